@@ -1,0 +1,59 @@
+// The emulated VGA adapter, as a program sees it.
+//
+// This is the whole surface a program (or a library) may touch:
+//   - video memory: the 64 KiB segment at A000:0000, whose first 64000 bytes
+//     are the mode 0x13 picture;
+//   - the video BIOS, interrupt 0x10, taken as a register request;
+//   - the I/O ports, single bytes and the block forms (REP INSB / OUTSB);
+//   - the console key poll.
+//
+// The adapter starts itself on the first BIOS request, port access or key
+// poll: it reads its settings from the environment (VGA_DISPLAY, VGA_CLOCK,
+// VGA_RECORD, VGA_KEY_AFTER, VGA_STATS) and opens the host display. A bad
+// setting or a display that cannot be had ends the program with a one-line
+// message and exit status 2, before any mode switch has happened.
+//
+// Ports the adapter answers: 0x3DA (input status 1: bit 3 vertical retrace,
+// bit 0 display blanked), 0x3C7 / 0x3C8 / 0x3C9 (the DAC). Any other port
+// takes writes without effect and reads as 0xFF, like an empty ISA bus.
+#ifndef VGA_ADAPTER_H
+#define VGA_ADAPTER_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// The x86 registers that carry a video BIOS request and its answer.
+typedef struct VgaRegs {
+    uint8_t al, ah;
+    uint8_t bl, bh;
+    uint8_t cl, ch;
+    uint8_t dl, dh;
+} VgaRegs;
+
+// A000:0000, 65536 bytes. The address never changes and is valid before
+// main runs; using it does not start the adapter.
+uint8_t *vga_memory(void);
+
+// INT 0x10: reads the request from *regs and writes the answer back into it.
+void vga_int10(VgaRegs *regs);
+
+// IN and OUT of one byte.
+uint8_t vga_inb(uint16_t port);
+void vga_outb(uint16_t port, uint8_t value);
+
+// REP INSB and REP OUTSB: n transfers on one port, one bus cycle each.
+void vga_insb(uint16_t port, uint8_t *dst, size_t n);
+void vga_outsb(uint16_t port, const uint8_t *src, size_t n);
+
+// Non-zero when a key press is waiting. Never waits, never removes the key.
+int kbhit(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,78 @@
+// The adapter's entry points. The machine is made on the first request, from
+// the settings in the environment, and put away at exit.
+#include <sys/prctl.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <vga/adapter.h>
+
+#include "adapter_instance.h"
+#include "host/break_signals.h"
+#include "machine.h"
+
+namespace vga {
+
+namespace {
+
+Machine *g_machine = nullptr;
+
+[[noreturn]] void refuse(const std::string &why) {
+    std::fprintf(stderr, "vga: %s\n", why.c_str());
+    std::fflush(stderr);
+    std::exit(2);
+}
+
+std::unique_ptr<Display> open_display(const std::string &name) {
+    std::string error;
+    if (!name.empty()) {
+        const DisplayDriver *d = find_display_driver(name);
+        if (!d) refuse("VGA_DISPLAY=" + name + ": this build has no " + name + " display");
+        std::unique_ptr<Display> display = d->open(error);
+        if (!display) refuse("VGA_DISPLAY=" + name + ": " + error);
+        return display;
+    }
+    for (const DisplayDriver &d : display_drivers()) {
+        if (!d.available()) continue;
+        if (std::unique_ptr<Display> display = d.open(error)) return display;
+    }
+    refuse("no display could be opened: " + error);
+}
+
+void stop_at_exit() {
+    if (g_machine) g_machine->shutdown();
+}
+
+Machine &start() {
+    MachineParts parts;
+    std::string error;
+    if (!parse_settings([](const char *name) { return std::getenv(name); }, parts.settings, error)) refuse(error);
+    parts.clock = parts.settings.clock == ClockKind::Virtual ? make_virtual_clock() : make_real_clock();
+    parts.display = open_display(parts.settings.display);
+    if (!parts.settings.record.empty()) parts.recorder = make_gif_recorder(parts.settings.record);
+    // Sleeps end within microseconds of when they were asked to.
+    prctl(PR_SET_TIMERSLACK, 1000UL, 0, 0, 0);
+    Display *display = parts.display.get();
+    g_machine = new Machine(vga_memory(), std::move(parts));
+    set_emergency_display(display);
+    install_signal_handlers();
+    std::atexit(stop_at_exit);
+    return *g_machine;
+}
+
+}  // namespace
+
+Machine &machine() { return g_machine ? *g_machine : start(); }
+
+}  // namespace vga
+
+extern "C" {
+
+void vga_int10(VgaRegs *regs) { vga::machine().int10(*regs); }
+uint8_t vga_inb(uint16_t port) { return vga::machine().in(port); }
+void vga_outb(uint16_t port, uint8_t value) { vga::machine().out(port, value); }
+void vga_insb(uint16_t port, uint8_t *dst, size_t n) { vga::machine().in_block(port, dst, n); }
+void vga_outsb(uint16_t port, const uint8_t *src, size_t n) { vga::machine().out_block(port, src, n); }
+int kbhit(void) { return vga::machine().kbhit() ? 1 : 0; }
+
+}

@@ -1,0 +1,60 @@
+#include "clock.h"
+
+#include <cerrno>
+
+#include "device/timing.h"
+
+namespace vga {
+
+namespace {
+
+int64_t monotonic_ns() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return (int64_t)ts.tv_sec * 1000000000 + ts.tv_nsec;
+}
+
+class RealClock final : public Clock {
+public:
+    RealClock() : start_ns_(monotonic_ns()) {}
+
+    uint64_t tick() override { return now(); }
+
+    uint64_t now() const override {
+        const unsigned __int128 ns = (unsigned __int128)(monotonic_ns() - start_ns_);
+        return (uint64_t)(ns * kDotClockHz / 1000000000u);
+    }
+
+    void sleep_until(uint64_t t) override {
+        const unsigned __int128 ns = (unsigned __int128)t * 1000000000u / kDotClockHz;
+        const int64_t deadline = start_ns_ + (int64_t)ns;
+        timespec ts{(time_t)(deadline / 1000000000), (long)(deadline % 1000000000)};
+        // A signal cuts the sleep short; the caller looks at it on return.
+        clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr);
+    }
+
+    bool real() const override { return true; }
+
+private:
+    int64_t start_ns_;
+};
+
+class VirtualClock final : public Clock {
+public:
+    explicit VirtualClock(uint64_t step) : step_(step) {}
+    uint64_t tick() override { return now_ += step_; }
+    uint64_t now() const override { return now_; }
+    void sleep_until(uint64_t) override {}
+    bool real() const override { return false; }
+
+private:
+    uint64_t step_;
+    uint64_t now_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Clock> make_real_clock() { return std::make_unique<RealClock>(); }
+std::unique_ptr<Clock> make_virtual_clock(uint64_t step) { return std::make_unique<VirtualClock>(step); }
+
+}  // namespace vga

@@ -1,0 +1,42 @@
+#include "device/dac.h"
+
+#include <cstring>
+
+namespace vga {
+
+Dac::Dac() { load_default(); }
+
+void Dac::load_default() { std::memcpy(entries_, kDefaultPalette, sizeof entries_); }
+
+void Dac::set_write_index(uint8_t index) {
+    write_index_ = index;
+    component_ = 0;
+    reading_ = false;
+}
+
+void Dac::set_read_index(uint8_t index) {
+    read_index_ = index;
+    component_ = 0;
+    reading_ = true;
+}
+
+// The hardware gathers the three components and writes the entry on the
+// third; only the low 6 bits of each byte are kept.
+void Dac::write_data(uint8_t value) {
+    pending_[component_] = value & 0x3F;
+    if (++component_ < 3) return;
+    std::memcpy(entries_[write_index_], pending_, 3);
+    write_index_++;
+    component_ = 0;
+}
+
+uint8_t Dac::read_data() {
+    const uint8_t value = entries_[read_index_][component_];
+    if (++component_ == 3) {
+        read_index_++;
+        component_ = 0;
+    }
+    return value;
+}
+
+}  // namespace vga

@@ -1,0 +1,35 @@
+#include "device/input_status.h"
+
+#include "device/timing.h"
+
+namespace vga {
+
+InputStatus::InputStatus(uint64_t now) : latched_(last_started(now)) {}
+
+int64_t InputStatus::last_started(uint64_t t) {
+    if (t < kRetraceStart) return -1;
+    return (int64_t)((t - kRetraceStart) / kDotsPerFrame);
+}
+
+uint64_t InputStatus::next_retrace_start(uint64_t t) {
+    const int64_t last = last_started(t);
+    return (uint64_t)(last + 1) * kDotsPerFrame + kRetraceStart;
+}
+
+uint8_t InputStatus::read(uint64_t now) {
+    const uint64_t in_frame = now % kDotsPerFrame;
+    const uint64_t in_line = now % kDotsPerLine;
+    const int64_t last = last_started(now);
+
+    const bool in_pulse = in_frame >= kRetraceStart && in_frame < kRetraceEnd;
+    const bool bit3 = in_pulse || last > latched_;
+    if (bit3) latched_ = last;
+    if (bit3 && !last_bit3_) seen_++;
+    last_bit3_ = bit3;
+
+    const bool blank = bit3 || in_frame >= kActiveLines * kDotsPerLine ||
+                       (in_line >= kHBlankStart && in_line < kHBlankEnd);
+    return (uint8_t)((bit3 ? 0x08 : 0) | (blank ? 0x01 : 0));
+}
+
+}  // namespace vga

@@ -1,0 +1,38 @@
+// Input status register 1 (port 0x3DA): bit 3 vertical retrace, bit 0 blank.
+//
+// A VGA program polls this port in a loop; on the real bus every poll costs a
+// microsecond, so no poll can step over the 63.6 us pulse. A native program
+// on a host scheduler can be paused for longer than that, so the register
+// latches every retrace that began since the previous read: the first read
+// after a missed pulse still sees bit 3 set, once.
+#ifndef VGA_DEVICE_INPUT_STATUS_H
+#define VGA_DEVICE_INPUT_STATUS_H
+
+#include <cstdint>
+
+namespace vga {
+
+class InputStatus {
+public:
+    explicit InputStatus(uint64_t now);
+
+    uint8_t read(uint64_t now);
+
+    // Rising edges of bit 3 that reads have shown.
+    uint64_t retraces_seen() const { return seen_; }
+
+    // The first retrace start strictly after t.
+    static uint64_t next_retrace_start(uint64_t t);
+
+private:
+    // Index of the last retrace that began at or before t; -1 before the first.
+    static int64_t last_started(uint64_t t);
+
+    int64_t latched_;   // the newest retrace a read has already reported
+    bool last_bit3_ = false;
+    uint64_t seen_ = 0;
+};
+
+}  // namespace vga
+
+#endif

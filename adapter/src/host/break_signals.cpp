@@ -1,0 +1,61 @@
+#include "host/break_signals.h"
+
+#include <atomic>
+#include <csignal>
+#include <unistd.h>
+
+namespace vga {
+
+namespace {
+
+volatile sig_atomic_t g_pending = 0;
+std::atomic<Display *> g_display{nullptr};
+
+void emergency() {
+    if (Display *d = g_display.load()) d->emergency_restore();
+}
+
+void on_break(int sig) {
+    if (g_pending) {
+        emergency();
+        _exit(128 + sig);
+    }
+    g_pending = sig;
+}
+
+void on_crash(int sig) {
+    emergency();
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+void handle(int sig, void (*fn)(int), int flags) {
+    struct sigaction sa = {};
+    sa.sa_handler = fn;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = flags;
+    sigaction(sig, &sa, nullptr);
+}
+
+}  // namespace
+
+void install_signal_handlers() {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) handle(sig, on_break, 0);
+    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) handle(sig, on_crash, SA_RESETHAND | SA_NODEFER);
+}
+
+void set_emergency_display(Display *display) { g_display.store(display); }
+
+int pending_break() { return g_pending; }
+
+void die_by_signal(int sig) {
+    signal(sig, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(sig);
+    _exit(128 + sig);
+}
+
+}  // namespace vga

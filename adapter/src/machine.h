@@ -1,0 +1,100 @@
+// The emulated machine as the program sees it: the bus that carries its port
+// accesses, BIOS calls and key polls to the devices, the clock that each
+// access advances, and the refreshes that the passing time brings.
+#ifndef VGA_MACHINE_H
+#define VGA_MACHINE_H
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include <vga/adapter.h>
+
+#include "clock.h"
+#include "device/bios.h"
+#include "device/dac.h"
+#include "device/input_status.h"
+#include "host/display.h"
+#include "monitor.h"
+#include "record/recorder.h"
+#include "settings.h"
+
+namespace vga {
+
+// One entry of the optional traffic log that tests read.
+struct TraceEvent {
+    enum Kind { In, Out, InBlock, OutBlock, Bios, Refresh } kind;
+    uint16_t port;     // In/Out/blocks; for Bios the AX of the request
+    uint32_t value;    // the byte, the block's length, or the refresh number
+    uint64_t t;        // emulated time in dots
+};
+
+struct MachineParts {
+    Settings settings;
+    std::unique_ptr<Clock> clock;
+    std::unique_ptr<Display> display;    // may be null: nothing shown
+    std::unique_ptr<Recorder> recorder;  // may be null: nothing recorded
+};
+
+class Machine {
+public:
+    Machine(uint8_t *memory, MachineParts parts);
+    ~Machine();
+
+    uint8_t in(uint16_t port);
+    void out(uint16_t port, uint8_t value);
+    void in_block(uint16_t port, uint8_t *dst, size_t n);
+    void out_block(uint16_t port, const uint8_t *src, size_t n);
+    void int10(VgaRegs &regs);
+    bool kbhit();
+
+    // The end of the run: the recording completed, the host put back, the
+    // figures printed. Safe to call more than once.
+    void shutdown();
+
+    std::function<void(const TraceEvent &)> trace;
+
+    uint64_t now() const { return clock_->now(); }
+    uint64_t refreshes() const { return refreshes_; }
+    uint64_t retraces_seen() const { return status_.retraces_seen(); }
+    uint64_t frames_presented() const { return monitor_.frames_presented(); }
+    const Dac &dac() const { return dac_; }
+    const VideoBios &bios() const { return bios_; }
+    Display *display() const { return display_.get(); }
+
+private:
+    enum class Last { Other, StatusClear, KeyPoll };
+
+    uint64_t access(Last kind = Last::Other);
+    void catch_up(uint64_t t);
+    void host_events();
+    void sleep_towards(uint64_t target);
+    uint8_t read_status();
+    uint8_t read_port(uint16_t port);
+    void write_port(uint16_t port, uint8_t value);
+    void mode_switched(bool was_graphics);
+    [[noreturn]] void act_on_break(int sig);
+    void log(TraceEvent::Kind kind, uint16_t port, uint32_t value) {
+        if (trace) trace(TraceEvent{kind, port, value, clock_->now()});
+    }
+
+    uint8_t *memory_;
+    Settings settings_;
+    std::unique_ptr<Clock> clock_;
+    std::unique_ptr<Display> display_;
+    std::unique_ptr<Recorder> recorder_;
+    Dac dac_;
+    VideoBios bios_;
+    InputStatus status_;
+    Monitor monitor_;
+    Last last_ = Last::Other;
+    uint64_t next_refresh_ = 1;     // number of the next refresh to come
+    uint64_t refreshes_ = 0;
+    bool key_ = false;              // a key press arrived and is waiting
+    bool shut_down_ = false;
+    int64_t wall_start_ns_;
+};
+
+}  // namespace vga
+
+#endif

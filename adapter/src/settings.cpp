@@ -1,0 +1,73 @@
+#include "settings.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "host/display.h"
+
+namespace vga {
+
+namespace {
+
+std::string display_names() {
+    std::string names;
+    for (const DisplayDriver &d : display_drivers()) {
+        if (!names.empty()) names += ", ";
+        names += d.name;
+    }
+    return names;
+}
+
+bool parse_count(const char *text, uint64_t &out) {
+    if (*text < '0' || *text > '9') return false;
+    errno = 0;
+    char *end = nullptr;
+    const unsigned long long v = std::strtoull(text, &end, 10);
+    if (errno != 0 || *end != '\0') return false;
+    out = v;
+    return true;
+}
+
+}  // namespace
+
+bool parse_settings(const Getenv &getenv, Settings &out, std::string &error) {
+    Settings s;
+    if (const char *v = getenv("VGA_DISPLAY"); v && *v) {
+        if (!find_display_driver(v) && !is_known_display_name(v)) {
+            error = std::string("VGA_DISPLAY must be one of ") + display_names() + ", not '" + v + "'";
+            return false;
+        }
+        s.display = v;
+    }
+    if (const char *v = getenv("VGA_CLOCK"); v && *v) {
+        const std::string c = v;
+        if (c == "real") s.clock = ClockKind::Real;
+        else if (c == "virtual") s.clock = ClockKind::Virtual;
+        else {
+            error = "VGA_CLOCK must be 'real' or 'virtual', not '" + c + "'";
+            return false;
+        }
+    }
+    if (const char *v = getenv("VGA_RECORD"); v && *v) s.record = v;
+    if (const char *v = getenv("VGA_KEY_AFTER"); v && *v) {
+        uint64_t n;
+        if (!parse_count(v, n)) {
+            error = std::string("VGA_KEY_AFTER must be a number of refreshes (0 or more), not '") + v + "'";
+            return false;
+        }
+        s.key_after = n;
+    }
+    if (const char *v = getenv("VGA_STATS"); v && *v) {
+        const std::string t = v;
+        if (t == "1") s.stats = true;
+        else if (t == "0") s.stats = false;
+        else {
+            error = "VGA_STATS must be 1 or 0, not '" + t + "'";
+            return false;
+        }
+    }
+    out = s;
+    return true;
+}
+
+}  // namespace vga

@@ -1,0 +1,158 @@
+// The demo as a user runs it: the real program, headless, on the virtual
+// clock, ended by a scripted key, its recording read back frame by frame.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <array>
+#include <vector>
+
+#include "support/gif_frames.h"
+#include "support/run_program.h"
+
+namespace {
+
+const char *const kCredit = "Tremolan xDD CoDe:[Vundrel] : Halvmire";
+
+// The default palette's red, yellow and green as the monitor shows them.
+const Rgb kBlack{0, 0, 0}, kRed{170, 0, 0}, kYellow{255, 255, 85}, kGreen{0, 170, 0};
+
+// What the off-screen screen holds after n frames, drawn with plain row fills.
+std::vector<uint8_t> model_after(int frames) {
+    std::vector<uint8_t> s(64000, 0);
+    int k = 0;
+    for (int f = 0; f < frames; f++) {
+        const int rows[3] = {199 + k, 198 + k, 197 + k};
+        const uint8_t colours[3] = {4, 14, 2};
+        for (int i = 0; i < 3; i++)
+            for (int x = 4; x <= 316; x++) s[rows[i] * 320 + x] = colours[i];
+        k -= 2;
+        if (k == -80) k = 0;
+    }
+    return s;
+}
+
+Rgb colour_of(uint8_t index) {
+    switch (index) {
+    case 0: return kBlack;
+    case 4: return kRed;
+    case 14: return kYellow;
+    case 2: return kGreen;
+    }
+    return Rgb{1, 2, 3};
+}
+
+struct DemoRun {
+    RunResult result;
+    std::vector<GifFrame> frames;
+    std::string gif;
+};
+
+DemoRun run_demo(std::map<std::string, std::string> env) {
+    DemoRun r;
+    r.gif = scratch_dir() + "/tremolan.gif";
+    env.emplace("VGA_DISPLAY", "none");
+    env.emplace("VGA_CLOCK", "virtual");
+    env.emplace("VGA_RECORD", r.gif);
+    r.result = run_program(TREMOLAN_PATH, env);
+    std::string error;
+    r.frames = read_gif_frames(r.gif, error);
+    return r;
+}
+
+Rgb at(const GifFrame &f, int x, int y) { return f.rgb[y * 320 + x]; }
+
+TEST(Tremolan, ShowsTheRisingFlameFrameByFrame) {
+    const DemoRun r = run_demo({{"VGA_KEY_AFTER", "41"}});
+    EXPECT_EQ(r.result.exit_code, 0) << r.result.err;
+    EXPECT_EQ(r.result.out, kCredit);
+    EXPECT_EQ(r.result.err, "");
+    ASSERT_EQ(r.frames.size(), 41u);
+
+    // Every recorded frame is the model's picture after that many frames.
+    for (int n = 1; n <= 41; n++) {
+        const std::vector<uint8_t> model = model_after(n);
+        int wrong = 0;
+        for (int i = 0; i < 64000; i++) wrong += !(r.frames[n - 1].rgb[i] == colour_of(model[i]));
+        EXPECT_EQ(wrong, 0) << "frame " << n;
+    }
+
+    // Frame 1: rows 199, 198, 197 in red, yellow, green over x = 4..316.
+    const GifFrame &f1 = r.frames[0];
+    EXPECT_EQ(at(f1, 4, 199), kRed);
+    EXPECT_EQ(at(f1, 316, 198), kYellow);
+    EXPECT_EQ(at(f1, 160, 197), kGreen);
+    EXPECT_EQ(at(f1, 3, 199), kBlack);
+    EXPECT_EQ(at(f1, 317, 199), kBlack);
+    EXPECT_EQ(at(f1, 160, 196), kBlack);
+    // Frame 2: the lines one step up; row 197 turned from green to red.
+    const GifFrame &f2 = r.frames[1];
+    EXPECT_EQ(at(f2, 100, 197), kRed);
+    EXPECT_EQ(at(f2, 100, 196), kYellow);
+    EXPECT_EQ(at(f2, 100, 195), kGreen);
+    EXPECT_EQ(at(f2, 100, 199), kRed);
+    EXPECT_EQ(at(f2, 100, 198), kYellow);
+
+    // After 40 frames: yellow and red stripes from row 120 down, green at 119.
+    const GifFrame &f40 = r.frames[39];
+    for (int y = 120; y < 200; y++) EXPECT_EQ(at(f40, 50, y), (y % 2 == 0) ? kYellow : kRed) << y;
+    EXPECT_EQ(at(f40, 50, 119), kGreen);
+    for (int y = 0; y < 119; y++) EXPECT_EQ(at(f40, 50, y), kBlack) << y;
+    // Frame 41 starts again at the bottom: rows 119 and 197 are green.
+    const GifFrame &f41 = r.frames[40];
+    EXPECT_EQ(at(f41, 50, 119), kGreen);
+    EXPECT_EQ(at(f41, 50, 197), kGreen);
+    EXPECT_EQ(at(f41, 50, 199), kRed);
+    EXPECT_EQ(at(f41, 50, 196), kYellow);
+    // Black margins on every frame.
+    for (const GifFrame &f : r.frames)
+        for (int y = 0; y < 200; y++) {
+            for (int x : {0, 1, 2, 3, 317, 318, 319}) ASSERT_EQ(at(f, x, y), kBlack) << x << "," << y;
+        }
+}
+
+TEST(Tremolan, OneFramePerRefreshAtTheRefreshRate) {
+    const DemoRun r = run_demo({{"VGA_KEY_AFTER", "140"}, {"VGA_STATS", "1"}});
+    ASSERT_EQ(r.frames.size(), 140u);
+    int total = 0;
+    for (const GifFrame &f : r.frames) total += f.delay_cs;
+    EXPECT_EQ(total, 200);   // 140 refreshes of 14.268 ms: 1.998 s
+    // The 141st frame was drawn and waited for, but the key ended the run
+    // before a refresh showed it.
+    EXPECT_NE(r.result.err.find("140 refreshes, 141 retraces seen, 140 frames presented"), std::string::npos)
+        << r.result.err;
+}
+
+TEST(Tremolan, AKeyWaitingBeforeTheFirstFrameEndsAtOnce) {
+    const DemoRun r = run_demo({{"VGA_KEY_AFTER", "0"}, {"VGA_STATS", "1"}});
+    EXPECT_EQ(r.result.exit_code, 0);
+    EXPECT_EQ(r.result.out, kCredit);
+    EXPECT_TRUE(r.frames.empty());
+    EXPECT_NE(r.result.err.find(" 0 frames presented"), std::string::npos) << r.result.err;
+}
+
+TEST(Tremolan, BadSettingStopsBeforeAnyModeSwitch) {
+    for (const auto &[name, value] : std::vector<std::pair<std::string, std::string>>{
+             {"VGA_CLOCK", "sometimes"}, {"VGA_DISPLAY", "hologram"}, {"VGA_KEY_AFTER", "soon"}}) {
+        const DemoRun r = run_demo({{name, value}, {"VGA_KEY_AFTER", "1"}});
+        EXPECT_EQ(r.result.exit_code, 2) << name;
+        EXPECT_EQ(r.result.out, "") << name;
+        EXPECT_NE(r.result.err.find(name), std::string::npos) << r.result.err;
+        EXPECT_EQ(std::count(r.result.err.begin(), r.result.err.end(), '\n'), 1) << r.result.err;
+        struct stat st;
+        EXPECT_NE(stat(r.gif.c_str(), &st), 0) << "nothing recorded";
+    }
+}
+
+#ifdef NO_SCREEN_MALLOC_PATH
+TEST(Tremolan, NoMemoryEndsAtOnceWithAFailureStatus) {
+    const DemoRun r = run_demo({{"VGA_KEY_AFTER", "5"}, {"VGA_STATS", "1"}, {"LD_PRELOAD", NO_SCREEN_MALLOC_PATH}});
+    EXPECT_EQ(r.result.out, "No mem");
+    EXPECT_NE(r.result.exit_code, 0);
+    EXPECT_EQ(r.result.err, "");   // the adapter never started: no figures either
+    struct stat st;
+    EXPECT_NE(stat(r.gif.c_str(), &st), 0);
+}
+#endif
+
+}  // namespace

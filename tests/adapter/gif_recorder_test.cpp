@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "device/timing.h"
+#include "record/recorder.h"
+#include "support/gif_frames.h"
+#include "support/run_program.h"
+
+namespace {
+
+using namespace vga;
+
+struct Scene {
+    std::vector<uint8_t> pixels = std::vector<uint8_t>(kPixels, 0);
+    uint8_t dac[256][3] = {};
+    Picture picture() const { return Picture{pixels.data(), dac, 0}; }
+};
+
+TEST(GifRecorder, FramesKeepPixelsPaletteAndExactTotalTime) {
+    const std::string path = scratch_dir() + "/rec.gif";
+    Scene s;
+    s.dac[1][0] = 63;                       // full red
+    s.dac[2][1] = 21;                       // a third of green
+    {
+        auto rec = make_gif_recorder(path);
+        for (uint64_t n = 1; n <= 100; n++) {
+            s.pixels[n * 321] = 1;          // one more pixel each refresh
+            if (n == 50) s.dac[1][2] = 42;  // a palette change half way
+            if (n == 60) s.pixels[0] = 2;
+            rec->frame(s.picture(), refresh_time(n));
+        }
+        rec->finish(refresh_time(101));
+    }
+    std::string error;
+    const std::vector<GifFrame> frames = read_gif_frames(path, error);
+    ASSERT_EQ(frames.size(), 100u) << error;
+
+    int total = 0;
+    for (const GifFrame &f : frames) {
+        EXPECT_TRUE(f.delay_cs == 1 || f.delay_cs == 2) << f.delay_cs;
+        total += f.delay_cs;
+    }
+    EXPECT_EQ(total, (int)(centiseconds(refresh_time(101)) - centiseconds(refresh_time(1))));
+
+    EXPECT_EQ(frames[0].palette[1], (Rgb{255, 0, 0}));
+    EXPECT_EQ(frames[0].palette[2], (Rgb{0, 85, 0}));
+    EXPECT_EQ(frames[49].palette[1], (Rgb{255, 0, 170}));
+    const GifFrame &last = frames.back();
+    for (uint64_t n = 1; n <= 100; n++) EXPECT_EQ(last.index[n * 321], 1) << n;
+    EXPECT_EQ(last.index[0], 2);
+    EXPECT_EQ(last.rgb[0], (Rgb{0, 85, 0}));
+    EXPECT_EQ(frames[58].index[0], 0);
+}
+
+TEST(GifRecorder, UnwritablePlaceSaysSoOnceAndLeavesNoFile) {
+    const std::string dir = scratch_dir();
+    const std::string path = dir + "/missing/dir/rec.gif";
+    testing::internal::CaptureStderr();
+    {
+        auto rec = make_gif_recorder(path);
+        Scene s;
+        for (uint64_t n = 1; n <= 5; n++) rec->frame(s.picture(), refresh_time(n));
+        rec->finish(refresh_time(6));
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("cannot record to " + path), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    struct stat st;
+    EXPECT_NE(stat(path.c_str(), &st), 0);
+}
+
+TEST(GifRecorder, FullDeviceIsReportedOnce) {
+    testing::internal::CaptureStderr();
+    {
+        auto rec = make_gif_recorder("/dev/full");
+        Scene s;
+        for (uint64_t n = 1; n <= 200; n++) {
+            s.pixels[n * 7] = (uint8_t)n;
+            rec->frame(s.picture(), refresh_time(n));
+        }
+        rec->finish(refresh_time(201));
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("cannot record to /dev/full"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+}  // namespace

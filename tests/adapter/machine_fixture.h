@@ -1,0 +1,65 @@
+// A machine of the test's own: its own video memory, no display, and a clock
+// the test chooses.
+#ifndef TESTS_ADAPTER_MACHINE_FIXTURE_H
+#define TESTS_ADAPTER_MACHINE_FIXTURE_H
+
+#include <memory>
+#include <vector>
+
+#include "clock.h"
+#include "machine.h"
+
+// A host clock under the test's control: it claims to be real, so the
+// machine sleeps on it, and a sleep jumps straight to where it was asked to
+// end, plus an overshoot the test can set.
+class FakeHostClock final : public vga::Clock {
+public:
+    uint64_t tick() override { return now_ += step; }
+    uint64_t now() const override { return now_; }
+    void sleep_until(uint64_t t) override {
+        sleeps.push_back(t);
+        if (t > now_) now_ = t + overshoot;
+    }
+    bool real() const override { return true; }
+
+    uint64_t step = 25;
+    uint64_t overshoot = 0;
+    std::vector<uint64_t> sleeps;
+
+private:
+    uint64_t now_ = 0;
+};
+
+struct TestMachine {
+    std::vector<uint8_t> memory = std::vector<uint8_t>(65536, 0);
+    std::unique_ptr<vga::Machine> m;
+
+    explicit TestMachine(std::unique_ptr<vga::Clock> clock = vga::make_virtual_clock(), vga::Settings s = {},
+                         std::unique_ptr<vga::Recorder> recorder = nullptr,
+                         std::unique_ptr<vga::Display> display = nullptr) {
+        vga::MachineParts parts;
+        parts.settings = s;
+        parts.clock = std::move(clock);
+        parts.recorder = std::move(recorder);
+        parts.display = std::move(display);
+        m = std::make_unique<vga::Machine>(memory.data(), std::move(parts));
+    }
+
+    VgaRegs bios(uint8_t ah, uint8_t al, uint8_t bh = 0) {
+        VgaRegs r{};
+        r.ah = ah;
+        r.al = al;
+        r.bh = bh;
+        m->int10(r);
+        return r;
+    }
+
+    void wretrace() {
+        while (m->in(0x3DA) & 8) {
+        }
+        while (!(m->in(0x3DA) & 8)) {
+        }
+    }
+};
+
+#endif

@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "settings.h"
+
+namespace {
+
+using namespace vga;
+
+bool parse(const std::map<std::string, std::string> &env, Settings &s, std::string &error) {
+    return parse_settings(
+        [&](const char *name) -> const char * {
+            auto it = env.find(name);
+            return it == env.end() ? nullptr : it->second.c_str();
+        },
+        s, error);
+}
+
+TEST(Settings, DefaultsWhenNothingIsSet) {
+    Settings s;
+    std::string error;
+    ASSERT_TRUE(parse({}, s, error));
+    EXPECT_EQ(s.display, "");
+    EXPECT_EQ(s.clock, ClockKind::Real);
+    EXPECT_EQ(s.record, "");
+    EXPECT_FALSE(s.key_after.has_value());
+    EXPECT_FALSE(s.stats);
+}
+
+TEST(Settings, GoodValues) {
+    Settings s;
+    std::string error;
+    ASSERT_TRUE(parse({{"VGA_DISPLAY", "none"}, {"VGA_CLOCK", "virtual"}, {"VGA_RECORD", "a.gif"},
+                       {"VGA_KEY_AFTER", "41"}, {"VGA_STATS", "1"}},
+                      s, error));
+    EXPECT_EQ(s.display, "none");
+    EXPECT_EQ(s.clock, ClockKind::Virtual);
+    EXPECT_EQ(s.record, "a.gif");
+    EXPECT_EQ(s.key_after, 41u);
+    EXPECT_TRUE(s.stats);
+}
+
+TEST(Settings, BadValuesAreOneClearLine) {
+    const std::pair<std::map<std::string, std::string>, std::string> cases[] = {
+        {{{"VGA_DISPLAY", "screen"}}, "VGA_DISPLAY must be one of"},
+        {{{"VGA_CLOCK", "fast"}}, "VGA_CLOCK must be 'real' or 'virtual', not 'fast'"},
+        {{{"VGA_KEY_AFTER", "-1"}}, "VGA_KEY_AFTER must be a number"},
+        {{{"VGA_KEY_AFTER", "12x"}}, "VGA_KEY_AFTER must be a number"},
+        {{{"VGA_KEY_AFTER", "99999999999999999999999"}}, "VGA_KEY_AFTER must be a number"},
+        {{{"VGA_STATS", "yes"}}, "VGA_STATS must be 1 or 0"},
+    };
+    for (const auto &[env, message] : cases) {
+        Settings s;
+        std::string error;
+        EXPECT_FALSE(parse(env, s, error)) << message;
+        EXPECT_NE(error.find(message), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+    }
+}
+
+}  // namespace
