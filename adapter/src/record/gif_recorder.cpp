@@ -5,9 +5,12 @@
 // absolute times, so the 1.43 cs of a 70.086 Hz refresh alternates 1 and 2
 // and the total stays exact. Frames whose palette equals the previous one
 // carry only the rectangle that changed.
+#include <fcntl.h>
 #include <gif_lib.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <array>
@@ -35,11 +38,21 @@ struct Rect {
 
 class GifRecorder final : public Recorder {
 public:
+    // Opened here rather than by giflib, which would make the file private
+    // to its owner; a recording is an ordinary file, subject to the umask.
     explicit GifRecorder(std::string path) : path_(std::move(path)) {
+        const int fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            fail(std::strerror(errno));
+            return;
+        }
+        regular_file_ = is_regular_file();
         int err = 0;
-        gif_ = EGifOpenFileName(path_.c_str(), false, &err);
-        if (!gif_) fail(err);
-        else regular_file_ = is_regular_file();
+        gif_ = EGifOpenFileHandle(fd, &err);
+        if (!gif_) {
+            close(fd);
+            fail(GifErrorString(err));
+        }
     }
 
     ~GifRecorder() override {
@@ -68,7 +81,8 @@ public:
         int err = 0;
         GifFileType *g = gif_;
         gif_ = nullptr;
-        if (EGifCloseFile(g, &err) == GIF_ERROR) fail(err);
+        errno = 0;
+        if (EGifCloseFile(g, &err) == GIF_ERROR) fail(reason(err));
     }
 
 private:
@@ -79,9 +93,16 @@ private:
         return stat(path_.c_str(), &st) == 0 && S_ISREG(st.st_mode);
     }
 
-    void fail(int err) {
-        std::fprintf(stderr, "vga: cannot record to %s: %s; the run goes on without a recording\n",
-                     path_.c_str(), GifErrorString(err) ? GifErrorString(err) : "write failed");
+    // giflib's own word for a failed write says less than the system's.
+    static std::string reason(int err) {
+        if ((err == E_GIF_ERR_WRITE_FAILED || err == E_GIF_ERR_CLOSE_FAILED) && errno != 0) return std::strerror(errno);
+        const char *text = GifErrorString(err);
+        return text ? text : "write failed";
+    }
+
+    void fail(const std::string &why) {
+        std::fprintf(stderr, "vga: cannot record to %s: %s; the run goes on without a recording\n", path_.c_str(),
+                     why.c_str());
         if (gif_) {
             int ignored;
             EGifCloseFile(gif_, &ignored);
@@ -92,7 +113,7 @@ private:
 
     bool check(int rc) {
         if (rc != GIF_ERROR) return true;
-        fail(gif_ ? gif_->Error : 0);
+        fail(reason(gif_ ? gif_->Error : 0));
         return false;
     }
 
