@@ -16,6 +16,7 @@ namespace vga {
 namespace {
 
 Machine *g_machine = nullptr;
+bool g_exited = false;
 
 [[noreturn]] void refuse(const std::string &why) {
     std::fprintf(stderr, "vga: %s\n", why.c_str());
@@ -40,7 +41,21 @@ std::unique_ptr<Display> open_display(const std::string &name) {
 }
 
 void stop_at_exit() {
-    if (g_machine) g_machine->shutdown();
+    if (!g_machine) return;
+    g_machine->shutdown();
+    delete g_machine;
+    g_machine = nullptr;
+    g_exited = true;
+}
+
+// Code that runs later in the exit (another atexit handler) still finds an
+// adapter, but a silent one: nothing shown, nothing recorded, and a clock
+// that never makes it wait.
+Machine &start_after_exit() {
+    MachineParts parts;
+    parts.clock = make_virtual_clock();
+    g_machine = new Machine(vga_memory(), std::move(parts));
+    return *g_machine;
 }
 
 Machine &start() {
@@ -62,7 +77,10 @@ Machine &start() {
 
 }  // namespace
 
-Machine &machine() { return g_machine ? *g_machine : start(); }
+Machine &machine() {
+    if (g_machine) return *g_machine;
+    return g_exited ? start_after_exit() : start();
+}
 
 }  // namespace vga
 
