@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# The demo on the real clock, headless, without a recording, for a long time
+# (default ten minutes): resident memory once a second, then the run's
+# figures: refresh rate over the whole run, retraces missed, late frames, CPU.
+#   bench/long_run.sh [SECONDS] [PROGRAM]
+set -euo pipefail
+secs=${1:-600}
+prog=${2:-$(cd "$(dirname "$0")/.." && pwd)/build/tremolan}
+refreshes=$(( secs * 70086 / 1000 ))
+stats=$(mktemp)
+VGA_DISPLAY=none VGA_CLOCK=real VGA_STATS=1 VGA_KEY_AFTER=$refreshes "$prog" >/dev/null 2>"$stats" </dev/null &
+pid=$!
+rss=()
+while kill -0 "$pid" 2>/dev/null; do
+  r=$(awk '/^VmRSS/ {print $2}' "/proc/$pid/status" 2>/dev/null || true)
+  [ -n "$r" ] && rss+=("$r")
+  sleep 1
+done
+wait "$pid" || true
+line=$(cat "$stats"); rm -f "$stats"
+echo "$line"
+printf '%s\n' "${rss[@]}" | awk -v n="${#rss[@]}" '
+  NR == 2 { first = $1; min = $1; max = $1 }
+  NR > 2 { if ($1 < min) min = $1; if ($1 > max) max = $1; last = $1 }
+  END { printf "resident memory after the first second: %d kB, then %d..%d kB over %d samples, %d kB at the end\n", first, min, max, n - 1, last }'
+echo "$line" | awk '{
+  for (i = 1; i <= NF; i++) {
+    if ($(i+1) == "s" && $(i+2) == "wall,") wall = $i
+    if ($(i+1) == "refreshes,") ref = $i
+    if ($(i+1) == "retraces" && $(i+2) == "seen,") seen = $i
+    if ($(i+1) == "frames") frames = $i
+  }
+  printf "refresh rate over the run: %.4f per second (70.0863 expected)\n", ref / wall
+  printf "retraces the program missed: %d; refreshes that showed a frame late: %d\n", ref + 1 - seen, ref - frames
+}'
