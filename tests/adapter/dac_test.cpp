@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "device/dac.h"
 
 namespace {
@@ -51,6 +53,17 @@ TEST(Dac, AnEntryIsWrittenOnlyOnItsThirdComponent) {
     for (uint8_t v : {5, 6, 7}) d.write_data(v);
     EXPECT_EQ(d.entries()[1][0], 5);
     EXPECT_EQ(d.entries()[1][2], 7);
+}
+
+TEST(Dac, ReadIndexStepsAfterEveryThirdByteAndWraps) {
+    Dac d;
+    d.set_write_index(255);
+    for (uint8_t v : {31, 32, 33, 1, 2, 3}) d.write_data(v);   // entry 255, then entry 0
+    d.set_read_index(255);
+    uint8_t got[7];
+    for (uint8_t &g : got) g = d.read_data();
+    EXPECT_EQ(std::vector<uint8_t>(got, got + 7), (std::vector<uint8_t>{31, 32, 33, 1, 2, 3, d.entries()[1][0]}));
+    EXPECT_EQ(d.state(), 3);
 }
 
 }  // namespace

@@ -87,4 +87,29 @@ TEST(GifRecorder, FullDeviceIsReportedOnce) {
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 
+// A fade and back: frames with tables of their own, then the first palette
+// again, which the file's global table carries. (Under the sanitizers this
+// also shows that no frame's table is left behind unfreed.)
+TEST(GifRecorder, PaletteThatReturnsToTheFirstOneIsShownRight) {
+    const std::string path = scratch_dir() + "/back.gif";
+    Scene s;
+    s.pixels[0] = 1;
+    {
+        auto rec = make_gif_recorder(path);
+        for (uint64_t n = 1; n <= 5; n++) {
+            s.dac[1][0] = (uint8_t)(n == 1 || n == 5 ? 63 : 73 - n * 10);   // 63, 53, 43, 33, 63
+            rec->frame(s.picture(), refresh_time(n));
+        }
+        rec->finish(refresh_time(6));
+    }
+    std::string error;
+    const std::vector<GifFrame> frames = read_gif_frames(path, error);
+    ASSERT_EQ(frames.size(), 5u) << error;
+    const uint8_t shown[5] = {255, widen6(53), widen6(43), widen6(33), 255};
+    for (int i = 0; i < 5; i++) {
+        EXPECT_EQ(frames[i].palette[1].r, shown[i]) << "frame " << i;
+        EXPECT_EQ(frames[i].rgb[0].r, shown[i]) << "frame " << i;
+    }
+}
+
 }  // namespace

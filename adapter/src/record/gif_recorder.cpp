@@ -167,6 +167,12 @@ private:
         const Rect r = changed_rect();
         const bool own_table = std::memcmp(held_.colours.data(), global_.data(), sizeof global_) != 0;
         ColorMapObject *map = own_table ? GifMakeMapObject(256, held_.colours.data()) : nullptr;
+        // giflib (5.2) keeps a copy of the last frame's own table and, when a
+        // frame comes without one, drops that copy without freeing it.
+        if (!map && gif_->Image.ColorMap) {
+            GifFreeMapObject(gif_->Image.ColorMap);
+            gif_->Image.ColorMap = nullptr;
+        }
         const bool ok = check(EGifPutImageDesc(gif_, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0, false, map));
         if (map) GifFreeMapObject(map);
         if (!ok) return;
