@@ -13,7 +13,7 @@
 namespace {
 
 constexpr uint8_t kFill = 0xAA;
-constexpr size_t kGuard = 256;
+constexpr size_t kGuard = 2048;  // more than the 1535 bytes a 16-bit pixel count can overshoot a screen by
 
 // `size` usable bytes, then guard bytes; everything starts as kFill.
 struct Guarded {
