@@ -253,9 +253,10 @@ inline void SeekTo(FILE *f, uint32_t Offset) {
     for (uint32_t n = Offset / step; n > 0; n--) fseek(f, (long)step, SEEK_CUR);
 }
 
-// A byte the file cannot give reads as 255.
+// A byte the file cannot give reads as 255. The stream is the loader's own
+// for the length of the call, so it needs no locking.
 inline uint8_t ReadByte(FILE *f) {
-    const int c = getc(f);
+    const int c = getc_unlocked(f);
     return c == EOF ? 255 : (uint8_t)c;
 }
 
@@ -300,17 +301,27 @@ inline PixelLayout PictureLayout(const PcxHeader &h) {
 
 inline PixelLayout SpriteLayout() { return {324, 324, 324}; }
 
+// `n` pixels of `Value` from byte `to` of `Where` on, as far as `WhereSize`
+// allows.
+inline void PutRun(uint8_t *Where, size_t WhereSize, size_t to, uint8_t Value, size_t n) {
+    if (to >= WhereSize) return;
+    if (n > WhereSize - to) n = WhereSize - to;
+    if (n == 1) Where[to] = Value;
+    else memset(Where + to, Value, n);
+}
+
 // `Count` copies of `Value` from stream position `At` on: the pixel bytes
-// among them go to their packed place, as far as `WhereSize` allows.
+// among them go to their packed place. Without padding the stream is the
+// picture itself.
 inline void EmitRun(uint8_t Value, uint32_t At, uint32_t Count, const PixelLayout &l, uint8_t *Where,
                     size_t WhereSize) {
+    if (l.StreamLine == l.Width) return PutRun(Where, WhereSize, At, Value, Count);
     while (Count > 0) {
         const uint32_t line = At / l.StreamLine, col = At % l.StreamLine;
         const uint32_t n = Count < l.StreamLine - col ? Count : l.StreamLine - col;
-        const size_t to = (size_t)line * l.Width + col;
-        if (col < l.Width && to < WhereSize) {
-            const size_t pixels = n < l.Width - col ? n : l.Width - col;
-            memset(Where + to, Value, pixels < WhereSize - to ? pixels : WhereSize - to);
+        if (col < l.Width) {
+            const uint32_t pixels = n < l.Width - col ? n : l.Width - col;
+            PutRun(Where, WhereSize, (size_t)line * l.Width + col, Value, pixels);
         }
         At += n;
         Count -= n;
