@@ -1,4 +1,5 @@
-// VGALIB: drawing into mode 0x13 screens and controlling the display.
+// VGALIB: drawing into mode 0x13 screens, controlling the display and loading
+// pictures from files.
 //
 // Contract
 //   A screen is 64000 bytes: 200 rows of 320 one-byte pixels (palette
@@ -18,11 +19,24 @@
 //   The hardware is reached only through the adapter interface: video memory,
 //   the video BIOS (INT 0x10) and port 0x3DA.
 //
+//   The loaders (GetPcx, GetSpritePcx, GetRaw) read a picture from any byte
+//   position of a file. Each opens its file for binary reading and closes it
+//   again within the call. Their only failure is a file that cannot be opened
+//   (a directory counts as one): the result is then 0 and nothing is changed.
+//   A file that ends early or holds nonsense still gives 1: a pixel byte that
+//   cannot be read counts as 255, a block (header, palette, raw screen) that
+//   cannot be read in full keeps the old bytes of its destination. GetPcx
+//   writes at most 64000 bytes, or at most the size its five-parameter form
+//   is given, whatever window the file claims.
+//
 // Cost
 //   PutPixel/GetPixel: one address, one byte. LineH: one block fill.
 //   LineV: one byte per row. Line: one PutPixel per pixel.
 //   Cls/Flip/FlipTo: one 64000-byte block fill or move.
 //   WRetrace: busy-waits on port 0x3DA until the next retrace begins.
+//   GetPcx/GetSpritePcx: an open, a seek, a 128-byte and a 768-byte block
+//   read, then one buffered single-byte read per encoded byte and one block
+//   fill per run. GetRaw: an open, a seek and one 64000-byte block read.
 #ifndef VGALIB_H
 #define VGALIB_H
 
@@ -154,5 +168,225 @@ inline void WRetrace() {
 // ---------------------------------------------------------------- sprites
 
 // ---------------------------------------------------------------- image file loaders
+
+// Files are reached with the C library's byte streams; the directory test
+// needs the POSIX file status.
+#include <stdio.h>
+#include <sys/stat.h>
+
+// The 128-byte PCX file header as stored: little-endian, no padding. It is
+// filled by decoding the stored bytes one field at a time, so it holds the
+// same values on any host whatever its byte order.
+#pragma pack(push, 1)
+struct PcxHeader {
+    uint8_t Manufact;
+    uint8_t Version;
+    uint8_t Encode;
+    uint8_t BPP;
+    int16_t xmin, ymin, xmax, ymax;
+    int16_t Hres, Vres;
+    uint8_t Palette16[48];
+    uint8_t Reserved;
+    uint8_t Color_planes;
+    int16_t Bytes_per_line;
+    int16_t Palette_type;
+    uint8_t Filler[58];
+};
+#pragma pack(pop)
+static_assert(sizeof(PcxHeader) == 128, "a PCX header is 128 bytes");
+
+// The header of the last PCX file read (all zero before the first).
+inline PcxHeader PcxHead = {};
+// The running loader's file: null when its open failed, otherwise the handle
+// it has closed since. Only its value may be looked at afterwards.
+inline FILE *Fp = nullptr;
+
+namespace vgalib_loaders {
+
+inline int16_t Int16At(const uint8_t *b) { return (int16_t)(uint16_t)(b[0] | b[1] << 8); }
+
+inline void PutInt16(uint8_t *b, int16_t v) {
+    b[0] = (uint8_t)((uint16_t)v & 0xFF);
+    b[1] = (uint8_t)((uint16_t)v >> 8);
+}
+
+inline PcxHeader HeaderFromBytes(const uint8_t *b) {
+    PcxHeader h;
+    h.Manufact = b[0]; h.Version = b[1]; h.Encode = b[2]; h.BPP = b[3];
+    h.xmin = Int16At(b + 4); h.ymin = Int16At(b + 6);
+    h.xmax = Int16At(b + 8); h.ymax = Int16At(b + 10);
+    h.Hres = Int16At(b + 12); h.Vres = Int16At(b + 14);
+    memcpy(h.Palette16, b + 16, 48);
+    h.Reserved = b[64]; h.Color_planes = b[65];
+    h.Bytes_per_line = Int16At(b + 66); h.Palette_type = Int16At(b + 68);
+    memcpy(h.Filler, b + 70, 58);
+    return h;
+}
+
+inline void HeaderToBytes(const PcxHeader &h, uint8_t *b) {
+    b[0] = h.Manufact; b[1] = h.Version; b[2] = h.Encode; b[3] = h.BPP;
+    PutInt16(b + 4, h.xmin); PutInt16(b + 6, h.ymin);
+    PutInt16(b + 8, h.xmax); PutInt16(b + 10, h.ymax);
+    PutInt16(b + 12, h.Hres); PutInt16(b + 14, h.Vres);
+    memcpy(b + 16, h.Palette16, 48);
+    b[64] = h.Reserved; b[65] = h.Color_planes;
+    PutInt16(b + 66, h.Bytes_per_line); PutInt16(b + 68, h.Palette_type);
+    memcpy(b + 70, h.Filler, 58);
+}
+
+// Opens for binary reading into Fp. A directory is no picture, even where
+// the host lets it be opened: it counts as a file that cannot be opened.
+inline bool Open(const char *Fichero) {
+    Fp = fopen(Fichero, "rb");
+    struct stat st;
+    if (Fp && fstat(fileno(Fp), &st) == 0 && S_ISDIR(st.st_mode)) {
+        fclose(Fp);
+        Fp = nullptr;
+    }
+    return Fp != nullptr;
+}
+
+// In steps, as a long may be narrower than a file position.
+inline void SeekTo(FILE *f, uint32_t Offset) {
+    const uint32_t step = 0x40000000u;
+    fseek(f, (long)(Offset % step), SEEK_SET);
+    for (uint32_t n = Offset / step; n > 0; n--) fseek(f, (long)step, SEEK_CUR);
+}
+
+// A byte the file cannot give reads as 255. The stream is the loader's own
+// for the length of the call, so it needs no locking.
+inline uint8_t ReadByte(FILE *f) {
+    const int c = getc_unlocked(f);
+    return c == EOF ? 255 : (uint8_t)c;
+}
+
+// A short read replaces only the bytes it got; the rest of PcxHead stays.
+inline void ReadHeader(FILE *f) {
+    uint8_t b[128];
+    HeaderToBytes(PcxHead, b);
+    const size_t got = fread(b, 1, sizeof b, f);
+    if (got > 0) PcxHead = HeaderFromBytes(b);
+}
+
+// A short read keeps the caller's old bytes; every byte is then cut from
+// 8 bits to the adapter's 6.
+inline void ReadPalette(FILE *f, uint8_t *Palette) {
+    uint8_t b[768];
+    const size_t got = fread(b, 1, sizeof b, f);
+    memcpy(Palette, b, got);
+    for (int i = 0; i < 768; i++) Palette[i] = (uint8_t)(Palette[i] / 4);
+}
+
+// How the decoded byte stream maps onto the packed picture: the stream holds
+// `Total` bytes in lines of `StreamLine` bytes, of which the first `Width`
+// of each line are pixels and the rest line padding.
+struct PixelLayout {
+    uint32_t Total;
+    uint32_t StreamLine;
+    uint32_t Width;
+};
+
+// Sixteen-bit window arithmetic: a 256x256 window wraps to 0 pixels. Lines
+// padded by 1 to 3 bytes, as encoders pad them to an even length, have their
+// pad skipped; any other line length is ignored and the pixels run on.
+inline PixelLayout PictureLayout(const PcxHeader &h) {
+    const uint16_t xsize = (uint16_t)((uint16_t)h.xmax - (uint16_t)h.xmin + 1);
+    const uint16_t ysize = (uint16_t)((uint16_t)h.ymax - (uint16_t)h.ymin + 1);
+    const uint16_t Points = (uint16_t)((uint32_t)xsize * ysize);
+    const int32_t pad = (int32_t)h.Bytes_per_line - (int32_t)xsize;
+    if (Points == 0 || pad < 1 || pad > 3) return {Points, Points, Points};
+    const uint32_t line = (uint32_t)h.Bytes_per_line;
+    return {Points / xsize * line + Points % xsize, line, xsize};
+}
+
+inline PixelLayout SpriteLayout() { return {324, 324, 324}; }
+
+// `n` pixels of `Value` from byte `to` of `Where` on, as far as `WhereSize`
+// allows.
+inline void PutRun(uint8_t *Where, size_t WhereSize, size_t to, uint8_t Value, size_t n) {
+    if (to >= WhereSize) return;
+    if (n > WhereSize - to) n = WhereSize - to;
+    if (n == 1) Where[to] = Value;
+    else memset(Where + to, Value, n);
+}
+
+// `Count` copies of `Value` from stream position `At` on: the pixel bytes
+// among them go to their packed place. Without padding the stream is the
+// picture itself.
+inline void EmitRun(uint8_t Value, uint32_t At, uint32_t Count, const PixelLayout &l, uint8_t *Where,
+                    size_t WhereSize) {
+    if (l.StreamLine == l.Width) return PutRun(Where, WhereSize, At, Value, Count);
+    while (Count > 0) {
+        const uint32_t line = At / l.StreamLine, col = At % l.StreamLine;
+        const uint32_t n = Count < l.StreamLine - col ? Count : l.StreamLine - col;
+        if (col < l.Width) {
+            const uint32_t pixels = n < l.Width - col ? n : l.Width - col;
+            PutRun(Where, WhereSize, (size_t)line * l.Width + col, Value, pixels);
+        }
+        At += n;
+        Count -= n;
+    }
+}
+
+// Run-length decoding: a byte with both top bits set repeats the next byte
+// (its low six bits) times, any other byte is itself. Runs stop at the end.
+inline void DecodePixels(FILE *f, const PixelLayout &l, uint8_t *Where, size_t WhereSize) {
+    uint32_t i = 0;
+    while (i < l.Total) {
+        const uint8_t c = ReadByte(f);
+        uint32_t count = 1;
+        uint8_t value = c;
+        if ((c & 0xC0) == 0xC0) {
+            count = c & 0x3Fu;
+            value = ReadByte(f);
+        }
+        if (count > l.Total - i) count = l.Total - i;
+        EmitRun(value, i, count, l, Where, WhereSize);
+        i += count;
+    }
+}
+
+inline uint8_t LoadPcx(const char *Fichero, uint8_t *Where, size_t WhereSize, uint8_t *Palette,
+                       uint32_t Offset, bool Sprite) {
+    if (!Open(Fichero)) return 0;
+    SeekTo(Fp, Offset);
+    ReadHeader(Fp);
+    DecodePixels(Fp, Sprite ? SpriteLayout() : PictureLayout(PcxHead), Where, WhereSize);
+    (void)ReadByte(Fp);  // announces the palette (12); its value is not tested
+    ReadPalette(Fp, Palette);
+    fclose(Fp);
+    return 1;
+}
+
+}  // namespace vgalib_loaders
+
+// A 256-colour PCX picture at byte `Offset` of `Fichero`: xsize*ysize packed
+// pixels into `Where`, never more than `WhereSize` bytes, and its palette
+// (0..63) into `Palette`. 1 when the file was opened, 0 (nothing changed)
+// when it could not be.
+inline uint8_t GetPcx(const char *Fichero, uint8_t *Where, uint8_t *Palette, uint32_t Offset,
+                      size_t WhereSize) {
+    return vgalib_loaders::LoadPcx(Fichero, Where, WhereSize, Palette, Offset, false);
+}
+
+// The same into a screen: never more than 64000 bytes.
+inline uint8_t GetPcx(const char *Fichero, uint8_t *Where, uint8_t *Palette, uint32_t Offset) {
+    return GetPcx(Fichero, Where, Palette, Offset, 64000);
+}
+
+// An 18x18 PCX picture, whatever its header says: 324 pixels into `Where`.
+inline uint8_t GetSpritePcx(const char *Fichero, uint8_t *Where, uint8_t *Palette, uint32_t Offset) {
+    return vgalib_loaders::LoadPcx(Fichero, Where, 324, Palette, Offset, true);
+}
+
+// A raw screen of 64000 bytes at byte `Offset` of `Fichero` into `Where`.
+inline uint8_t GetRaw(const char *Fichero, uint8_t *Where, uint32_t Offset) {
+    if (!vgalib_loaders::Open(Fichero)) return 0;
+    if (Offset != 0) vgalib_loaders::SeekTo(Fp, Offset);
+    const size_t got = fread(Where, 1, 64000, Fp);  // a short read keeps the rest of Where
+    (void)got;
+    fclose(Fp);
+    return 1;
+}
 
 #endif
