@@ -188,8 +188,13 @@ inline void Box(int16_t X, int16_t Y, int16_t X1, int16_t Y1, uint8_t Color, uin
 }
 
 inline void FillBox(int16_t X, int16_t Y, int16_t Ancho, int16_t Alto, uint8_t Color, uint8_t *Where) {
-    if (Ancho <= 0) return;
+    if (Ancho <= 0 || Alto <= 0) return;
     uint8_t *row = Where + PixelOffset(X, Y);
+    // Full-width rows touch end to end: one fill covers them all.
+    if (Ancho == 320) {
+        memset(row, Color, (size_t)320 * (size_t)Alto);
+        return;
+    }
     for (int16_t j = 0; j < Alto; j++, row += 320) memset(row, Color, (size_t)Ancho);
 }
 
