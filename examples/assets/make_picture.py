@@ -22,5 +22,5 @@ for y in range(H):
     for x in range(W):
         v = (math.sin(x / 23.0) + math.sin(y / 13.0) + math.sin((x + y) / 29.0)
              + math.sin(math.hypot(x - 160, y - 100) / 11.0))
-        px[x, y] = int((v + 4) / 8 * 255.999)
+        px[x, y] = 4 * int((v + 4) / 8 * 63.999)   # bands of 4 entries: smoother cycling, longer runs
 img.save(sys.argv[1], format="PCX")

@@ -1,0 +1,33 @@
+# Installation: the two headers and the adapter's, the adapter library, a
+# CMake package (find_package(vgalib CONFIG) -> vgalib::vgalib), a pkg-config
+# file (vgalib), and the demo and examples as programs.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(VGA_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/vgalib)
+set(VGA_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/vgalib)
+
+install(FILES INCLUDE/VGALIB.h INCLUDE/PALETTE.h DESTINATION ${VGA_INSTALL_INCLUDEDIR})
+install(FILES adapter/include/conio.h DESTINATION ${VGA_INSTALL_INCLUDEDIR})
+install(FILES adapter/include/vga/adapter.h DESTINATION ${VGA_INSTALL_INCLUDEDIR}/vga)
+
+install(TARGETS vga_adapter vgalib EXPORT vgalibTargets
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+install(EXPORT vgalibTargets NAMESPACE vgalib:: DESTINATION ${VGA_INSTALL_CMAKEDIR})
+
+configure_package_config_file(cmake/vgalibConfig.cmake.in ${PROJECT_BINARY_DIR}/vgalibConfig.cmake
+  INSTALL_DESTINATION ${VGA_INSTALL_CMAKEDIR})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/vgalibConfigVersion.cmake COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/vgalibConfig.cmake ${PROJECT_BINARY_DIR}/vgalibConfigVersion.cmake
+  DESTINATION ${VGA_INSTALL_CMAKEDIR})
+
+configure_file(cmake/vgalib.pc.in ${PROJECT_BINARY_DIR}/vgalib.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/vgalib.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+# Installed programs find the adapter library beside them.
+install(TARGETS tremolan RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(VGA_BUILD_EXAMPLES)
+  install(TARGETS vga-shapes vga-sprites vga-palette RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES examples/assets/picture.pcx DESTINATION ${CMAKE_INSTALL_DATADIR}/vgalib)
+endif()
