@@ -1,0 +1,149 @@
+#include "host/terminal/cell_picture.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vga {
+
+namespace {
+
+// sRGB to 16-bit linear light, and back through a table with an entry for
+// every linear value, so a colour that is not mixed comes back exactly.
+struct LightTables {
+    uint16_t linear[256];
+    uint8_t srgb[65536];
+
+    LightTables() {
+        for (int s = 0; s < 256; s++) {
+            const double v = s / 255.0;
+            const double l = v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+            linear[s] = (uint16_t)std::lround(l * 65535);
+        }
+        int s = 0;
+        for (int l = 0; l < 65536; l++) {
+            while (s < 255 && l * 2 >= linear[s] + linear[s + 1]) s++;
+            srgb[l] = (uint8_t)s;
+        }
+    }
+};
+
+const LightTables &light() {
+    static const LightTables tables;
+    return tables;
+}
+
+// The share of a tent of radius r (area 1) centred on 0 that lies left of x.
+double tent_below(double x, double r) {
+    if (x <= -r) return 0;
+    if (x >= r) return 1;
+    return x <= 0 ? (x + r) * (x + r) / (2 * r * r) : 1 - (r - x) * (r - x) / (2 * r * r);
+}
+
+}  // namespace
+
+CellPicture::Taps CellPicture::make_taps(int from, int to) {
+    Taps t;
+    const double r = (double)from / to;   // source pixels per target pixel
+    for (int i = 0; i < to; i++) {
+        t.first.push_back((uint32_t)t.taps.size());
+        if (to >= from) {
+            // Enlarging: the pixel under the target's centre.
+            const int src = std::min(from - 1, (int)(((int64_t)(2 * i + 1) * from) / (2 * to)));
+            t.taps.push_back(Tap{(uint16_t)src, 65536});
+            continue;
+        }
+        // Shrinking: a tent twice as wide as the target's own span. A plain
+        // box of the span would leave stripes of a period near the span
+        // beating in and out of phase with the cells.
+        const double centre = (i + 0.5) * r;
+        const int lo = std::max(0, (int)std::floor(centre - r)), hi = std::min(from - 1, (int)std::ceil(centre + r));
+        std::vector<double> shares((size_t)(hi - lo + 1));
+        double total = 0;
+        for (int s = lo; s <= hi; s++) total += shares[s - lo] = tent_below(s + 1 - centre, r) - tent_below(s - centre, r);
+        const size_t start = t.taps.size();
+        uint32_t given = 0;
+        for (int s = lo; s <= hi; s++) {
+            const uint32_t w = (uint32_t)(shares[s - lo] / total * 65536);
+            if (w == 0) continue;
+            t.taps.push_back(Tap{(uint16_t)s, w});
+            given += w;
+        }
+        // Rounding leaves a little over: the largest share takes it, so the
+        // weights sum to exactly one and a flat colour stays that colour.
+        auto largest = std::max_element(t.taps.begin() + (long)start, t.taps.end(),
+                                        [](const Tap &a, const Tap &b) { return a.weight < b.weight; });
+        largest->weight += 65536 - given;
+    }
+    t.first.push_back((uint32_t)t.taps.size());
+    return t;
+}
+
+CellPicture::CellPicture(const CellLayout &layout)
+    : layout_(layout),
+      across_(make_taps(kWidth, layout.width)),
+      down_(make_taps(kHeight, layout.height)),
+      rows_((size_t)kHeight * layout.width * 3),
+      scaled_((size_t)layout.width * layout.height) {}
+
+void CellPicture::compose(const Picture &p, std::vector<Cell> &cells) {
+    const LightTables &lt = light();
+    uint16_t lin[256][3];
+    Rgb32 palette[256];
+    palette_to_rgb32(p.dac, palette);
+    for (int i = 0; i < 256; i++) {
+        lin[i][0] = lt.linear[red_of(palette[i])];
+        lin[i][1] = lt.linear[green_of(palette[i])];
+        lin[i][2] = lt.linear[blue_of(palette[i])];
+    }
+    const int w = layout_.width, h = layout_.height;
+
+    // Across: each picture row to `w` pixels.
+    for (int y = 0; y < kHeight; y++) {
+        const uint8_t *src = p.pixels + y * kWidth;
+        uint16_t *out = &rows_[(size_t)y * w * 3];
+        for (int x = 0; x < w; x++) {
+            uint32_t r = 32768, g = 32768, b = 32768;
+            for (uint32_t t = across_.first[x]; t < across_.first[x + 1]; t++) {
+                const uint16_t *c = lin[src[across_.taps[t].src]];
+                const uint32_t wt = across_.taps[t].weight;
+                r += c[0] * wt;
+                g += c[1] * wt;
+                b += c[2] * wt;
+            }
+            out[3 * x] = (uint16_t)std::min<uint32_t>(r >> 16, 65535);
+            out[3 * x + 1] = (uint16_t)std::min<uint32_t>(g >> 16, 65535);
+            out[3 * x + 2] = (uint16_t)std::min<uint32_t>(b >> 16, 65535);
+        }
+    }
+    // Down: those rows to `h`, back to sRGB.
+    for (int y = 0; y < h; y++) {
+        Rgb32 *out = &scaled_[(size_t)y * w];
+        for (int x = 0; x < w; x++) {
+            uint32_t r = 32768, g = 32768, b = 32768;
+            for (uint32_t t = down_.first[y]; t < down_.first[y + 1]; t++) {
+                const uint16_t *c = &rows_[((size_t)down_.taps[t].src * w + x) * 3];
+                const uint32_t wt = down_.taps[t].weight;
+                r += c[0] * wt;
+                g += c[1] * wt;
+                b += c[2] * wt;
+            }
+            out[x] = rgb32(lt.srgb[std::min<uint32_t>(r >> 16, 65535)], lt.srgb[std::min<uint32_t>(g >> 16, 65535)],
+                           lt.srgb[std::min<uint32_t>(b >> 16, 65535)]);
+        }
+    }
+
+    // The terminal: border all round, the picture in its place.
+    const Rgb32 border = palette[p.border];
+    cells.assign((size_t)layout_.cols * layout_.rows, Cell{border, border});
+    auto at = [&](int x, int half_row) -> Rgb32 {
+        const int py = half_row - layout_.top, px = x - layout_.left;
+        if (py < 0 || py >= h || px < 0 || px >= w) return border;
+        return scaled_[(size_t)py * w + px];
+    };
+    const int first_row = layout_.top / 2, last_row = (layout_.top + h - 1) / 2;
+    for (int r = first_row; r <= last_row && r < layout_.rows; r++)
+        for (int x = layout_.left; x < layout_.left + w; x++)
+            cells[(size_t)r * layout_.cols + x] = Cell{at(x, 2 * r), at(x, 2 * r + 1)};
+}
+
+}  // namespace vga
