@@ -32,11 +32,22 @@ const LightTables &light() {
     return tables;
 }
 
-// The share of a tent of radius r (area 1) centred on 0 that lies left of x.
-double tent_below(double x, double r) {
+// The shrinking filter: a tent of radius r (area 1) smoothed by a box two
+// pixels wide. The tent alone follows the scale; the box makes the response
+// vanish at a period of two pixels, so one-pixel stripes (the finest detail
+// there is) blend evenly at every scale instead of beating against the
+// cells. tent_area2(x) integrates, up to x, the tent's area left of a point.
+double tent_area2(double x, double r) {
     if (x <= -r) return 0;
-    if (x >= r) return 1;
-    return x <= 0 ? (x + r) * (x + r) / (2 * r * r) : 1 - (r - x) * (r - x) / (2 * r * r);
+    if (x >= r) return x;
+    if (x <= 0) return (x + r) * (x + r) * (x + r) / (6 * r * r);
+    return r / 6 + x - (r * r * r - (r - x) * (r - x) * (r - x)) / (6 * r * r);
+}
+
+// How much of the filter centred at `centre` falls on source pixel [s, s+1).
+double filter_share(int s, double centre, double r) {
+    const double x = s - centre;
+    return (tent_area2(x + 2, r) - tent_area2(x + 1, r) - tent_area2(x, r) + tent_area2(x - 1, r)) / 2;
 }
 
 }  // namespace
@@ -52,14 +63,11 @@ CellPicture::Taps CellPicture::make_taps(int from, int to) {
             t.taps.push_back(Tap{(uint16_t)src, 65536});
             continue;
         }
-        // Shrinking: a tent twice as wide as the target's own span. A plain
-        // box of the span would leave stripes of a period near the span
-        // beating in and out of phase with the cells.
         const double centre = (i + 0.5) * r;
-        const int lo = std::max(0, (int)std::floor(centre - r)), hi = std::min(from - 1, (int)std::ceil(centre + r));
+        const int lo = std::max(0, (int)std::floor(centre - r - 1)), hi = std::min(from - 1, (int)std::ceil(centre + r + 1));
         std::vector<double> shares((size_t)(hi - lo + 1));
         double total = 0;
-        for (int s = lo; s <= hi; s++) total += shares[s - lo] = tent_below(s + 1 - centre, r) - tent_below(s - centre, r);
+        for (int s = lo; s <= hi; s++) total += shares[s - lo] = std::max(0.0, filter_share(s, centre, r));
         const size_t start = t.taps.size();
         uint32_t given = 0;
         for (int s = lo; s <= hi; s++) {

@@ -3,9 +3,10 @@
 //
 // Scaling: an axis that is enlarged takes the nearest pixel, so edges stay
 // sharp; an axis that is shrunk (the usual case: 200 rows into a few dozen)
-// averages the pixels around each half cell (a tent twice its span), in
-// linear light, so thin stripes blend into the colour the eye sees from
-// afar instead of beating in and out as the sampling falls on them.
+// averages the pixels around each half cell (a tent twice its span, softened
+// by a two-pixel box), in linear light, so thin stripes blend into the
+// colour the eye sees from afar instead of beating in and out as the
+// sampling falls on them.
 #ifndef VGA_HOST_TERMINAL_CELL_PICTURE_H
 #define VGA_HOST_TERMINAL_CELL_PICTURE_H
 
