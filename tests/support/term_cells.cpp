@@ -105,13 +105,13 @@ void TermScreen::feed(const std::string &b) {
 
 std::vector<std::vector<TermCell>> parse_captured_pane(const std::string &captured) {
     std::vector<std::vector<TermCell>> rows;
+    TermCell pen;   // tmux writes only the changes, from line to line too
     size_t start = 0;
     while (start <= captured.size()) {
         size_t end = captured.find('\n', start);
         if (end == std::string::npos) end = captured.size();
         const std::string line = captured.substr(start, end - start);
         std::vector<TermCell> row;
-        TermCell pen;   // tmux starts each line from the defaults
         for (size_t i = 0; i < line.size();) {
             if (line[i] == 0x1B && i + 1 < line.size() && line[i + 1] == '[') {
                 size_t j = i + 2;

@@ -46,7 +46,7 @@ private:
     int glyphs_written_ = 0;
 };
 
-// A pane captured with `tmux capture-pane -e -p`: one row per line.
+// A pane captured with `tmux capture-pane -e -N -p`: one row per line.
 std::vector<std::vector<TermCell>> parse_captured_pane(const std::string &captured);
 
 #endif

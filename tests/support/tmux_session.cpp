@@ -51,7 +51,10 @@ std::string TmuxSession::format(const std::string &fmt) {
     return s;
 }
 
-std::string TmuxSession::capture(bool escapes) { return tmux(std::string("capture-pane -p") + (escapes ? " -e" : "")); }
+std::string TmuxSession::capture(bool escapes) {
+    // -N keeps the spaces at the ends of lines: they are cells with colours.
+    return tmux(std::string("capture-pane -p") + (escapes ? " -e -N" : ""));
+}
 
 void TmuxSession::send_keys(const std::vector<std::string> &keys) {
     std::string args = "send-keys";
