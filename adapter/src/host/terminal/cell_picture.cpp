@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace vga {
 
@@ -91,53 +92,76 @@ CellPicture::CellPicture(const CellLayout &layout)
       across_(make_taps(kWidth, layout.width)),
       down_(make_taps(kHeight, layout.height)),
       rows_((size_t)kHeight * layout.width * 3),
-      scaled_((size_t)layout.width * layout.height) {}
+      scaled_((size_t)layout.width * layout.height),
+      last_pixels_(kPixels) {}
 
+// Which picture rows differ from the last picture composed. A new palette
+// changes them all.
+void CellPicture::find_changed_rows(const Picture &p, const Rgb32 palette[256]) {
+    const bool all = !have_last_ || std::memcmp(palette, last_palette_, sizeof last_palette_) != 0;
+    for (int y = 0; y < kHeight; y++)
+        changed_[y] = all || std::memcmp(p.pixels + y * kWidth, &last_pixels_[(size_t)y * kWidth], kWidth) != 0;
+    std::memcpy(last_pixels_.data(), p.pixels, kPixels);
+    std::memcpy(last_palette_, palette, sizeof last_palette_);
+    have_last_ = true;
+}
+
+// Across: a changed picture row to `width` pixels, in linear light.
+void CellPicture::resample_row(const uint8_t *src, const uint16_t (*lin)[3], uint16_t *out) const {
+    for (int x = 0; x < layout_.width; x++) {
+        uint32_t r = 32768, g = 32768, b = 32768;
+        for (uint32_t t = across_.first[x]; t < across_.first[x + 1]; t++) {
+            const uint16_t *c = lin[src[across_.taps[t].src]];
+            const uint32_t wt = across_.taps[t].weight;
+            r += c[0] * wt;
+            g += c[1] * wt;
+            b += c[2] * wt;
+        }
+        out[3 * x] = (uint16_t)std::min<uint32_t>(r >> 16, 65535);
+        out[3 * x + 1] = (uint16_t)std::min<uint32_t>(g >> 16, 65535);
+        out[3 * x + 2] = (uint16_t)std::min<uint32_t>(b >> 16, 65535);
+    }
+}
+
+// Down: one target row from the resampled rows it covers, back to sRGB.
+void CellPicture::resample_column_row(int y, Rgb32 *out) const {
+    const LightTables &lt = light();
+    const int w = layout_.width;
+    for (int x = 0; x < w; x++) {
+        uint32_t r = 32768, g = 32768, b = 32768;
+        for (uint32_t t = down_.first[y]; t < down_.first[y + 1]; t++) {
+            const uint16_t *c = &rows_[((size_t)down_.taps[t].src * w + x) * 3];
+            const uint32_t wt = down_.taps[t].weight;
+            r += c[0] * wt;
+            g += c[1] * wt;
+            b += c[2] * wt;
+        }
+        out[x] = rgb32(lt.srgb[std::min<uint32_t>(r >> 16, 65535)], lt.srgb[std::min<uint32_t>(g >> 16, 65535)],
+                       lt.srgb[std::min<uint32_t>(b >> 16, 65535)]);
+    }
+}
+
+// Only the rows that changed are resampled again: a program that redraws a
+// few lines a frame (the demo's three) costs a few rows' work, not the
+// whole picture's.
 void CellPicture::compose(const Picture &p, std::vector<Cell> &cells) {
     const LightTables &lt = light();
-    uint16_t lin[256][3];
     Rgb32 palette[256];
     palette_to_rgb32(p.dac, palette);
+    uint16_t lin[256][3];
     for (int i = 0; i < 256; i++) {
         lin[i][0] = lt.linear[red_of(palette[i])];
         lin[i][1] = lt.linear[green_of(palette[i])];
         lin[i][2] = lt.linear[blue_of(palette[i])];
     }
+    find_changed_rows(p, palette);
     const int w = layout_.width, h = layout_.height;
-
-    // Across: each picture row to `w` pixels.
-    for (int y = 0; y < kHeight; y++) {
-        const uint8_t *src = p.pixels + y * kWidth;
-        uint16_t *out = &rows_[(size_t)y * w * 3];
-        for (int x = 0; x < w; x++) {
-            uint32_t r = 32768, g = 32768, b = 32768;
-            for (uint32_t t = across_.first[x]; t < across_.first[x + 1]; t++) {
-                const uint16_t *c = lin[src[across_.taps[t].src]];
-                const uint32_t wt = across_.taps[t].weight;
-                r += c[0] * wt;
-                g += c[1] * wt;
-                b += c[2] * wt;
-            }
-            out[3 * x] = (uint16_t)std::min<uint32_t>(r >> 16, 65535);
-            out[3 * x + 1] = (uint16_t)std::min<uint32_t>(g >> 16, 65535);
-            out[3 * x + 2] = (uint16_t)std::min<uint32_t>(b >> 16, 65535);
-        }
-    }
-    // Down: those rows to `h`, back to sRGB.
+    for (int y = 0; y < kHeight; y++)
+        if (changed_[y]) resample_row(p.pixels + y * kWidth, lin, &rows_[(size_t)y * w * 3]);
     for (int y = 0; y < h; y++) {
-        Rgb32 *out = &scaled_[(size_t)y * w];
-        for (int x = 0; x < w; x++) {
-            uint32_t r = 32768, g = 32768, b = 32768;
-            for (uint32_t t = down_.first[y]; t < down_.first[y + 1]; t++) {
-                const uint16_t *c = &rows_[((size_t)down_.taps[t].src * w + x) * 3];
-                const uint32_t wt = down_.taps[t].weight;
-                r += c[0] * wt;
-                g += c[1] * wt;
-                b += c[2] * wt;
-            }
-            out[x] = rgb32(lt.srgb[std::min<uint32_t>(r >> 16, 65535)], lt.srgb[std::min<uint32_t>(g >> 16, 65535)],
-                           lt.srgb[std::min<uint32_t>(b >> 16, 65535)]);
-        }
+        bool touched = false;
+        for (uint32_t t = down_.first[y]; t < down_.first[y + 1] && !touched; t++) touched = changed_[down_.taps[t].src];
+        if (touched) resample_column_row(y, &scaled_[(size_t)y * w]);
     }
 
     // The terminal: border all round, the picture in its place.

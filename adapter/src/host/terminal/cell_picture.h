@@ -44,11 +44,20 @@ private:
         std::vector<Tap> taps;
     };
     static Taps make_taps(int from, int to);
+    void find_changed_rows(const Picture &p, const Rgb32 palette[256]);
+    void resample_row(const uint8_t *src, const uint16_t (*lin)[3], uint16_t *out) const;
+    void resample_column_row(int y, Rgb32 *out) const;
 
     CellLayout layout_;
     Taps across_, down_;
     std::vector<uint16_t> rows_;   // the picture's rows resampled across: kHeight x width x 3, linear light
     std::vector<Rgb32> scaled_;    // the resampled picture: height x width
+
+    // The last picture composed, to find the rows that changed.
+    std::vector<uint8_t> last_pixels_;
+    Rgb32 last_palette_[256] = {};
+    bool have_last_ = false;
+    bool changed_[kHeight] = {};
 };
 
 }  // namespace vga
