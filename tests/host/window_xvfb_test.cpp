@@ -156,7 +156,7 @@ TEST_F(WindowXvfb, CtrlCInTheWindowIsABreak) {
     // Modifiers alone are no key: the demo goes on.
     press(w, "shift ctrl alt");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(kill(p.pid(), 0), 0) << "a modifier alone ended the demo";
+    EXPECT_TRUE(p.running()) << "a modifier alone ended the demo";
     press(w, "ctrl+c");
     const RunResult r = p.finish(20);
     EXPECT_EQ(r.signal, SIGINT) << r.err;
@@ -182,7 +182,7 @@ TEST_F(WindowXvfb, F12SavesTheCurrentPictureAsAnIndexedPngAndSaysWhere) {
         10))
         << p.err_so_far();
     EXPECT_EQ(path.rfind(dir_ + "/tremolan-", 0), 0u) << path;
-    EXPECT_EQ(kill(p.pid(), 0), 0) << "F12 is not a key for the program";
+    EXPECT_TRUE(p.running()) << "F12 is not a key for the program";
 
     FILE *file = fopen(path.c_str(), "rb");
     ASSERT_NE(file, nullptr) << path;

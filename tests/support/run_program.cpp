@@ -58,6 +58,12 @@ RunningProgram::~RunningProgram() {
     }
 }
 
+bool RunningProgram::running() {
+    if (finished_ || reaped_ || pid_ <= 0) return false;
+    reaped_ = waitpid(pid_, &status_, WNOHANG) == pid_;
+    return !reaped_;
+}
+
 const std::string &RunningProgram::err_so_far() {
     bool open = true;
     while (open && err_ >= 0) {
@@ -89,10 +95,9 @@ RunResult RunningProgram::finish(double timeout_s) {
     }
     close(out_);
     close(err_);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    if (WIFEXITED(status)) r_.exit_code = WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) r_.signal = WTERMSIG(status);
+    if (!reaped_) waitpid(pid_, &status_, 0);
+    if (WIFEXITED(status_)) r_.exit_code = WEXITSTATUS(status_);
+    if (WIFSIGNALED(status_)) r_.signal = WTERMSIG(status_);
     finished_ = true;
     return r_;
 }

@@ -32,6 +32,8 @@ public:
     RunningProgram &operator=(const RunningProgram &) = delete;
 
     pid_t pid() const { return pid_; }
+    // True while the program has not ended.
+    bool running();
     // What it printed to standard error so far (reads what is waiting).
     const std::string &err_so_far();
     // Waits for the end, killing the program after `timeout_s` seconds.
@@ -42,6 +44,8 @@ private:
     int out_ = -1, err_ = -1;
     RunResult r_;
     bool finished_ = false;
+    bool reaped_ = false;
+    int status_ = 0;
 };
 
 // A scratch directory of its own for each test.
