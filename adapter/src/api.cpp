@@ -62,8 +62,10 @@ Machine &start() {
     MachineParts parts;
     std::string error;
     if (!parse_settings([](const char *name) { return std::getenv(name); }, parts.settings, error)) refuse(error);
-    parts.clock = parts.settings.clock == ClockKind::Virtual ? make_virtual_clock() : make_real_clock();
+    // The display first: opening a window can take a good part of a second,
+    // which is not the program's time.
     parts.display = open_display(parts.settings.display);
+    parts.clock = parts.settings.clock == ClockKind::Virtual ? make_virtual_clock() : make_real_clock();
     if (!parts.settings.record.empty()) parts.recorder = make_gif_recorder(parts.settings.record);
     // Sleeps end within microseconds of when they were asked to.
     prctl(PR_SET_TIMERSLACK, 1000UL, 0, 0, 0);

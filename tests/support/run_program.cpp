@@ -6,9 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -17,16 +19,17 @@ void drain(int fd, std::string &into, bool &open) {
     char buf[4096];
     const ssize_t n = read(fd, buf, sizeof buf);
     if (n > 0) into.append(buf, (size_t)n);
-    else open = false;
+    else if (n == 0 || errno != EAGAIN) open = false;
 }
 
 }  // namespace
 
-RunResult run_program(const std::string &path, const std::map<std::string, std::string> &env, double timeout_s) {
+RunningProgram::RunningProgram(const std::string &path, const std::map<std::string, std::string> &env,
+                               const std::string &cwd) {
     int out[2], err[2];
-    if (pipe(out) != 0 || pipe(err) != 0) return {};
-    const pid_t pid = fork();
-    if (pid == 0) {
+    if (pipe(out) != 0 || pipe(err) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
         dup2(out[1], 1);
         dup2(err[1], 2);
         const int devnull = open("/dev/null", O_RDONLY);
@@ -37,33 +40,71 @@ RunResult run_program(const std::string &path, const std::map<std::string, std::
             if (v.empty()) unsetenv(k.c_str());
             else setenv(k.c_str(), v.c_str(), 1);
         }
+        if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
         execl(path.c_str(), path.c_str(), (char *)nullptr);
         _exit(127);
     }
     close(out[1]);
     close(err[1]);
-    RunResult r;
+    out_ = out[0];
+    err_ = err[0];
+    fcntl(err_, F_SETFL, fcntl(err_, F_GETFL) | O_NONBLOCK);
+}
+
+RunningProgram::~RunningProgram() {
+    if (!finished_ && pid_ > 0) {
+        kill(pid_, SIGKILL);
+        finish(5);
+    }
+}
+
+bool RunningProgram::running() {
+    if (finished_ || reaped_ || pid_ <= 0) return false;
+    reaped_ = waitpid(pid_, &status_, WNOHANG) == pid_;
+    return !reaped_;
+}
+
+const std::string &RunningProgram::err_so_far() {
+    bool open = true;
+    while (open && err_ >= 0) {
+        pollfd p{err_, POLLIN, 0};
+        if (poll(&p, 1, 0) != 1) break;
+        const size_t before = r_.err.size();
+        drain(err_, r_.err, open);
+        if (r_.err.size() == before) break;
+    }
+    return r_.err;
+}
+
+RunResult RunningProgram::finish(double timeout_s) {
+    if (finished_ || pid_ <= 0) return r_;
     bool out_open = true, err_open = true;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_s);
     while (out_open || err_open) {
-        pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd fds[2] = {{out_open ? out_ : -1, POLLIN, 0}, {err_open ? err_ : -1, POLLIN, 0}};
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
-            kill(pid, SIGKILL);
-            r.err += "\n[killed after timeout]";
+            kill(pid_, SIGKILL);
+            r_.err += "\n[killed after timeout]";
             break;
         }
         if (poll(fds, 2, (int)left.count()) <= 0) continue;
-        if (out_open && fds[0].revents) drain(out[0], r.out, out_open);
-        if (err_open && fds[1].revents) drain(err[0], r.err, err_open);
+        if (out_open && fds[0].revents) drain(out_, r_.out, out_open);
+        if (err_open && fds[1].revents) drain(err_, r_.err, err_open);
     }
-    close(out[0]);
-    close(err[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (WIFEXITED(status)) r.exit_code = WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);
-    return r;
+    close(out_);
+    close(err_);
+    if (!reaped_) waitpid(pid_, &status_, 0);
+    if (WIFEXITED(status_)) r_.exit_code = WEXITSTATUS(status_);
+    if (WIFSIGNALED(status_)) r_.signal = WTERMSIG(status_);
+    finished_ = true;
+    return r_;
+}
+
+RunResult run_program(const std::string &path, const std::map<std::string, std::string> &env, double timeout_s) {
+    RunningProgram p(path, env);
+    return p.finish(timeout_s);
 }
 
 std::string scratch_dir() {
@@ -73,4 +114,12 @@ std::string scratch_dir() {
     buf.push_back('\0');
     const char *dir = mkdtemp(buf.data());
     return dir ? dir : "/tmp";
+}
+
+bool have_tool(const std::string &tool) {
+    const char *path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "/usr/bin:/bin");
+    for (std::string dir; std::getline(dirs, dir, ':');)
+        if (!dir.empty() && access((dir + "/" + tool).c_str(), X_OK) == 0) return true;
+    return false;
 }

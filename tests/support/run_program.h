@@ -3,6 +3,8 @@
 #ifndef TESTS_SUPPORT_RUN_PROGRAM_H
 #define TESTS_SUPPORT_RUN_PROGRAM_H
 
+#include <sys/types.h>
+
 #include <map>
 #include <string>
 
@@ -18,7 +20,38 @@ struct RunResult {
 RunResult run_program(const std::string &path, const std::map<std::string, std::string> &env,
                       double timeout_s = 60);
 
+// The same, started now and finished later, for a test that acts on the
+// program while it runs. Standard input is /dev/null; `cwd` (when not
+// empty) is its working directory.
+class RunningProgram {
+public:
+    RunningProgram(const std::string &path, const std::map<std::string, std::string> &env,
+                   const std::string &cwd = "");
+    ~RunningProgram();   // kills the program if it still runs
+    RunningProgram(const RunningProgram &) = delete;
+    RunningProgram &operator=(const RunningProgram &) = delete;
+
+    pid_t pid() const { return pid_; }
+    // True while the program has not ended.
+    bool running();
+    // What it printed to standard error so far (reads what is waiting).
+    const std::string &err_so_far();
+    // Waits for the end, killing the program after `timeout_s` seconds.
+    RunResult finish(double timeout_s = 30);
+
+private:
+    pid_t pid_ = -1;
+    int out_ = -1, err_ = -1;
+    RunResult r_;
+    bool finished_ = false;
+    bool reaped_ = false;
+    int status_ = 0;
+};
+
 // A scratch directory of its own for each test.
 std::string scratch_dir();
+
+// True when `tool` is found on PATH.
+bool have_tool(const std::string &tool);
 
 #endif

@@ -2,7 +2,7 @@
 // notes the signal, and the adapter acts on it at the program's next access
 // (as DOS acts on Ctrl+Break at its next console call). A second break before
 // that, or a crash signal, puts the host back at once from the handler and
-// ends the process.
+// ends the process. SIGQUIT (Ctrl+\) counts as a crash.
 #ifndef VGA_HOST_BREAK_SIGNALS_H
 #define VGA_HOST_BREAK_SIGNALS_H
 

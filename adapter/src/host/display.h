@@ -61,6 +61,12 @@ const DisplayDriver *find_display_driver(const std::string &name);
 bool is_known_display_name(const std::string &name);
 
 std::unique_ptr<Display> open_none_display(std::string &error);
+std::unique_ptr<Display> open_terminal_display(std::string &error);
+bool terminal_available();
+#ifdef VGA_HAVE_WINDOW
+std::unique_ptr<Display> open_window_display(std::string &error);
+bool window_available();   // a display server answers
+#endif
 
 }  // namespace vga
 

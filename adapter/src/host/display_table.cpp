@@ -8,6 +8,10 @@ bool always() { return true; }
 
 const std::vector<DisplayDriver> &display_drivers() {
     static const std::vector<DisplayDriver> drivers = {
+#ifdef VGA_HAVE_WINDOW
+        {"window", window_available, open_window_display},
+#endif
+        {"terminal", terminal_available, open_terminal_display},
         {"none", always, open_none_display},
     };
     return drivers;

@@ -1,0 +1,65 @@
+// The picture as terminal cells: each cell's upper and lower colour, for the
+// whole terminal (the border colour outside the picture).
+//
+// Scaling: an axis that is enlarged takes the nearest pixel, so edges stay
+// sharp; an axis that is shrunk (the usual case: 200 rows into a few dozen)
+// averages the pixels around each half cell (a tent twice its span, softened
+// by a two-pixel box), in linear light, so thin stripes blend into the
+// colour the eye sees from afar instead of beating in and out as the
+// sampling falls on them.
+#ifndef VGA_HOST_TERMINAL_CELL_PICTURE_H
+#define VGA_HOST_TERMINAL_CELL_PICTURE_H
+
+#include <cstdint>
+#include <vector>
+
+#include "host/palette_rgb.h"
+#include "host/terminal/cell_geometry.h"
+
+namespace vga {
+
+struct Cell {
+    Rgb32 top, bottom;
+    bool operator==(const Cell &o) const { return top == o.top && bottom == o.bottom; }
+    bool operator!=(const Cell &o) const { return !(*this == o); }
+};
+
+class CellPicture {
+public:
+    explicit CellPicture(const CellLayout &layout);
+
+    const CellLayout &layout() const { return layout_; }
+
+    // Fills `cells` (cols * rows of them, row after row) from `picture`.
+    void compose(const Picture &picture, std::vector<Cell> &cells);
+
+private:
+    // One source pixel's share of a target pixel, in 1/65536ths.
+    struct Tap {
+        uint16_t src;
+        uint32_t weight;
+    };
+    struct Taps {
+        std::vector<uint32_t> first;   // per target: its first tap; one more entry at the end
+        std::vector<Tap> taps;
+    };
+    static Taps make_taps(int from, int to);
+    void find_changed_rows(const Picture &p, const Rgb32 palette[256]);
+    void resample_row(const uint8_t *src, const uint16_t (*lin)[3], uint16_t *out) const;
+    void resample_column_row(int y, Rgb32 *out) const;
+
+    CellLayout layout_;
+    Taps across_, down_;
+    std::vector<uint16_t> rows_;   // the picture's rows resampled across: kHeight x width x 3, linear light
+    std::vector<Rgb32> scaled_;    // the resampled picture: height x width
+
+    // The last picture composed, to find the rows that changed.
+    std::vector<uint8_t> last_pixels_;
+    Rgb32 last_palette_[256] = {};
+    bool have_last_ = false;
+    bool changed_[kHeight] = {};
+};
+
+}  // namespace vga
+
+#endif

@@ -1,0 +1,91 @@
+// The picture in the terminal the program runs in: 24-bit colour, two
+// pixels per cell, scaled to the terminal and following its size. While the
+// adapter is in mode 0x13 the picture has the terminal (alternate screen,
+// hidden cursor, raw input); in text mode, and on every way out, the
+// terminal is the user's again, as it was.
+//
+// A key press is input waiting on standard input, looked at and never read.
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/console_input.h"
+#include "host/display.h"
+#include "host/terminal/terminal_painter.h"
+#include "host/terminal/terminal_signals.h"
+#include "host/terminal/tty_mode.h"
+
+namespace vga {
+
+namespace {
+
+// Why this process's terminal cannot show the picture, or "".
+std::string unsuitable() {
+    if (isatty(STDOUT_FILENO) != 1) return "standard output is not a terminal";
+    if (isatty(STDIN_FILENO) != 1) return "standard input is not a terminal, so no key could end the program";
+    const char *term = std::getenv("TERM");
+    if (term && std::strcmp(term, "dumb") == 0) return "TERM=dumb: this terminal cannot show colour or move its cursor";
+    return "";
+}
+
+class TerminalDisplay final : public Display {
+public:
+    ~TerminalDisplay() override { leave_graphics(); }
+
+    void enter_graphics() override {
+        if (painter_) return;
+        std::fflush(stdout);   // what the program printed before comes first
+        if (!tty_.take()) return;
+        auto painter = std::make_unique<TerminalPainter>(tty_, STDOUT_FILENO);
+        catch_terminal_signals(painter->wake_fd());
+        std::string error;
+        if (!painter->start(error)) {
+            release_terminal_signals();
+            tty_.give_back();
+            std::fprintf(stderr, "vga: %s\n", error.c_str());
+            return;
+        }
+        painter_ = std::move(painter);
+        live_painter_.store(painter_.get());
+    }
+
+    void leave_graphics() override {
+        if (!painter_) return;
+        painter_->stop();
+        release_terminal_signals();
+        tty_.give_back();
+        live_painter_.store(nullptr);
+        painter_.reset();
+    }
+
+    void show(const Picture &picture) override {
+        if (painter_) painter_->hand_over(picture);
+    }
+
+    bool key_waiting() override { return console_input_waiting(); }
+
+    void emergency_restore() noexcept override {
+        if (TerminalPainter *p = live_painter_.load()) p->silence();
+        tty_.give_back_in_haste();
+    }
+
+private:
+    TtyMode tty_{STDIN_FILENO, STDOUT_FILENO};
+    std::unique_ptr<TerminalPainter> painter_;
+    std::atomic<TerminalPainter *> live_painter_{nullptr};
+};
+
+}  // namespace
+
+bool terminal_available() { return unsuitable().empty(); }
+
+std::unique_ptr<Display> open_terminal_display(std::string &error) {
+    error = unsuitable();
+    if (!error.empty()) return nullptr;
+    return std::make_unique<TerminalDisplay>();
+}
+
+}  // namespace vga

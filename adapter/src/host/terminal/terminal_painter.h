@@ -1,0 +1,69 @@
+// The terminal's painter: a thread of its own that owns the terminal's
+// output while the picture is shown. It sleeps until woken by a new
+// picture, a signal's news or the call to stop; then it takes the newest
+// picture, works out the cells and writes those that changed. Writing can
+// take as long as the terminal likes: the program's thread only ever copies
+// its picture into the hand-over slot.
+#ifndef VGA_HOST_TERMINAL_TERMINAL_PAINTER_H
+#define VGA_HOST_TERMINAL_TERMINAL_PAINTER_H
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/terminal/cell_picture.h"
+#include "host/latest_frame.h"
+#include "host/terminal/tty_mode.h"
+
+namespace vga {
+
+class TerminalPainter {
+public:
+    TerminalPainter(TtyMode &tty, int out_fd);
+    ~TerminalPainter();
+    TerminalPainter(const TerminalPainter &) = delete;
+    TerminalPainter &operator=(const TerminalPainter &) = delete;
+
+    // The descriptor whose readiness wakes the painter (for signal handlers).
+    int wake_fd() const { return wake_[1]; }
+
+    bool start(std::string &error);
+    // Finishes the frame being written, then ends the thread.
+    void stop();
+
+    // Program thread: the newest picture. Never waits on the terminal.
+    void hand_over(const Picture &picture);
+
+    // From a signal handler: nothing more is written.
+    void silence() noexcept { silenced_.store(true); }
+
+    uint64_t frames_written() const { return frames_written_.load(); }
+
+private:
+    void run();
+    void relayout();
+    void paint(bool everything);
+    void suspend();
+
+    TtyMode &tty_;
+    const int out_fd_;
+    int wake_[2] = {-1, -1};
+    std::thread thread_;
+    std::atomic<bool> quit_{false};
+    std::atomic<bool> silenced_{false};
+    std::atomic<uint64_t> frames_written_{0};
+    LatestFrame slot_;
+
+    // The painter's own, touched only on its thread.
+    std::unique_ptr<FrameCopy> frame_;
+    std::unique_ptr<CellPicture> composer_;
+    std::vector<Cell> shown_, next_;
+    bool shown_valid_ = false;
+    std::string out_;
+};
+
+}  // namespace vga
+
+#endif

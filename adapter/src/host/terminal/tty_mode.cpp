@@ -1,0 +1,66 @@
+#include "host/terminal/tty_mode.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace vga {
+
+termios raw_settings(const termios &cooked) {
+    termios t = cooked;
+    t.c_iflag &= ~(tcflag_t)(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+    t.c_lflag &= ~(tcflag_t)(ECHO | ECHONL | ICANON | IEXTEN);
+    t.c_lflag |= ISIG;
+    t.c_cc[VMIN] = 0;
+    t.c_cc[VTIME] = 0;
+    return t;
+}
+
+bool write_all(int fd, const char *data, size_t n) noexcept {
+    int stuck = 0;   // a terminal that takes nothing for 2 s is given up on
+    while (n > 0) {
+        const ssize_t w = ::write(fd, data, n);
+        if (w > 0) {
+            data += w;
+            n -= (size_t)w;
+            stuck = 0;
+            continue;
+        }
+        if (w < 0 && errno == EINTR) continue;
+        if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && ++stuck <= 20) {
+            pollfd p{fd, POLLOUT, 0};
+            ::poll(&p, 1, 100);
+            continue;
+        }
+        return false;
+    }
+    return true;
+}
+
+bool TtyMode::take() {
+    if (tcgetattr(in_, &saved_) != 0) return false;
+    retake();
+    return true;
+}
+
+void TtyMode::retake() {
+    const termios raw = raw_settings(saved_);
+    tcsetattr(in_, TCSANOW, &raw);
+    write_all(out_, kTakeScreen, sizeof kTakeScreen - 1);
+    taken_.store(true);
+}
+
+void TtyMode::give_back() noexcept {
+    if (!taken_.exchange(false)) return;
+    write_all(out_, kGiveScreen, sizeof kGiveScreen - 1);
+    tcsetattr(in_, TCSANOW, &saved_);
+}
+
+void TtyMode::give_back_in_haste() noexcept {
+    if (!taken_.load()) return;
+    write_all(out_, kCancelSequence, sizeof kCancelSequence - 1);
+    give_back();
+}
+
+}  // namespace vga

@@ -1,0 +1,61 @@
+// The picture in a window of its own on the desktop (SDL2): shown while the
+// adapter is in mode 0x13, hidden in text mode so that what the program
+// prints is seen in its console. The window lives on its own thread (see
+// window_host.h); here the program's side of it: hand the picture over,
+// read the keys.
+#include "host/console_input.h"
+#include "host/display.h"
+#include "host/window/window_host.h"
+
+namespace vga {
+
+namespace {
+
+class WindowDisplay final : public Display {
+public:
+    explicit WindowDisplay(std::unique_ptr<WindowHost> host) : host_(std::move(host)) {}
+
+    void enter_graphics() override {
+        host_->set_shown(true);
+        shown_ = true;
+    }
+
+    void leave_graphics() override {
+        host_->set_shown(false);
+        shown_ = false;
+    }
+
+    void show(const Picture &picture) override { host_->hand_over(picture); }
+
+    HostEvents poll() override { return host_->take_events(); }
+
+    // In text mode the window is away: the console takes the keys.
+    bool key_waiting() override { return !shown_ && console_input_waiting(); }
+
+    // A process's windows go with its connection to the display server:
+    // nothing to put back.
+    void emergency_restore() noexcept override {}
+
+private:
+    std::unique_ptr<WindowHost> host_;
+    bool shown_ = false;
+};
+
+// The host brought up by window_available(), kept for the open that follows.
+std::unique_ptr<WindowHost> g_probed;
+
+}  // namespace
+
+bool window_available() {
+    std::string error;
+    if (!g_probed) g_probed = WindowHost::start(error);
+    return g_probed != nullptr;
+}
+
+std::unique_ptr<Display> open_window_display(std::string &error) {
+    std::unique_ptr<WindowHost> host = g_probed ? std::move(g_probed) : WindowHost::start(error);
+    if (!host || !host->open_window(error)) return nullptr;
+    return std::make_unique<WindowDisplay>(std::move(host));
+}
+
+}  // namespace vga

@@ -1,0 +1,42 @@
+// Where the 320x200 picture goes in a window, as a VGA monitor shows it: the
+// picture fills a 4:3 area (each pixel 1.2 times as tall as it is wide),
+// framed by a thin ring of overscan, 1/80 of the picture's width at each
+// side. Outside the picture everything is the border colour.
+//
+// Pure arithmetic, so the window's look can be tested without a screen.
+#ifndef VGA_HOST_WINDOW_GEOMETRY_H
+#define VGA_HOST_WINDOW_GEOMETRY_H
+
+namespace vga {
+
+struct Size {
+    int w, h;
+};
+
+struct Rect {
+    int x, y, w, h;
+};
+
+// The ring and the 4:3 picture at scale 1: 4 + 320 + 4 by 4 + 240 + 4.
+constexpr int kFrameWidth = 328;
+constexpr int kFrameHeight = 248;
+
+// The size a window opens at on a desktop whose usable area is `desktop`:
+// the largest whole multiple of the framed picture that fits in 80% of it,
+// and never less than one.
+Size default_window_size(Size desktop);
+
+// The picture's place in a drawable of `drawable` pixels: as large as fits
+// with its ring, exactly 4:3 to the pixel, centred. Never empty.
+Rect picture_rect(Size drawable);
+
+// Sharp scaling. The picture is first enlarged by these whole factors with
+// no smoothing, then smoothed down to `dest`: edges stay within one pixel
+// and every row comes out the same height, which plain nearest-neighbour
+// cannot do at 1.2 rows per row. Each factor is at least 1 and keeps the
+// enlarged picture within `max_texture` pixels on its side.
+Size prescale_factors(Size dest, int max_texture);
+
+}  // namespace vga
+
+#endif

@@ -1,0 +1,26 @@
+// What a key pressed in the window means. Most keys are a keystroke for the
+// program, as on the PC; a few belong to the host (full screen, screenshot);
+// Ctrl+C and Ctrl+Break are a break; and keys the PC keyboard does not turn
+// into a keystroke (a modifier alone, a lock key) mean nothing.
+#ifndef VGA_HOST_WINDOW_KEYS_H
+#define VGA_HOST_WINDOW_KEYS_H
+
+#include <SDL_keyboard.h>
+
+namespace vga {
+
+enum class WindowKey {
+    Nothing,
+    Keystroke,          // kbhit reports it
+    Break,              // Ctrl+C, Ctrl+Break
+    ToggleFullscreen,   // F11, Alt+Enter
+    Screenshot,         // F12
+};
+
+// `repeat`: the key is held and this is the keyboard's auto-repeat. A held
+// host key acts once; a held ordinary key goes on typing, as on the PC.
+WindowKey window_key(SDL_Keycode sym, SDL_Scancode scancode, Uint16 mod, bool repeat);
+
+}  // namespace vga
+
+#endif

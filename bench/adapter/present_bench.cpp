@@ -1,0 +1,200 @@
+// The cost of presenting one refresh, against SDL's own conversion of an
+// 8-bit paletted surface to 32 bits, measured in the same run:
+//   - what the program's thread pays for either display: the hand-over copy;
+//   - the window thread's palette lookup into the streaming texture (SDL's
+//     dummy video driver with its software renderer: no screen needed), and
+//     a whole draw with the sharp scaling done in software;
+//   - the terminal painter's work: cells from the picture, and the bytes
+//     for the cells that changed since the last frame.
+// bench/ratios.py prints each one's ratio to the baseline its label names.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "device/dac.h"
+#include "host/latest_frame.h"
+#include "host/palette_rgb.h"
+#include "host/terminal/cell_encoder.h"
+#include "host/terminal/cell_picture.h"
+#ifdef VGA_HAVE_WINDOW
+#include <SDL.h>
+
+#include "host/window/window_renderer.h"
+#endif
+
+namespace {
+
+using namespace vga;
+
+// The demo's off-screen screen after `frames` frames.
+std::vector<uint8_t> demo_after(int frames) {
+    std::vector<uint8_t> s(kPixels, 0);
+    int k = 0;
+    for (int f = 0; f < frames; f++) {
+        const int rows[3] = {199 + k, 198 + k, 197 + k};
+        const uint8_t colours[3] = {4, 14, 2};
+        for (int i = 0; i < 3; i++) std::memset(&s[rows[i] * kWidth + 4], colours[i], 313);
+        k -= 2;
+        if (k == -80) k = 0;
+    }
+    return s;
+}
+
+#ifdef VGA_HAVE_WINDOW
+struct Paletted {
+    std::vector<uint8_t> pixels = demo_after(45);
+    SDL_Surface *src = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 8, SDL_PIXELFORMAT_INDEX8);
+    SDL_Surface *dst = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_XRGB8888);
+    Paletted() {
+        SDL_Color colours[256];
+        for (int i = 0; i < 256; i++)
+            colours[i] = SDL_Color{widen6(kDefaultPalette[i][0]), widen6(kDefaultPalette[i][1]),
+                                   widen6(kDefaultPalette[i][2]), 255};
+        SDL_SetPaletteColors(src->format->palette, colours, 0, 256);
+        for (int y = 0; y < kHeight; y++)
+            std::memcpy((uint8_t *)src->pixels + y * src->pitch, &pixels[y * kWidth], kWidth);
+    }
+    ~Paletted() {
+        SDL_FreeSurface(src);
+        SDL_FreeSurface(dst);
+    }
+};
+
+void BM_sdl_blit_8_to_32(benchmark::State &state) {
+    Paletted p;
+    for (auto _ : state) {
+        SDL_BlitSurface(p.src, nullptr, p.dst, nullptr);
+        benchmark::DoNotOptimize(p.dst->pixels);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_sdl_blit_8_to_32);
+
+void BM_sdl_convert_surface_8_to_32(benchmark::State &state) {
+    Paletted p;
+    for (auto _ : state) {
+        SDL_Surface *out = SDL_ConvertSurfaceFormat(p.src, SDL_PIXELFORMAT_XRGB8888, 0);
+        benchmark::DoNotOptimize(out->pixels);
+        SDL_FreeSurface(out);
+    }
+    state.SetLabel("vs BM_sdl_blit_8_to_32");
+}
+BENCHMARK(BM_sdl_convert_surface_8_to_32);
+#endif
+
+// The palette built from the DAC and every pixel looked up: what the window
+// does with each new picture (a palette can change from frame to frame, so
+// it is built every time; SDL's blit above keeps its map).
+void BM_palette_lookup(benchmark::State &state) {
+    const std::vector<uint8_t> pixels = demo_after(45);
+    std::vector<Rgb32> out(kPixels);
+    Rgb32 palette[256];
+    for (auto _ : state) {
+        palette_to_rgb32(kDefaultPalette, palette);
+        pixels_to_rgb32(pixels.data(), palette, out.data(), kWidth * 4);
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel("vs BM_sdl_blit_8_to_32");
+}
+BENCHMARK(BM_palette_lookup);
+
+// All the program's thread pays to present a refresh, on either display:
+// the copy into the hand-over slot (the display's thread takes it).
+void BM_hand_over(benchmark::State &state) {
+    const std::vector<uint8_t> pixels = demo_after(45);
+    const Picture picture{pixels.data(), kDefaultPalette, 0};
+    LatestFrame slot;
+    std::unique_ptr<FrameCopy> taken;
+    for (auto _ : state) {
+        slot.put(picture);
+        slot.take(taken);
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel("vs BM_sdl_blit_8_to_32");
+}
+BENCHMARK(BM_hand_over);
+
+#ifdef VGA_HAVE_WINDOW
+// A window on SDL's dummy video driver, drawn by its software renderer.
+struct DummyWindow {
+    SDL_Window *window = nullptr;
+    std::unique_ptr<WindowRenderer> renderer;
+    DummyWindow() {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+        window = SDL_CreateWindow("bench", 0, 0, 984, 744, SDL_WINDOW_HIDDEN);
+        std::string error;
+        if (window) renderer = WindowRenderer::create(window, error);
+    }
+    ~DummyWindow() {
+        renderer.reset();
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
+// The window thread's hand-over to the texture: palette lookup straight
+// into the locked streaming texture.
+void BM_window_texture_upload(benchmark::State &state) {
+    DummyWindow w;
+    if (!w.renderer) {
+        state.SkipWithError("no SDL dummy video");
+        return;
+    }
+    const std::vector<uint8_t> pixels = demo_after(45);
+    const Picture picture{pixels.data(), kDefaultPalette, 0};
+    for (auto _ : state) w.renderer->upload(picture);
+    state.SetLabel("vs BM_sdl_blit_8_to_32");
+}
+BENCHMARK(BM_window_texture_upload);
+
+// A whole draw at the default window size (960x720 picture), with SDL's
+// software renderer doing the sharp scaling: what a desktop without a GPU
+// pays per frame, on the window thread.
+void BM_window_draw_software(benchmark::State &state) {
+    DummyWindow w;
+    if (!w.renderer) {
+        state.SkipWithError("no SDL dummy video");
+        return;
+    }
+    const std::vector<uint8_t> pixels = demo_after(45);
+    const Picture picture{pixels.data(), kDefaultPalette, 0};
+    for (auto _ : state) {
+        w.renderer->upload(picture);
+        w.renderer->draw();
+    }
+    state.SetLabel("vs BM_sdl_blit_8_to_32");
+}
+BENCHMARK(BM_window_draw_software);
+#endif
+
+// The terminal painter's work for one refresh of the demo: the picture into
+// cells, and the bytes for those that changed, frame after frame of a
+// sweep (three rows of the picture change each time).
+void BM_terminal_cells_and_bytes(benchmark::State &state) {
+    const int cols = (int)state.range(0), rows = (int)state.range(1);
+    std::vector<std::vector<uint8_t>> sweep;
+    for (int f = 41; f <= 80; f++) sweep.push_back(demo_after(f));
+    CellPicture composer(fit_picture(cols, rows, 1.0));
+    std::vector<Cell> shown, next;
+    composer.compose(Picture{sweep.back().data(), kDefaultPalette, 0}, shown);
+    std::string out;
+    size_t bytes = 0, frames = 0;
+    for (auto _ : state) {
+        composer.compose(Picture{sweep[frames % sweep.size()].data(), kDefaultPalette, 0}, next);
+        out.clear();
+        encode_cells(shown.data(), next.data(), cols, rows, out);
+        bytes += out.size();
+        frames++;
+        std::swap(shown, next);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["bytes_per_frame"] = frames ? (double)bytes / (double)frames : 0;
+    state.SetLabel("vs BM_sdl_blit_8_to_32");
+}
+BENCHMARK(BM_terminal_cells_and_bytes)->Args({80, 24})->Args({200, 60})->Args({320, 120});
+
+}  // namespace

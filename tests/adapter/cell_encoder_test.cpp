@@ -1,0 +1,102 @@
+// Terminal output of cell changes, played back on a model terminal.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "host/terminal/cell_encoder.h"
+#include "support/term_cells.h"
+
+namespace {
+
+using namespace vga;
+
+Rgb as_rgb(Rgb32 c) { return Rgb{red_of(c), green_of(c), blue_of(c)}; }
+
+void expect_shows(const TermScreen &screen, const std::vector<Cell> &cells, int cols, int rows) {
+    ASSERT_TRUE(screen.errors().empty()) << screen.errors().front();
+    for (int r = 0; r < rows; r++)
+        for (int c = 0; c < cols; c++) {
+            const Cell &want = cells[(size_t)r * cols + c];
+            ASSERT_EQ(screen.at(c, r).top(), as_rgb(want.top)) << c << "," << r;
+            ASSERT_EQ(screen.at(c, r).bottom(), as_rgb(want.bottom)) << c << "," << r;
+        }
+}
+
+std::vector<Cell> random_cells(std::mt19937 &rng, int n, const std::vector<Rgb32> &colours) {
+    std::uniform_int_distribution<size_t> pick(0, colours.size() - 1);
+    std::vector<Cell> cells((size_t)n);
+    for (Cell &c : cells) c = Cell{colours[pick(rng)], colours[pick(rng)]};
+    return cells;
+}
+
+TEST(CellEncoder, AWholePaintInsideSynchronizedOutputShowsEveryCell) {
+    std::mt19937 rng(1);
+    const int cols = 37, rows = 11;
+    const std::vector<Cell> cells = random_cells(rng, cols * rows, {rgb32(170, 0, 0), rgb32(255, 255, 85), 0});
+    std::string out;
+    encode_cells(nullptr, cells.data(), cols, rows, out);
+    ASSERT_EQ(out.rfind(kSyncBegin, 0), 0u);
+    ASSERT_EQ(out.substr(out.size() - std::string(kSyncEnd).size()), kSyncEnd);
+    TermScreen screen(cols, rows);
+    screen.feed(out);
+    expect_shows(screen, cells, cols, rows);
+    EXPECT_EQ(screen.glyphs_written(), cols * rows);
+    // A cell of one colour is a space on it; of two, the upper half block.
+    for (int r = 0; r < rows; r++)
+        for (int c = 0; c < cols; c++) {
+            const Cell &cell = cells[(size_t)r * cols + c];
+            EXPECT_EQ(screen.at(c, r).glyph, cell.top == cell.bottom ? " " : "\xE2\x96\x80");
+        }
+}
+
+TEST(CellEncoder, OnlyChangedCellsAreWrittenAndNothingWhenNothingChanged) {
+    std::mt19937 rng(2);
+    const int cols = 50, rows = 20;
+    const std::vector<Rgb32> colours = {rgb32(0, 170, 0), rgb32(170, 0, 0), rgb32(255, 255, 85), 0, rgb32(1, 2, 3)};
+    for (int round = 0; round < 40; round++) {
+        const std::vector<Cell> before = random_cells(rng, cols * rows, colours);
+        std::vector<Cell> after = before;
+        std::uniform_int_distribution<int> cell(0, cols * rows - 1);
+        const int changes = round % 8 == 0 ? 0 : 1 + round * 3;
+        for (int i = 0; i < changes; i++) after[(size_t)cell(rng)] = random_cells(rng, 1, colours)[0];
+        int differ = 0;
+        for (size_t i = 0; i < before.size(); i++) differ += before[i] != after[i];
+
+        std::string paint, change;
+        encode_cells(nullptr, before.data(), cols, rows, paint);
+        encode_cells(before.data(), after.data(), cols, rows, change);
+        if (differ == 0) {
+            EXPECT_EQ(change, "") << "round " << round;
+            continue;
+        }
+        TermScreen screen(cols, rows);
+        screen.feed(paint);
+        const int painted = screen.glyphs_written();
+        screen.feed(change);
+        expect_shows(screen, after, cols, rows);
+        EXPECT_EQ(screen.glyphs_written() - painted, differ) << "round " << round;
+    }
+}
+
+TEST(CellEncoder, OneChangedCellIsAFewBytes) {
+    const int cols = 320, rows = 120;
+    std::vector<Cell> before((size_t)cols * rows, Cell{0, 0});
+    std::vector<Cell> after = before;
+    after[(size_t)60 * cols + 200] = Cell{rgb32(255, 255, 85), rgb32(170, 0, 0)};
+    std::string out;
+    encode_cells(before.data(), after.data(), cols, rows, out);
+    // Sync on and off, one cursor move, one colour change, one glyph.
+    EXPECT_EQ(out, std::string(kSyncBegin) + "\x1b[61;201H\x1b[38;2;255;255;85;48;2;170;0;0m\xE2\x96\x80" + kSyncEnd);
+
+    // A run of changed cells along a row moves the cursor once, and a gap
+    // in the row is skipped over rather than addressed anew.
+    after[(size_t)60 * cols + 201] = after[(size_t)60 * cols + 200];
+    after[(size_t)60 * cols + 210] = after[(size_t)60 * cols + 200];
+    out.clear();
+    encode_cells(before.data(), after.data(), cols, rows, out);
+    EXPECT_EQ(out, std::string(kSyncBegin) + "\x1b[61;201H\x1b[38;2;255;255;85;48;2;170;0;0m\xE2\x96\x80\xE2\x96\x80" +
+                       "\x1b[8C\xE2\x96\x80" + kSyncEnd);
+}
+
+}  // namespace

@@ -1,0 +1,177 @@
+// The terminal display in a pseudo-terminal the test holds: every byte the
+// program writes is read back, and after every way out the terminal's
+// settings are compared with what they were before it started.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include "host/terminal/cell_encoder.h"
+#include "host/terminal/tty_mode.h"
+#include "support/pty_run.h"
+#include "support/term_cells.h"
+
+namespace {
+
+using namespace vga;
+
+const char *const kCredit = "Tremolan xDD CoDe:[Vundrel] : Halvmire";
+const Rgb kBlack{0, 0, 0};
+
+std::map<std::string, std::string> terminal_env(std::map<std::string, std::string> more = {}) {
+    more.emplace("VGA_DISPLAY", "terminal");
+    more.emplace("DISPLAY", "");
+    more.emplace("WAYLAND_DISPLAY", "");
+    more.emplace("TERM", "xterm-256color");
+    return more;
+}
+
+bool painted(const std::string &out, int frames) { return count_of(out, kSyncEnd) >= frames; }
+
+// What the terminal shows after the output from `from` on, on a screen of
+// cols x rows.
+TermScreen replay(const std::string &out, size_t from, size_t to, int cols, int rows) {
+    TermScreen screen(cols, rows);
+    screen.feed(out.substr(from, to - from));
+    return screen;
+}
+
+TEST(TerminalPty, TheDemoInTheTerminalThenAKeyGivesEverythingBackAndStaysUnread) {
+    PtyRun run(TREMOLAN_PATH, terminal_env({{"VGA_STATS", "1"}}), 120, 40);
+    ASSERT_TRUE(run.ok());
+    ASSERT_TRUE(run.read_until([](const std::string &o) { return painted(o, 60); }, 20)) << run.err();
+    // While the picture is up the terminal is raw, signals kept.
+    const termios during = run.settings_now();
+    EXPECT_FALSE(during.c_lflag & (ICANON | ECHO));
+    EXPECT_TRUE(during.c_lflag & ISIG);
+
+    run.type("q");
+    ASSERT_TRUE(run.wait(10));
+    EXPECT_EQ(run.exit_code(), 0) << run.err();
+    const std::string &out = run.output();
+
+    // It took the screen first, gave it back after the last frame, and the
+    // credit came after that, on the user's own screen.
+    ASSERT_EQ(out.find(kTakeScreen), 0u) << out.substr(0, 40);
+    const size_t given = out.rfind(kGiveScreen);
+    ASSERT_NE(given, std::string::npos);
+    EXPECT_LT(out.rfind(kSyncBegin), given);
+    EXPECT_EQ(out.substr(given), std::string(kGiveScreen) + kCredit);
+    EXPECT_TRUE(same_terminal_settings(run.settings_before(), run.settings_now()));
+    EXPECT_EQ(run.unread_input(), "q");   // the key is left for whatever runs next
+
+    // Every frame was whole and drawn on the screen; the last shows the
+    // flame at the bottom of a 4:3 picture centred in 120x40 (columns
+    // 7..112, all 80 half rows), black above the flame and in the border.
+    const TermScreen screen = replay(out, 0, given, 120, 40);
+    ASSERT_TRUE(screen.errors().empty()) << screen.errors().front();
+    EXPECT_GT(screen.at(60, 39).bottom().r, 150);   // red and yellow, mixed
+    EXPECT_GT(screen.at(60, 39).bottom().g, 150);
+    EXPECT_EQ(screen.at(60, 5).top(), kBlack);
+    EXPECT_EQ(screen.at(3, 39).bottom(), kBlack);    // border
+    EXPECT_EQ(screen.at(116, 39).bottom(), kBlack);
+    // At most one frame per refresh, fewer when the terminal is slow.
+    const std::string err = run.err();
+    const size_t at = err.find(" frames presented");
+    ASSERT_NE(at, std::string::npos) << err;
+    const int presented = std::stoi(err.substr(err.rfind(' ', at - 1) + 1));
+    EXPECT_LE(count_of(out, kSyncBegin), presented);
+    EXPECT_GT(count_of(out, kSyncBegin), 0);
+}
+
+TEST(TerminalPty, ChosenWhenThereIsNoDisplayServerAndTheConsoleIsATerminal) {
+    PtyRun run(TREMOLAN_PATH, terminal_env({{"VGA_DISPLAY", ""}, {"VGA_KEY_AFTER", "30"}}), 80, 24);
+    ASSERT_TRUE(run.wait(20));
+    EXPECT_EQ(run.exit_code(), 0) << run.err();
+    EXPECT_EQ(run.output().find(kTakeScreen), 0u);
+    EXPECT_GT(count_of(run.output(), kSyncBegin), 0);
+    EXPECT_TRUE(same_terminal_settings(run.settings_before(), run.settings_now()));
+}
+
+TEST(TerminalPty, FollowsTheTerminalsSize) {
+    PtyRun run(TREMOLAN_PATH, terminal_env(), 100, 40);
+    ASSERT_TRUE(run.read_until([](const std::string &o) { return painted(o, 10); }, 20)) << run.err();
+    const size_t before_resize = run.output().size();
+    run.resize(60, 20);
+    // The next frames are painted for 60x20: nothing is written off that
+    // screen, and the picture is fitted into it (53 columns from column 3).
+    ASSERT_TRUE(run.read_until([&](const std::string &o) { return count_of(o.substr(before_resize), kSyncEnd) >= 10; }, 20));
+    run.type("x");
+    ASSERT_TRUE(run.wait(10));
+    const std::string &out = run.output();
+    const size_t first = out.find(kSyncBegin, before_resize);
+    const size_t given = out.rfind(kGiveScreen);
+    // A frame may have been on its way when the size changed; the whole
+    // repaint for the new size follows it.
+    size_t repaint = first;
+    for (size_t at = first; at < given; at = out.find(kSyncBegin, at + 1)) {
+        TermScreen probe(60, 20);
+        const size_t end = out.find(kSyncEnd, at);
+        probe.feed(out.substr(at, end - at));
+        if (probe.glyphs_written() == 60 * 20) {
+            repaint = at;
+            break;
+        }
+    }
+    const TermScreen screen = replay(out, repaint, given, 60, 20);
+    ASSERT_TRUE(screen.errors().empty()) << screen.errors().front();
+    EXPECT_EQ(screen.glyphs_written() >= 60 * 20, true);
+    EXPECT_EQ(screen.at(1, 19).bottom(), kBlack);    // border left of column 3
+    EXPECT_GT(screen.at(30, 19).bottom().r, 150);    // the flame at the bottom
+    EXPECT_EQ(screen.at(30, 2).top(), kBlack);
+    EXPECT_TRUE(same_terminal_settings(run.settings_before(), run.settings_now()));
+}
+
+// Every way out puts the terminal back: its settings exactly, and the screen
+// (the give-back sequence is the last thing the display writes).
+TEST(TerminalPty, EveryWayOutLeavesTheTerminalAsItWas) {
+    struct Way {
+        const char *name;
+        const char *program;
+        std::string keys;   // typed, or
+        int sig;            // sent
+        int exit_code, died_of;
+        bool in_haste;      // given back from a signal handler
+    };
+    const Way ways[] = {
+        {"a key: mode 3, credit", TREMOLAN_PATH, "k", 0, 0, 0, false},
+        {"exit while in mode 0x13", EXIT_IN_GRAPHICS_PATH, "k", 0, 0, 0, false},
+        {"Ctrl+C", TREMOLAN_PATH, "\x03", 0, -1, SIGINT, false},
+        {"SIGINT", TREMOLAN_PATH, "", SIGINT, -1, SIGINT, false},
+        {"SIGTERM", TREMOLAN_PATH, "", SIGTERM, -1, SIGTERM, false},
+        {"SIGHUP", TREMOLAN_PATH, "", SIGHUP, -1, SIGHUP, false},
+        {"Ctrl+\\ (SIGQUIT)", TREMOLAN_PATH, "\x1c", 0, -1, SIGQUIT, true},
+        {"SIGSEGV", TREMOLAN_PATH, "", SIGSEGV, -1, SIGSEGV, true},
+        {"SIGABRT", TREMOLAN_PATH, "", SIGABRT, -1, SIGABRT, true},
+    };
+    for (const Way &w : ways) {
+        SCOPED_TRACE(w.name);
+        PtyRun run(w.program, terminal_env(), 90, 30);
+        ASSERT_TRUE(run.read_until([](const std::string &o) { return painted(o, 1); }, 20)) << run.err();
+        if (!w.keys.empty()) run.type(w.keys);
+        if (w.sig) kill(run.pid(), w.sig);
+        ASSERT_TRUE(run.wait(10));
+        EXPECT_EQ(run.exit_code(), w.exit_code) << run.err();
+        EXPECT_EQ(run.signal(), w.died_of);
+        EXPECT_TRUE(same_terminal_settings(run.settings_before(), run.settings_now()));
+        const std::string &out = run.output();
+        const size_t given = out.rfind(kGiveScreen);
+        ASSERT_NE(given, std::string::npos);
+        EXPECT_EQ(out.find(kSyncBegin, given), std::string::npos) << "painted after giving the screen back";
+        if (w.in_haste) {
+            EXPECT_EQ(out.compare(given - 1, 1, kCancelSequence), 0);
+        }
+        const std::string after = out.substr(given + std::string(kGiveScreen).size());
+        // A break ends without the program's own shut-down: no credit.
+        EXPECT_EQ(after, w.program == std::string(TREMOLAN_PATH) && w.exit_code == 0 ? kCredit : "");
+    }
+}
+
+TEST(TerminalPty, ClosingTheTerminalEndsTheProgramWithoutHanging) {
+    PtyRun run(TREMOLAN_PATH, terminal_env(), 80, 24);
+    ASSERT_TRUE(run.read_until([](const std::string &o) { return painted(o, 5); }, 20));
+    run.hang_up();   // the terminal window is closed: SIGHUP, and writes fail
+    ASSERT_TRUE(run.wait(10));
+    EXPECT_EQ(run.signal(), SIGHUP);
+}
+
+}  // namespace

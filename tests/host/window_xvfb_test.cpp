@@ -1,0 +1,246 @@
+// The window display on a private X server (Xvfb): the demo's window is
+// found, the screen is read back pixel by pixel, and keys are pressed with
+// xdotool as a person would.
+#ifdef HAVE_X_SERVER_SUPPORT
+#include <gtest/gtest.h>
+
+#include <png.h>
+#include <signal.h>
+
+#include <cstdlib>
+#include <thread>
+
+#include "support/run_program.h"
+#include "support/tmux_session.h"   // eventually, shell_quote
+#include "support/x_server.h"
+
+namespace {
+
+const char *const kCredit = "Tremolan xDD CoDe:[Vundrel] : Halvmire";
+const Rgb kBlack{0, 0, 0}, kRed{170, 0, 0}, kYellow{255, 255, 85}, kGreen{0, 170, 0};
+
+bool near(const Rgb &a, const Rgb &b, int slack = 12) {
+    return std::abs(a.r - b.r) <= slack && std::abs(a.g - b.g) <= slack && std::abs(a.b - b.b) <= slack;
+}
+
+bool is_black(const Rgb &c) { return near(c, kBlack, 8); }
+
+// The picture's place on the screen, found from what the demo draws: its
+// coloured block spans columns 4..316 and, after the first sweep, rows
+// 119..199 of the 320x200 picture.
+struct Found {
+    int block_left = -1, block_right = -1, block_top = -1, block_bottom = -1;
+    double x = 0, y = 0, w = 0, h = 0;   // the whole picture
+};
+
+Found find_picture(const Screenshot &s, const ScreenRect &win) {
+    Found f;
+    if (win.x < 0 || win.y < 0 || win.x + win.w > s.w || win.y + win.h > s.h) return f;   // keep to the screen
+    const int mid_x = win.x + win.w / 2;
+    for (int y = win.y; y < win.y + win.h; y++)
+        if (!is_black(s.at(mid_x, y))) {
+            if (f.block_top < 0) f.block_top = y;
+            f.block_bottom = y;
+        }
+    if (f.block_top < 0) return f;
+    const int row = (f.block_top + f.block_bottom) / 2;
+    for (int x = win.x; x < win.x + win.w; x++)
+        if (!is_black(s.at(x, row))) {
+            if (f.block_left < 0) f.block_left = x;
+            f.block_right = x;
+        }
+    f.w = (f.block_right - f.block_left + 1) * 320.0 / 313;
+    f.h = (f.block_bottom - f.block_top + 1) * 200.0 / 81;
+    f.x = f.block_left - 4 * f.w / 320;
+    f.y = f.block_bottom + 1 - f.h;
+    return f;
+}
+
+class WindowXvfb : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!have_tool("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+        x_ = std::make_unique<XServer>(1280, 1024);
+        ASSERT_TRUE(x_->ok()) << "Xvfb did not start";
+        dir_ = scratch_dir();
+    }
+
+    std::map<std::string, std::string> env() const {
+        // No VGA_DISPLAY: the window is chosen because a display server answers.
+        return {{"DISPLAY", x_->name()}, {"VGA_DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}};
+    }
+
+    void xdotool(const std::string &args) {
+        ASSERT_TRUE(have_tool("xdotool"));
+        const std::string cmd = "DISPLAY=" + x_->name() + " xdotool " + args + " >/dev/null 2>&1";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    }
+
+    void press(unsigned long window, const std::string &keys) {
+        xdotool("windowfocus --sync " + std::to_string(window) + " key " + keys);
+    }
+
+    Screenshot grab(const std::string &name) {
+        Screenshot s = x_->grab_screen();
+        s.save_png(dir_ + "/" + name + ".png");   // to look at when a test fails
+        return s;
+    }
+
+    std::unique_ptr<XServer> x_;
+    std::string dir_;
+};
+
+TEST_F(WindowXvfb, TheFlameAt4By3CentredInItsWindowThenAKeyEndsWithTheCredit) {
+    if (!have_tool("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    RunningProgram p(TREMOLAN_PATH, env());
+    const unsigned long w = x_->wait_for_window(p.pid(), 20);
+    ASSERT_NE(w, 0u) << p.err_so_far();
+    const ScreenRect win = x_->window_rect(w);
+    EXPECT_EQ(win.w, 984);   // 3 x (320x240 and its ring): the largest that fits 80% of 1280x1024
+    EXPECT_EQ(win.h, 744);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));   // past the first sweep
+
+    const Screenshot s = grab("window");
+    const Found f = find_picture(s, win);
+    ASSERT_GE(f.block_top, 0) << "nothing drawn; see " << dir_ << "/window.png";
+    // 4:3, the size the window holds it at (960x720), centred in it.
+    EXPECT_NEAR(f.w / f.h, 4.0 / 3.0, 0.01);
+    EXPECT_NEAR(f.w, 960, 4);
+    EXPECT_NEAR(f.h, 720, 4);
+    EXPECT_NEAR(f.x - win.x, (win.w - f.w) / 2, 2);
+    EXPECT_NEAR(f.y - win.y, (win.h - f.h) / 2, 2);
+
+    // Row by row at the rows' centres: black above the flame, green at
+    // row 119, then yellow and red stripes, with the climbing green row.
+    auto at = [&](double px, double py) {
+        return s.at((int)(f.x + (px + 0.5) * f.w / 320), (int)(f.y + (py + 0.5) * f.h / 200));
+    };
+    int green = 0;
+    for (int y = 0; y < 200; y++) {
+        const Rgb c = at(160, y);
+        if (y < 119) EXPECT_TRUE(is_black(c)) << "row " << y;
+        else if (y == 119) EXPECT_TRUE(near(c, kGreen)) << "row 119";
+        else if (near(c, kGreen)) green++;
+        else EXPECT_TRUE(near(c, y % 2 == 0 ? kYellow : kRed)) << "row " << y;
+        for (double margin : {0.0, 3.0, 317.0, 319.0}) EXPECT_TRUE(is_black(at(margin, y))) << margin << "," << y;
+    }
+    EXPECT_LE(green, 2);
+    // Outside the picture: the border colour (black) to the window's edges.
+    for (int y = win.y; y < win.y + win.h; y += 7) {
+        EXPECT_TRUE(is_black(s.at(win.x + 2, y)));
+        EXPECT_TRUE(is_black(s.at(win.x + win.w - 3, y)));
+    }
+
+    press(w, "x");
+    const RunResult r = p.finish(20);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, kCredit);
+}
+
+TEST_F(WindowXvfb, AClosedWindowCountsAsAKeyPress) {
+    RunningProgram p(TREMOLAN_PATH, env());
+    const unsigned long w = x_->wait_for_window(p.pid(), 20);
+    ASSERT_NE(w, 0u) << p.err_so_far();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    x_->request_close(w);
+    const RunResult r = p.finish(20);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, kCredit);
+}
+
+TEST_F(WindowXvfb, CtrlCInTheWindowIsABreak) {
+    if (!have_tool("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    RunningProgram p(TREMOLAN_PATH, env());
+    const unsigned long w = x_->wait_for_window(p.pid(), 20);
+    ASSERT_NE(w, 0u) << p.err_so_far();
+    // Modifiers alone are no key: the demo goes on.
+    press(w, "shift ctrl alt");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(p.running()) << "a modifier alone ended the demo";
+    press(w, "ctrl+c");
+    const RunResult r = p.finish(20);
+    EXPECT_EQ(r.signal, SIGINT) << r.err;
+    EXPECT_EQ(r.out, "");   // no shut-down steps: no credit
+}
+
+TEST_F(WindowXvfb, F12SavesTheCurrentPictureAsAnIndexedPngAndSaysWhere) {
+    if (!have_tool("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    RunningProgram p(TREMOLAN_PATH, env(), dir_);
+    const unsigned long w = x_->wait_for_window(p.pid(), 20);
+    ASSERT_NE(w, 0u) << p.err_so_far();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    press(w, "F12");
+    std::string path;
+    ASSERT_TRUE(eventually(
+        [&] {
+            const std::string &err = p.err_so_far();
+            const size_t at = err.find("vga: screenshot saved to ");
+            if (at == std::string::npos || err.find('\n', at) == std::string::npos) return false;
+            path = err.substr(at + 25, err.find('\n', at) - at - 25);
+            return true;
+        },
+        10))
+        << p.err_so_far();
+    EXPECT_EQ(path.rfind(dir_ + "/tremolan-", 0), 0u) << path;
+    EXPECT_TRUE(p.running()) << "F12 is not a key for the program";
+
+    FILE *file = fopen(path.c_str(), "rb");
+    ASSERT_NE(file, nullptr) << path;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    std::vector<uint8_t> pixels(64000);
+    std::vector<png_bytep> rows(200);
+    for (int y = 0; y < 200; y++) rows[y] = &pixels[(size_t)y * 320];
+    png_colorp palette = nullptr;
+    int entries = 0;
+    if (!setjmp(png_jmpbuf(png))) {
+        png_init_io(png, file);
+        png_read_info(png, info);
+        ASSERT_EQ(png_get_color_type(png, info), PNG_COLOR_TYPE_PALETTE);
+        ASSERT_EQ(png_get_image_width(png, info), 320u);
+        ASSERT_EQ(png_get_image_height(png, info), 200u);
+        png_get_PLTE(png, info, &palette, &entries);
+        png_read_image(png, rows.data());
+    }
+    ASSERT_EQ(entries, 256);
+    EXPECT_EQ(palette[4].red, 170);      // the default palette's red, yellow and green
+    EXPECT_EQ(palette[14].blue, 85);
+    EXPECT_EQ(palette[2].green, 170);
+    png_destroy_read_struct(&png, &info, nullptr);
+    fclose(file);
+    EXPECT_EQ(pixels[119 * 320 + 160], 2);   // the picture as it was: green row 119
+    EXPECT_EQ(pixels[150 * 320 + 2], 0);     // black margin
+    EXPECT_EQ(pixels[50 * 320 + 160], 0);
+    int stripes = 0;
+    for (int y = 120; y < 200; y++) stripes += pixels[y * 320 + 160] == (y % 2 == 0 ? 14 : 4);
+    EXPECT_GE(stripes, 78);
+
+    press(w, "x");
+    EXPECT_EQ(p.finish(20).out, kCredit);
+}
+
+TEST_F(WindowXvfb, AResizedWindowKeepsThePicture4By3AndCentred) {
+    RunningProgram p(TREMOLAN_PATH, env());
+    const unsigned long w = x_->wait_for_window(p.pid(), 20);
+    ASSERT_NE(w, 0u) << p.err_so_far();
+    for (const auto &size : {std::pair{1000, 400}, {500, 800}}) {
+        x_->resize(w, size.first, size.second);
+        ASSERT_TRUE(eventually([&] { return x_->window_rect(w).w == size.first; }, 5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        const ScreenRect win = x_->window_rect(w);
+        const Screenshot s = grab("resized-" + std::to_string(size.first));
+        const Found f = find_picture(s, win);
+        ASSERT_GE(f.block_top, 0) << size.first;
+        EXPECT_NEAR(f.w / f.h, 4.0 / 3.0, 0.015) << size.first;
+        EXPECT_NEAR(f.x - win.x, (win.w - f.w) / 2, 2) << size.first;
+        EXPECT_NEAR(f.y - win.y, (win.h - f.h) / 2, 2) << size.first;
+        // As large as fits with the ring: it touches the nearer sides.
+        const double scale = std::min(win.w / 328.0, win.h / 248.0);
+        EXPECT_NEAR(f.w, 320 * scale, 4) << size.first;
+    }
+    kill(p.pid(), SIGTERM);
+    EXPECT_EQ(p.finish(20).signal, SIGTERM);
+}
+
+}  // namespace
+#endif

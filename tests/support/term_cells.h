@@ -1,0 +1,52 @@
+// Terminal screens as tests see them: a grid of cells, each with a glyph
+// and 24-bit colours, read back from a terminal's byte stream (a minimal
+// VT interpreter that knows what the terminal display writes) or from a
+// tmux pane captured with its escapes.
+#ifndef TESTS_SUPPORT_TERM_CELLS_H
+#define TESTS_SUPPORT_TERM_CELLS_H
+
+#include <string>
+#include <vector>
+
+#include "support/gif_frames.h"   // Rgb
+
+struct TermCell {
+    std::string glyph = " ";
+    Rgb fg{0, 0, 0}, bg{0, 0, 0};
+    bool fg_default = true, bg_default = true;
+
+    // The colours of the cell's upper and lower half as a person sees them.
+    Rgb top() const;
+    Rgb bottom() const;
+};
+
+class TermScreen {
+public:
+    TermScreen(int cols, int rows) : cols_(cols), rows_(rows), cells_((size_t)cols * rows) {}
+
+    // Interprets `bytes`: cursor moves (CUP, CUF), SGR colours, DEC modes
+    // (ignored) and printable UTF-8. Anything else is noted in errors().
+    void feed(const std::string &bytes);
+
+    const TermCell &at(int col, int row) const { return cells_[(size_t)row * cols_ + col]; }
+    TermCell &at(int col, int row) { return cells_[(size_t)row * cols_ + col]; }
+    int cols() const { return cols_; }
+    int rows() const { return rows_; }
+    const std::vector<std::string> &errors() const { return errors_; }
+    int glyphs_written() const { return glyphs_written_; }
+
+private:
+    void sgr(const std::vector<int> &params);
+
+    int cols_, rows_;
+    std::vector<TermCell> cells_;
+    int col_ = 0, row_ = 0;
+    TermCell pen_;
+    std::vector<std::string> errors_;
+    int glyphs_written_ = 0;
+};
+
+// A pane captured with `tmux capture-pane -e -N -p`: one row per line.
+std::vector<std::vector<TermCell>> parse_captured_pane(const std::string &captured);
+
+#endif
