@@ -172,7 +172,10 @@ void WindowHost::run(std::string *up_error) {
         ended_ = !up;
     }
     served_.notify_all();
-    if (!up) return;
+    if (!up) {
+        SDL_Quit();   // what SDL kept of the attempt
+        return;
+    }
     {
         State s;
         const uint32_t wake_type = wake_event_.load();
