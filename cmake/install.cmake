@@ -22,6 +22,9 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/vgalibConfigVersion.cmake
 install(FILES ${PROJECT_BINARY_DIR}/vgalibConfig.cmake ${PROJECT_BINARY_DIR}/vgalibConfigVersion.cmake
   DESTINATION ${VGA_INSTALL_CMAKEDIR})
 
+# Relative to the .pc file's own place, so the installation can be moved.
+file(RELATIVE_PATH VGA_PC_TO_PREFIX /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
+string(REGEX REPLACE "/$" "" VGA_PC_TO_PREFIX "${VGA_PC_TO_PREFIX}")
 configure_file(cmake/vgalib.pc.in ${PROJECT_BINARY_DIR}/vgalib.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/vgalib.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
