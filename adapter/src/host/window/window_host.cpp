@@ -196,7 +196,10 @@ void WindowHost::run(std::string *up_error) {
             s.draw_if_due(frames_drawn_);
         }
     }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // All of SDL, not only its video: after SDL_QuitSubSystem, blocks that
+    // SDL no longer points to stay allocated (memcheck and LeakSanitizer
+    // report them lost at exit).
+    SDL_Quit();
     std::lock_guard<std::mutex> lock(mutex_);
     ended_ = true;
     served_.notify_all();
@@ -238,7 +241,9 @@ void WindowHost::open_window(State &s, std::string &error) {
     SDL_Rect usable{0, 0, 1024, 768};
     SDL_GetDisplayUsableBounds(0, &usable);
     const Size size = default_window_size(Size{usable.w, usable.h});
-    const std::string title = program_name() + " \xE2\x80\x94 VGA 320x200  (F11 full screen, F12 screenshot)";
+    // Plain ASCII: for a title with other characters SDL (2.26, on X11)
+    // loses the text property it makes for it, once per title set.
+    const std::string title = program_name() + " - VGA 320x200  (F11 full screen, F12 screenshot)";
     s.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
                                 SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!s.window) {
