@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "support/gif_frames.h"
 #include "support/run_program.h"
 #include "support/tmux_session.h"   // eventually, shell_quote
 #include "support/x_server.h"
@@ -240,6 +241,34 @@ TEST_F(WindowXvfb, AResizedWindowKeepsThePicture4By3AndCentred) {
     }
     kill(p.pid(), SIGTERM);
     EXPECT_EQ(p.finish(20).signal, SIGTERM);
+}
+
+// The display server killed mid-run: one line says so, the run goes on
+// without a window, and the loss counts as a key press, so the demo ends
+// as usual, its recording complete. Never Xlib's exit() on a thread of its
+// choosing, never a hang.
+TEST_F(WindowXvfb, ADisplayServerThatGoesAwayMidRunEndsTheDemoAsAKeyDoes) {
+    for (int round = 0; round < 3; round++) {   // the loss may be noticed anywhere in a frame
+        SCOPED_TRACE(round);
+        XServer x(800, 600);
+        ASSERT_TRUE(x.ok());
+        std::map<std::string, std::string> e = env();
+        e["DISPLAY"] = x.name();
+        e["VGA_RECORD"] = dir_ + "/lost.gif";
+        RunningProgram p(TREMOLAN_PATH, e);
+        ASSERT_NE(x.wait_for_window(p.pid(), 20), 0u) << p.err_so_far();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200 + 170 * round));
+        x.kill_server();
+        const RunResult r = p.finish(20);
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(r.out, kCredit);
+        EXPECT_EQ(r.err, "vga: the display server went away (DISPLAY=" + x.name() +
+                             "): the run goes on without a window\n");
+        std::string error;
+        const std::vector<GifFrame> frames = read_gif_frames(dir_ + "/lost.gif", error);
+        EXPECT_EQ(error, "");
+        EXPECT_GT(frames.size(), 5u);
+    }
 }
 
 }  // namespace
