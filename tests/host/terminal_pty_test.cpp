@@ -214,6 +214,20 @@ TEST(TerminalPty, EveryWayOutLeavesTheTerminalAsItWas) {
     }
 }
 
+#ifdef NO_SCREEN_MALLOC_PATH
+// No memory for the screen: "No mem" on the user's own screen, as it
+// stands, and the terminal never taken (no mode switch, nothing drawn).
+TEST(TerminalPty, NoMemoryIsTheTextAloneAndTheTerminalUntouched) {
+    PtyRun run(TREMOLAN_PATH, terminal_env({{"LD_PRELOAD", NO_SCREEN_MALLOC_PATH}}), 80, 24);
+    ASSERT_TRUE(run.wait(20));
+    EXPECT_NE(run.exit_code(), 0);
+    EXPECT_EQ(run.signal(), 0);
+    EXPECT_EQ(run.output(), "No mem");
+    EXPECT_EQ(run.err(), "");
+    EXPECT_TRUE(same_terminal_settings(run.settings_before(), run.settings_now()));
+}
+#endif
+
 TEST(TerminalPty, ClosingTheTerminalEndsTheProgramWithoutHanging) {
     PtyRun run(TREMOLAN_PATH, terminal_env(), 80, 24);
     ASSERT_TRUE(run.read_until([](const std::string &o) { return painted(o, 5); }, 20));

@@ -4,10 +4,13 @@
 #ifdef HAVE_X_SERVER_SUPPORT
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <png.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <thread>
 
 #include "support/gif_frames.h"
@@ -241,6 +244,27 @@ TEST_F(WindowXvfb, AResizedWindowKeepsThePicture4By3AndCentred) {
     }
     kill(p.pid(), SIGTERM);
     EXPECT_EQ(p.finish(20).signal, SIGTERM);
+}
+
+// Standard input a file (or anything but a terminal) is not the keyboard:
+// what it holds is no key press, and the window's keys still are.
+TEST_F(WindowXvfb, KeysComeFromTheWindowWhenStandardInputIsAFile) {
+    if (!have_tool("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    const std::string input = dir_ + "/input.txt";
+    std::ofstream(input) << "x\nmore lines a terminal would have taken as keys\n";
+    RunningProgram p(TREMOLAN_PATH, env(), "", [&] {
+        const int fd = open(input.c_str(), O_RDONLY);
+        dup2(fd, STDIN_FILENO);
+    });
+    const unsigned long w = x_->wait_for_window(p.pid(), 20);
+    ASSERT_NE(w, 0u) << p.err_so_far();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(p.running()) << "ended by what standard input holds";
+    press(w, "x");
+    const RunResult r = p.finish(20);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, kCredit);
+    EXPECT_EQ(r.err, "");
 }
 
 // The display server killed mid-run: one line says so, the run goes on
