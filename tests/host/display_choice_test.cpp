@@ -3,7 +3,12 @@
 // line and exit status 2, before any mode switch: never another display.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <pty.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <fstream>
 
 #include "support/run_program.h"
 
@@ -46,6 +51,33 @@ TEST(DisplayChoice, AWindowAskedForOnADisplayServerThatDoesNotAnswerIsRefused) {
 TEST(DisplayChoice, ATerminalAskedForWithoutATerminalIsRefused) {
     expect_refused(run_with({{"VGA_DISPLAY", "terminal"}, {"DISPLAY", ""}}),
                    "VGA_DISPLAY=terminal: standard output is not a terminal");
+}
+
+// Standard output a terminal, standard input not (a file, /dev/null): the
+// picture could be shown but no key could end the program, so the terminal
+// display is refused, with the terminal left untouched.
+TEST(DisplayChoice, ATerminalAskedForWithStandardInputNotATerminalIsRefused) {
+    const std::string text = scratch_dir() + "/input.txt";
+    std::ofstream(text) << "keys from a file\n";
+    for (const std::string &input : {text, std::string("/dev/null")}) {
+        SCOPED_TRACE(input);
+        int master = -1, slave = -1;
+        ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+        RunningProgram p(TREMOLAN_PATH, {{"VGA_DISPLAY", "terminal"}, {"VGA_KEY_AFTER", "3"}, {"DISPLAY", ""}}, "",
+                         [&] {
+                             dup2(slave, STDOUT_FILENO);
+                             const int in = open(input.c_str(), O_RDONLY);
+                             dup2(in, STDIN_FILENO);
+                         });
+        const RunResult r = p.finish(30);
+        expect_refused(r, "VGA_DISPLAY=terminal: standard input is not a terminal");
+        // This end still holds the terminal open: what was written waits.
+        fcntl(master, F_SETFL, O_NONBLOCK);
+        char buf[256];
+        EXPECT_LE(read(master, buf, sizeof buf), 0) << "the terminal was written to";
+        close(slave);
+        close(master);
+    }
 }
 
 TEST(DisplayChoice, WithNoDisplayServerAndNoTerminalTheRunIsHeadless) {

@@ -121,6 +121,54 @@ TEST(TerminalPty, FollowsTheTerminalsSize) {
     EXPECT_TRUE(same_terminal_settings(run.settings_before(), run.settings_now()));
 }
 
+// The first frame from `from` on that paints every cell of a cols x rows
+// screen and nothing off it: where it starts, or npos.
+size_t whole_frame_for(const std::string &out, size_t from, int cols, int rows) {
+    for (size_t at = out.find(kSyncBegin, from); at != std::string::npos; at = out.find(kSyncBegin, at + 1)) {
+        const size_t end = out.find(kSyncEnd, at);
+        if (end == std::string::npos) return std::string::npos;
+        TermScreen probe(cols, rows);
+        probe.feed(out.substr(at, end - at));
+        if (probe.errors().empty() && probe.glyphs_written() == cols * rows) return at;
+    }
+    return std::string::npos;
+}
+
+// Shrunk to a few cells, even one, and back: each size gets a whole frame
+// of its own, nothing is written off the screen, and at the old size the
+// picture is whole again.
+TEST(TerminalPty, ShrunkToAFewCellsAndBackThePictureIsRedrawnAtEachSize) {
+    PtyRun run(TREMOLAN_PATH, terminal_env(), 100, 30);
+    ASSERT_TRUE(run.read_until([](const std::string &o) { return painted(o, 5); }, 20)) << run.err();
+    size_t last_whole = std::string::npos;
+    for (const auto &[cols, rows] : {std::pair{2, 1}, {1, 1}, {3, 2}, {1, 1}, {100, 30}}) {
+        SCOPED_TRACE(std::to_string(cols) + "x" + std::to_string(rows));
+        const size_t from = run.output().size();
+        run.resize(cols, rows);
+        ASSERT_TRUE(run.read_until(
+            [&, c = cols, r = rows](const std::string &o) {
+                last_whole = whole_frame_for(o, from, c, r);
+                return last_whole != std::string::npos;
+            },
+            20));
+    }
+    // Frames go on at the size restored; then a key ends the demo as usual.
+    ASSERT_TRUE(run.read_until([&](const std::string &o) { return count_of(o.substr(last_whole), kSyncEnd) >= 10; }, 20));
+    run.type("x");
+    ASSERT_TRUE(run.wait(10));
+    EXPECT_EQ(run.exit_code(), 0) << run.err();
+    const std::string &out = run.output();
+    const size_t given = out.rfind(kGiveScreen);
+    ASSERT_NE(given, std::string::npos);
+    EXPECT_EQ(out.substr(given), std::string(kGiveScreen) + kCredit);
+    const TermScreen screen = replay(out, last_whole, given, 100, 30);
+    ASSERT_TRUE(screen.errors().empty()) << screen.errors().front();
+    EXPECT_GT(screen.at(50, 29).bottom().r, 150);   // the flame at the bottom
+    EXPECT_EQ(screen.at(50, 3).top(), kBlack);
+    EXPECT_EQ(screen.at(2, 29).bottom(), kBlack);   // the border
+    EXPECT_TRUE(same_terminal_settings(run.settings_before(), run.settings_now()));
+}
+
 // Every way out puts the terminal back: its settings exactly, and the screen
 // (the give-back sequence is the last thing the display writes).
 TEST(TerminalPty, EveryWayOutLeavesTheTerminalAsItWas) {
@@ -165,6 +213,20 @@ TEST(TerminalPty, EveryWayOutLeavesTheTerminalAsItWas) {
         EXPECT_EQ(after, w.program == std::string(TREMOLAN_PATH) && w.exit_code == 0 ? kCredit : "");
     }
 }
+
+#ifdef NO_SCREEN_MALLOC_PATH
+// No memory for the screen: "No mem" on the user's own screen, as it
+// stands, and the terminal never taken (no mode switch, nothing drawn).
+TEST(TerminalPty, NoMemoryIsTheTextAloneAndTheTerminalUntouched) {
+    PtyRun run(TREMOLAN_PATH, terminal_env({{"LD_PRELOAD", NO_SCREEN_MALLOC_PATH}}), 80, 24);
+    ASSERT_TRUE(run.wait(20));
+    EXPECT_NE(run.exit_code(), 0);
+    EXPECT_EQ(run.signal(), 0);
+    EXPECT_EQ(run.output(), "No mem");
+    EXPECT_EQ(run.err(), "");
+    EXPECT_TRUE(same_terminal_settings(run.settings_before(), run.settings_now()));
+}
+#endif
 
 TEST(TerminalPty, ClosingTheTerminalEndsTheProgramWithoutHanging) {
     PtyRun run(TREMOLAN_PATH, terminal_env(), 80, 24);

@@ -4,12 +4,16 @@
 #ifdef HAVE_X_SERVER_SUPPORT
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <png.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <thread>
 
+#include "support/gif_frames.h"
 #include "support/run_program.h"
 #include "support/tmux_session.h"   // eventually, shell_quote
 #include "support/x_server.h"
@@ -240,6 +244,55 @@ TEST_F(WindowXvfb, AResizedWindowKeepsThePicture4By3AndCentred) {
     }
     kill(p.pid(), SIGTERM);
     EXPECT_EQ(p.finish(20).signal, SIGTERM);
+}
+
+// Standard input a file (or anything but a terminal) is not the keyboard:
+// what it holds is no key press, and the window's keys still are.
+TEST_F(WindowXvfb, KeysComeFromTheWindowWhenStandardInputIsAFile) {
+    if (!have_tool("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    const std::string input = dir_ + "/input.txt";
+    std::ofstream(input) << "x\nmore lines a terminal would have taken as keys\n";
+    RunningProgram p(TREMOLAN_PATH, env(), "", [&] {
+        const int fd = open(input.c_str(), O_RDONLY);
+        dup2(fd, STDIN_FILENO);
+    });
+    const unsigned long w = x_->wait_for_window(p.pid(), 20);
+    ASSERT_NE(w, 0u) << p.err_so_far();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(p.running()) << "ended by what standard input holds";
+    press(w, "x");
+    const RunResult r = p.finish(20);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, kCredit);
+    EXPECT_EQ(r.err, "");
+}
+
+// The display server killed mid-run: one line says so, the run goes on
+// without a window, and the loss counts as a key press, so the demo ends
+// as usual, its recording complete. Never Xlib's exit() on a thread of its
+// choosing, never a hang.
+TEST_F(WindowXvfb, ADisplayServerThatGoesAwayMidRunEndsTheDemoAsAKeyDoes) {
+    for (int round = 0; round < 3; round++) {   // the loss may be noticed anywhere in a frame
+        SCOPED_TRACE(round);
+        XServer x(800, 600);
+        ASSERT_TRUE(x.ok());
+        std::map<std::string, std::string> e = env();
+        e["DISPLAY"] = x.name();
+        e["VGA_RECORD"] = dir_ + "/lost.gif";
+        RunningProgram p(TREMOLAN_PATH, e);
+        ASSERT_NE(x.wait_for_window(p.pid(), 20), 0u) << p.err_so_far();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200 + 170 * round));
+        x.kill_server();
+        const RunResult r = p.finish(20);
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(r.out, kCredit);
+        EXPECT_EQ(r.err, "vga: the display server went away (DISPLAY=" + x.name() +
+                             "): the run goes on without a window\n");
+        std::string error;
+        const std::vector<GifFrame> frames = read_gif_frames(dir_ + "/lost.gif", error);
+        EXPECT_EQ(error, "");
+        EXPECT_GT(frames.size(), 5u);
+    }
 }
 
 }  // namespace

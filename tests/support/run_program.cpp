@@ -25,7 +25,7 @@ void drain(int fd, std::string &into, bool &open) {
 }  // namespace
 
 RunningProgram::RunningProgram(const std::string &path, const std::map<std::string, std::string> &env,
-                               const std::string &cwd) {
+                               const std::string &cwd, const std::function<void()> &in_child) {
     int out[2], err[2];
     if (pipe(out) != 0 || pipe(err) != 0) return;
     pid_ = fork();
@@ -41,6 +41,7 @@ RunningProgram::RunningProgram(const std::string &path, const std::map<std::stri
             else setenv(k.c_str(), v.c_str(), 1);
         }
         if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
+        if (in_child) in_child();
         execl(path.c_str(), path.c_str(), (char *)nullptr);
         _exit(127);
     }

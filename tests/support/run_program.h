@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -22,11 +23,13 @@ RunResult run_program(const std::string &path, const std::map<std::string, std::
 
 // The same, started now and finished later, for a test that acts on the
 // program while it runs. Standard input is /dev/null; `cwd` (when not
-// empty) is its working directory.
+// empty) is its working directory; `in_child` (when given) runs in the
+// child just before the program starts, to change what it inherits (a
+// limit, a signal ignored, another standard input).
 class RunningProgram {
 public:
     RunningProgram(const std::string &path, const std::map<std::string, std::string> &env,
-                   const std::string &cwd = "");
+                   const std::string &cwd = "", const std::function<void()> &in_child = nullptr);
     ~RunningProgram();   // kills the program if it still runs
     RunningProgram(const RunningProgram &) = delete;
     RunningProgram &operator=(const RunningProgram &) = delete;

@@ -89,6 +89,16 @@ XServer::~XServer() {
     }
 }
 
+void XServer::kill_server() {
+    if (display_) XCloseDisplay(dpy(display_));
+    display_ = nullptr;
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    pid_ = -1;
+}
+
 unsigned long XServer::wait_for_window(pid_t pid, double timeout_s) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_s);
     Display *d = dpy(display_);

@@ -46,6 +46,9 @@ public:
     // user clicks the close button.
     void request_close(unsigned long window);
     void resize(unsigned long window, int w, int h);
+    // Kills the server, as a crash or the end of the session does; this
+    // side's connection is closed first.
+    void kill_server();
 
 private:
     pid_t pid_ = -1;

@@ -93,9 +93,12 @@ private:
         return stat(path_.c_str(), &st) == 0 && S_ISREG(st.st_mode);
     }
 
-    // giflib's own word for a failed write says less than the system's.
+    // giflib's own word for a failed write says less than the system's
+    // (a full device, a file size limit: giflib says "disk full?" to both).
     static std::string reason(int err) {
-        if ((err == E_GIF_ERR_WRITE_FAILED || err == E_GIF_ERR_CLOSE_FAILED) && errno != 0) return std::strerror(errno);
+        const bool system_error =
+            err == E_GIF_ERR_WRITE_FAILED || err == E_GIF_ERR_DISK_IS_FULL || err == E_GIF_ERR_CLOSE_FAILED;
+        if (system_error && errno != 0) return std::strerror(errno);
         const char *text = GifErrorString(err);
         return text ? text : "write failed";
     }

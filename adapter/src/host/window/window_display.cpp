@@ -29,8 +29,9 @@ public:
 
     HostEvents poll() override { return host_->take_events(); }
 
-    // In text mode the window is away: the console takes the keys.
-    bool key_waiting() override { return !shown_ && console_input_waiting(); }
+    // In text mode, or once the display server is gone, the window is away:
+    // the console takes the keys.
+    bool key_waiting() override { return (!shown_ || host_->lost()) && console_input_waiting(); }
 
     // A process's windows go with its connection to the display server:
     // nothing to put back.

@@ -1,6 +1,11 @@
 #include "host/window/window_host.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -11,6 +16,7 @@
 #include "host/window/window_geometry.h"
 #include "host/window/window_keys.h"
 #include "host/window/window_renderer.h"
+#include "host/window/x_connection.h"
 
 namespace vga {
 
@@ -21,19 +27,26 @@ std::string program_name() {
     return name && *name ? name : "vga";
 }
 
+// The one window host whose thread watches its X connection.
+std::atomic<WindowHost *> g_watching{nullptr};
+
 // Only a display server counts: left to itself SDL would settle for its
-// offscreen driver, or take over a bare console.
-bool bring_up_video(std::string &error) {
+// offscreen driver, or take over a bare console. `where` names the one
+// that answered.
+bool bring_up_video(std::string &error, std::string &where) {
     // The adapter handles SIGINT and SIGTERM itself (a break).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // A window, not a game: leave the desktop's compositor alone.
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHintWithPriority(SDL_HINT_RENDER_VSYNC, "0", SDL_HINT_OVERRIDE);
-    auto attempt = [&](const char *driver, const std::string &where) {
+    auto attempt = [&](const char *driver, const std::string &server) {
         if (driver) SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            where = server;
+            return true;
+        }
         if (!error.empty()) error += "; ";
-        error += "the display server does not answer (" + where + "): " + SDL_GetError();
+        error += "the display server does not answer (" + server + "): " + SDL_GetError();
         return false;
     };
     const char *asked = std::getenv("SDL_VIDEODRIVER");
@@ -87,7 +100,9 @@ struct WindowHost::State {
     }
 };
 
-WindowHost::WindowHost() = default;
+WindowHost::WindowHost() {
+    if (pipe2(wake_pipe_, O_NONBLOCK | O_CLOEXEC) != 0) wake_pipe_[0] = wake_pipe_[1] = -1;
+}
 
 std::unique_ptr<WindowHost> WindowHost::start(std::string &error) {
     std::unique_ptr<WindowHost> host(new WindowHost());
@@ -110,15 +125,27 @@ std::unique_ptr<WindowHost> WindowHost::start(std::string &error) {
 }
 
 WindowHost::~WindowHost() {
-    if (!thread_.joinable()) return;
-    if (std::this_thread::get_id() == thread_.get_id()) {
-        // The process is ending from the window thread itself (the display
-        // server went away and Xlib exits): nothing to wait for.
+    bool ended = true;
+    if (thread_.joinable() && std::this_thread::get_id() == thread_.get_id()) {
+        // The process is ending from the window thread itself: nothing to
+        // wait for.
         thread_.detach();
-        return;
+        ended = false;
+    } else if (thread_.joinable()) {
+        ask(Request::Quit);
+        // A thread stuck in a display server that no longer answers (but
+        // has not gone) is not waited for: the process is ending.
+        std::unique_lock<std::mutex> lock(mutex_);
+        ended = served_.wait_for(lock, std::chrono::seconds(5), [&] { return ended_; });
+        lock.unlock();
+        if (ended) thread_.join();
+        else thread_.detach();
     }
-    ask(Request::Quit);
-    thread_.join();
+    WindowHost *me = this;
+    g_watching.compare_exchange_strong(me, nullptr);
+    if (ended)
+        for (int fd : wake_pipe_)
+            if (fd >= 0) close(fd);
 }
 
 bool WindowHost::open_window(std::string &error) { return ask(Request::OpenWindow, &error); }
@@ -136,7 +163,16 @@ HostEvents WindowHost::take_events() {
     return e;
 }
 
+// On X11, once the window's connection is known, the window thread waits
+// on it and on the wake-up pipe, so this thread never enters SDL: SDL's own
+// wake-up (SDL_PushEvent) writes to the display server from the caller's
+// thread, and a display server gone away would be noticed there, inside
+// the program's access to the adapter. Until then, and on other video
+// drivers, SDL's wake-up it is.
 void WindowHost::wake() {
+    const char b = 'w';
+    (void)!write(wake_pipe_[1], &b, 1);   // a full pipe is a thread already woken
+    if (x_fd_.load() >= 0) return;
     SDL_Event e{};
     e.type = wake_event_.load();
     SDL_PushEvent(&e);   // thread-safe, and it ends the window thread's wait
@@ -158,14 +194,17 @@ bool WindowHost::ask(Request request, std::string *error) {
     wake();
     lock.lock();
     const bool answered =
-        served_.wait_for(lock, std::chrono::seconds(5), [&] { return answered_ >= ticket || ended_; });
-    if (error) *error = answered ? answer_error_ : "the window does not answer";
+        served_.wait_for(lock, std::chrono::seconds(5), [&] { return answered_ >= ticket || ended_ || lost_; });
+    if (error) *error = lost_ ? "the display server has gone" : answered ? answer_error_ : "the window does not answer";
     return answered && answered_ >= ticket && answer_error_.empty();
 }
 
 void WindowHost::run(std::string *up_error) {
-    const bool up = bring_up_video(*up_error);
-    if (up) wake_event_.store(SDL_RegisterEvents(1));
+    const bool up = bring_up_video(*up_error, server_);
+    if (up) {
+        wake_event_.store(SDL_RegisterEvents(1));
+        g_watching.store(this);
+    }
     {
         std::lock_guard<std::mutex> lock(mutex_);
         up_done_ = true;
@@ -179,30 +218,69 @@ void WindowHost::run(std::string *up_error) {
     {
         State s;
         const uint32_t wake_type = wake_event_.load();
-        for (bool running = true; running;) {
+        for (bool running = true; running && !lost_.load();) {
+            wait_for_news();
             SDL_Event e;
-            if (SDL_WaitEvent(&e)) {
+            while (!lost_.load() && SDL_PollEvent(&e))
                 if (e.type != wake_type) on_event(s, e);
-                while (SDL_PollEvent(&e))
-                    if (e.type != wake_type) on_event(s, e);
-            } else {
-                SDL_Delay(1);
-            }
             running = serve(s);
-            if (slot_.take(s.frame) && s.renderer) {
+            if (slot_.take(s.frame) && s.renderer && !lost_.load()) {
                 s.renderer->upload(s.frame->picture());
                 s.dirty = true;
             }
-            s.draw_if_due(frames_drawn_);
+            if (!lost_.load()) s.draw_if_due(frames_drawn_);
+        }
+        if (lost_.load()) {
+            // Nothing more is asked of a connection that is gone: the
+            // window and its renderer are left to SDL as they are.
+            if (s.renderer) s.renderer->abandon();
+            s.window = nullptr;
         }
     }
-    // All of SDL, not only its video: after SDL_QuitSubSystem, blocks that
-    // SDL no longer points to stay allocated (memcheck and LeakSanitizer
-    // report them lost at exit).
-    SDL_Quit();
+    // All of SDL, not only its video: SDL_QuitSubSystem would leave this
+    // thread's SDL data (its error text) allocated, lost once the thread
+    // ends. Once the display server has gone, only that data: closing SDL's
+    // connections would talk to the server, and fail as Xlib does, with
+    // exit().
+    if (!lost_.load()) SDL_Quit();
+    else SDL_TLSCleanup();
     std::lock_guard<std::mutex> lock(mutex_);
     ended_ = true;
     served_.notify_all();
+}
+
+// Until something happens: a window event, a picture or a request (the
+// wake-up pipe), or a quarter of a second, so that SDL's own timed work is
+// done now and then.
+void WindowHost::wait_for_news() {
+    const int x_fd = x_fd_.load();
+    if (x_fd < 0) {
+        SDL_WaitEventTimeout(nullptr, 250);
+    } else {
+        // Events Xlib has already read are not on the connection any more.
+        SDL_PumpEvents();
+        if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
+            pollfd fds[2] = {{x_fd, POLLIN, 0}, {wake_pipe_[0], POLLIN, 0}};
+            ::poll(fds, 2, 250);
+        }
+    }
+    char sink[64];
+    while (read(wake_pipe_[0], sink, sizeof sink) > 0) {
+    }
+}
+
+// Inside Xlib, on the thread that noticed (see x_connection.h). The window
+// thread sees lost_ when SDL's wait returns, and puts SDL away.
+void WindowHost::connection_lost() {
+    WindowHost *h = g_watching.load();
+    if (!h) return;
+    std::fprintf(stderr, "vga: the display server went away (%s): the run goes on without a window\n",
+                 h->server_.c_str());
+    std::fflush(stderr);
+    h->key_.store(true);   // as closing the window does
+    std::lock_guard<std::mutex> lock(h->mutex_);
+    h->lost_.store(true);
+    h->served_.notify_all();   // a request waiting will not be answered
 }
 
 // Serves the request waiting, if any; false once asked to end.
@@ -251,6 +329,11 @@ void WindowHost::open_window(State &s, std::string &error) {
         return;
     }
     SDL_SetWindowMinimumSize(s.window, kFrameWidth / 2, kFrameHeight / 2);
+    SDL_SysWMinfo wm;
+    SDL_VERSION(&wm.version);
+    if (SDL_GetWindowWMInfo(s.window, &wm) && wm.subsystem == SDL_SYSWM_X11 &&
+        watch_x_connection(wm.info.x11.display, connection_lost))
+        x_fd_.store(ConnectionNumber(wm.info.x11.display));
     s.renderer = WindowRenderer::create(s.window, error);
 }
 

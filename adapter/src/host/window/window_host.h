@@ -2,9 +2,14 @@
 // events all live there, so drawing (which on a software-rendered desktop
 // can take most of a refresh) never holds the program's thread: that thread
 // only copies its picture into a hand-over slot and reads what the window
-// saw. The window thread sleeps in SDL's event wait until a picture, a
-// request or a window event arrives; it draws the newest picture and drops
-// any it had no time for.
+// saw. The window thread sleeps until a picture, a request or a window
+// event arrives (on X11 in a poll of its connection and a wake-up pipe, so
+// that the program's thread never enters SDL); it draws the newest picture
+// and drops any it had no time for.
+//
+// A display server that goes away mid-run (see x_connection.h) takes the
+// window with it: one line on stderr, the run goes on without a window, and
+// the loss counts as a key press, as closing the window does.
 #ifndef VGA_HOST_WINDOW_WINDOW_HOST_H
 #define VGA_HOST_WINDOW_WINDOW_HOST_H
 
@@ -45,6 +50,8 @@ public:
     HostEvents take_events();
 
     uint64_t frames_drawn() const { return frames_drawn_.load(); }
+    // True once the display server has gone away.
+    bool lost() const { return lost_.load(); }
 
 private:
     enum class Request { OpenWindow, Show, Hide, Quit };
@@ -56,15 +63,21 @@ private:
 
     // On the window thread.
     void run(std::string *up_error);
+    void wait_for_news();
     bool serve(State &s);
     void open_window(State &s, std::string &error);
     void on_event(State &s, const SDL_Event &e);
     void on_key(State &s, const SDL_KeyboardEvent &k);
+    static void connection_lost();
 
     std::thread thread_;
     std::atomic<uint32_t> wake_event_{0};
     LatestFrame slot_;
     std::atomic<bool> key_{false}, brk_{false};
+    std::atomic<bool> lost_{false};
+    int wake_pipe_[2] = {-1, -1};
+    std::atomic<int> x_fd_{-1};   // the window's X connection, once watched
+    std::string server_;   // where the window went, for the message
     std::atomic<uint64_t> frames_drawn_{0};
 
     // Requests from the program's thread, served in order.

@@ -29,7 +29,7 @@ WindowRenderer::WindowRenderer(SDL_Renderer *renderer) : renderer_(renderer) {
 WindowRenderer::~WindowRenderer() {
     if (prescaled_) SDL_DestroyTexture(prescaled_);
     if (picture_) SDL_DestroyTexture(picture_);
-    SDL_DestroyRenderer(renderer_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
 }
 
 bool WindowRenderer::recreate_textures() {

@@ -32,6 +32,9 @@ public:
     bool recreate_textures();
     // The target texture's contents were lost: enlarge again at next draw.
     void targets_lost() { prescaled_stale_ = true; }
+    // The display server has gone: the SDL objects are left to SDL, never
+    // destroyed (that would talk to the server).
+    void abandon() { renderer_ = nullptr; picture_ = prescaled_ = nullptr; }
 
     const char *name() const { return info_.name; }
 

@@ -1,0 +1,28 @@
+// The window's connection to an X display server going away mid-run (the
+// server killed, the session ended).
+//
+// Xlib's own answer is to print a line and call exit() on whatever thread
+// noticed: the window thread, or the program's own inside an SDL call that
+// wakes the window. The adapter would be shut down under the program's feet
+// and the process end with a status the program never chose; worse, the
+// exit handlers then wait for the display lock that Xlib still holds on the
+// other thread, and the process hangs. Watching the connection replaces
+// that (Xlib 1.7 and later): the loss is noted, and Xlib returns to its
+// caller with the connection marked dead, so that every later call on it
+// fails at once instead of waiting.
+#ifndef VGA_HOST_WINDOW_X_CONNECTION_H
+#define VGA_HOST_WINDOW_X_CONNECTION_H
+
+namespace vga {
+
+// Called once, on whichever thread noticed the loss, inside Xlib with its
+// lock held: it may only note the loss, never call Xlib or SDL.
+using ConnectionLost = void (*)();
+
+// Watches `display` (an Xlib Display*). False when this Xlib cannot be told
+// to return (older than 1.7): its own answer stays.
+bool watch_x_connection(void *display, ConnectionLost on_lost);
+
+}  // namespace vga
+
+#endif
