@@ -31,8 +31,9 @@ int on_io_error(XDisplay *display) {
 
 // Then this, instead of exit(), for the watched display only. Xlib took
 // the display's user lock for the exit handlers and would keep it: given
-// back, so that another thread's later call on the dead display (Mesa's,
-// at exit) fails at once instead of waiting for a thread that has moved on.
+// back, so that another thread's later call on the dead display (the GL
+// library's, at exit) fails at once instead of waiting for ever on a thread
+// that has moved on.
 void on_io_error_exit(XDisplay *display, void *) {
     if (ConnectionLost tell = g_on_lost.exchange(nullptr)) tell();
     g_unlock(display);

@@ -3,13 +3,13 @@
 //
 // Xlib's own answer is to print a line and call exit() on whatever thread
 // noticed: the window thread, or the program's own inside an SDL call that
-// wakes the window. The adapter would be shut down under the program's feet
-// and the process end with a status the program never chose; worse, the
-// exit handlers then wait for the display lock that Xlib still holds on the
-// other thread, and the process hangs. Watching the connection replaces
-// that (Xlib 1.7 and later): the loss is noted, and Xlib returns to its
-// caller with the connection marked dead, so that every later call on it
-// fails at once instead of waiting.
+// wakes the window. From the window thread, the adapter's shut-down would
+// run there while the program's thread runs on in the same machine, after
+// waiting seconds for an answer from the window thread, the very one that
+// is exiting; either way the process ends with a status the program never
+// chose. Watching the connection replaces that (Xlib 1.7 and later): the
+// loss is noted, and Xlib returns to its caller with the connection marked
+// dead, so that every later call on it fails at once instead of waiting.
 #ifndef VGA_HOST_WINDOW_X_CONNECTION_H
 #define VGA_HOST_WINDOW_X_CONNECTION_H
 
