@@ -3,16 +3,11 @@
 #include <cerrno>
 
 #include "device/timing.h"
+#include "os/monotonic.h"
 
 namespace vga {
 
 namespace {
-
-int64_t monotonic_ns() {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return (int64_t)ts.tv_sec * 1000000000 + ts.tv_nsec;
-}
 
 class RealClock final : public Clock {
 public:

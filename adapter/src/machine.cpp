@@ -1,40 +1,12 @@
 #include "machine.h"
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <csignal>
-
-#include <cstdio>
-#include <ctime>
 
 #include "device/timing.h"
 #include "host/break_signals.h"
 
 namespace vga {
-
-namespace {
-
-// A poll of 0x3DA that finds the retrace further away than this sleeps,
-// waking this long before it; the last stretch is busy-polled so the edge
-// is met on time.
-constexpr uint64_t kSleepThreshold = kDotClockHz / 2000;   // 0.5 ms
-constexpr uint64_t kWakeMargin = kDotClockHz / 3333;       // 0.3 ms
-
-int64_t wall_ns() {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return (int64_t)ts.tv_sec * 1000000000 + ts.tv_nsec;
-}
-
-double cpu_seconds() {
-    rusage ru;
-    getrusage(RUSAGE_SELF, &ru);
-    return (double)(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
-           (double)(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
-}
-
-}  // namespace
 
 Machine::Machine(uint8_t *memory, MachineParts parts)
     : memory_(memory),
@@ -45,23 +17,33 @@ Machine::Machine(uint8_t *memory, MachineParts parts)
       bios_(memory, dac_),
       status_(clock_->now()),
       monitor_(display_.get(), recorder_.get()),
-      key_(settings_.key_after && *settings_.key_after == 0),
-      wall_start_ns_(wall_ns()) {}
+      pacing_(clock_->real()),
+      key_(settings_.key_after && *settings_.key_after == 0) {
+    ports_.claim(status_.ports());
+    ports_.claim(dac_.ports());
+}
 
 Machine::~Machine() { shutdown(); }
 
 // One bus cycle. Time moves, the refreshes it passed are shown, and a break
 // that arrived meanwhile ends the program here.
-uint64_t Machine::access(Last kind) {
+uint64_t Machine::access() {
     const uint64_t t = clock_->tick();
     catch_up(t);
     if (const int sig = pending_break()) act_on_break(sig);
-    last_ = kind;
     return t;
 }
 
-// Refreshes between the last access and `t` all showed the same memory, so
-// only the newest is scanned.
+// Every refresh that passed since the last access is counted; only the
+// newest is scanned. The DAC and the border change only through accesses,
+// so they are scanned as they were at that refresh. Video memory is another
+// matter: the program stores into it directly, and stores are not accesses,
+// so the machine cannot tell when between two accesses they were made. It
+// takes memory as it is now, as if every store since the last access came
+// before the newest refresh; the refreshes before that one would have shown
+// an unknown mix of old and new, and are not shown at all. A program that
+// waits for the retrace before it copies its frame (the usual way) makes an
+// access at every refresh, so for it nothing is lost.
 void Machine::catch_up(uint64_t t) {
     if (t < refresh_time(next_refresh_)) return;
     const uint64_t newest = t / kDotsPerFrame;
@@ -91,40 +73,21 @@ void Machine::sleep_towards(uint64_t target) {
     }
 }
 
-uint8_t Machine::read_status() {
-    const bool polling = last_ == Last::StatusClear;
+uint8_t Machine::read_port(uint16_t port) {
     uint64_t t = access();
-    uint8_t v = status_.read(t);
-    if (!(v & 0x08) && polling && clock_->real()) {
-        const uint64_t next = InputStatus::next_retrace_start(t);
-        if (next - t > kSleepThreshold) {
-            sleep_towards(next - kWakeMargin);
-            t = access();
-            v = status_.read(t);
-        }
+    uint8_t v = ports_.read(port, t);
+    while (const uint64_t until = pacing_.after_read(port, v, t)) {
+        sleep_towards(until);
+        t = access();
+        v = ports_.read(port, t);
     }
-    last_ = (v & 0x08) ? Last::Other : Last::StatusClear;
     return v;
 }
 
-uint8_t Machine::read_port(uint16_t port) {
-    switch (port) {
-    case 0x3DA: return read_status();
-    case 0x3C7: access(); return dac_.state();
-    case 0x3C8: access(); return dac_.write_index();
-    case 0x3C9: access(); return dac_.read_data();
-    default: access(); return 0xFF;   // nothing answers: the bus floats high
-    }
-}
-
 void Machine::write_port(uint16_t port, uint8_t value) {
-    access();
-    switch (port) {
-    case 0x3C7: dac_.set_read_index(value); break;
-    case 0x3C8: dac_.set_write_index(value); break;
-    case 0x3C9: dac_.write_data(value); break;
-    default: break;
-    }
+    const uint64_t t = access();
+    pacing_.after_other();
+    ports_.write(port, value, t);
 }
 
 uint8_t Machine::in(uint16_t port) {
@@ -150,6 +113,7 @@ void Machine::out_block(uint16_t port, const uint8_t *src, size_t n) {
 
 void Machine::int10(VgaRegs &regs) {
     access();
+    pacing_.after_other();
     log(TraceEvent::Bios, (uint16_t)(regs.ah << 8 | regs.al), regs.bh);
     const bool was_graphics = bios_.graphics();
     if (bios_.call(regs)) mode_switched(was_graphics);
@@ -166,13 +130,10 @@ void Machine::mode_switched(bool was_graphics) {
 }
 
 bool Machine::kbhit() {
-    const bool polling = last_ == Last::KeyPoll;
-    access(Last::KeyPoll);
+    access();
     if (!key_) host_events();
     if (!key_ && display_ && display_->key_waiting()) key_ = true;
-    // A program that does nothing but poll the keyboard is idle: let it
-    // poll once a refresh instead of spinning a host core.
-    if (!key_ && polling && clock_->real()) sleep_towards(refresh_time(next_refresh_));
+    if (const uint64_t until = pacing_.after_key_poll(key_, refresh_time(next_refresh_))) sleep_towards(until);
     return key_;
 }
 
@@ -191,16 +152,7 @@ void Machine::shutdown() {
     if (display_ && bios_.graphics()) display_->leave_graphics();
     set_emergency_display(nullptr);
     display_.reset();
-    if (settings_.stats) {
-        const double wall = (double)(wall_ns() - wall_start_ns_) / 1e9;
-        const double cpu = cpu_seconds();
-        std::fprintf(stderr,
-                     "vga: %.3f s wall, %.3f s emulated, %llu refreshes, %llu retraces seen, "
-                     "%llu frames presented, %.3f s cpu (%.1f%% of one core)\n",
-                     wall, (double)t / kDotClockHz, (unsigned long long)refreshes_,
-                     (unsigned long long)status_.retraces_seen(), (unsigned long long)monitor_.frames_presented(),
-                     cpu, wall > 0 ? 100.0 * cpu / wall : 0.0);
-    }
+    if (settings_.stats) figures_.print(RunCounts{t, refreshes_, status_.retraces_seen(), monitor_.frames_presented()});
 }
 
 }  // namespace vga

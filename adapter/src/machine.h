@@ -1,6 +1,9 @@
 // The emulated machine as the program sees it: the bus that carries its port
 // accesses, BIOS calls and key polls to the devices, the clock that each
-// access advances, and the refreshes that the passing time brings.
+// access advances, and the refreshes that the passing time brings. The
+// devices answer their own ports (device/ports.h); how the program's waits
+// share the host's processor is host_pacing.h, and the figures of the run
+// are run_figures.h.
 #ifndef VGA_MACHINE_H
 #define VGA_MACHINE_H
 
@@ -14,9 +17,12 @@
 #include "device/bios.h"
 #include "device/dac.h"
 #include "device/input_status.h"
+#include "device/ports.h"
 #include "host/display.h"
+#include "host_pacing.h"
 #include "monitor.h"
 #include "record/recorder.h"
+#include "run_figures.h"
 #include "settings.h"
 
 namespace vga {
@@ -40,6 +46,8 @@ class Machine {
 public:
     Machine(uint8_t *memory, MachineParts parts);
     ~Machine();
+    Machine(const Machine &) = delete;
+    Machine &operator=(const Machine &) = delete;
 
     uint8_t in(uint16_t port);
     void out(uint16_t port, uint8_t value);
@@ -63,13 +71,10 @@ public:
     Display *display() const { return display_.get(); }
 
 private:
-    enum class Last { Other, StatusClear, KeyPoll };
-
-    uint64_t access(Last kind = Last::Other);
+    uint64_t access();
     void catch_up(uint64_t t);
     void host_events();
     void sleep_towards(uint64_t target);
-    uint8_t read_status();
     uint8_t read_port(uint16_t port);
     void write_port(uint16_t port, uint8_t value);
     void mode_switched(bool was_graphics);
@@ -86,13 +91,14 @@ private:
     Dac dac_;
     VideoBios bios_;
     InputStatus status_;
+    PortMap ports_;
     Monitor monitor_;
-    Last last_ = Last::Other;
+    HostPacing pacing_;
+    RunFigures figures_;
     uint64_t next_refresh_ = 1;     // number of the next refresh to come
     uint64_t refreshes_ = 0;
     bool key_ = false;              // a key press arrived and is waiting
     bool shut_down_ = false;
-    int64_t wall_start_ns_;
 };
 
 }  // namespace vga

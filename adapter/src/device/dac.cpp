@@ -6,6 +6,14 @@ namespace vga {
 
 Dac::Dac() { load_default(); }
 
+PortTable Dac::ports() {
+    return {
+        {0x3C7, [this](uint64_t) { return state(); }, [this](uint8_t v, uint64_t) { set_read_index(v); }},
+        {0x3C8, [this](uint64_t) { return write_index(); }, [this](uint8_t v, uint64_t) { set_write_index(v); }},
+        {0x3C9, [this](uint64_t) { return read_data(); }, [this](uint8_t v, uint64_t) { write_data(v); }},
+    };
+}
+
 void Dac::load_default() { std::memcpy(entries_, kDefaultPalette, sizeof entries_); }
 
 void Dac::set_write_index(uint8_t index) {

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "device/ports.h"
+
 namespace vga {
 
 extern const uint8_t kDefaultPalette[256][3];
@@ -16,6 +18,9 @@ public:
     using Entries = uint8_t[256][3];
 
     Dac();
+
+    // 0x3C7 (read index; reads the state), 0x3C8 (write index), 0x3C9 (data).
+    PortTable ports();
 
     void load_default();
 

@@ -16,6 +16,10 @@ uint64_t InputStatus::next_retrace_start(uint64_t t) {
     return (uint64_t)(last + 1) * kDotsPerFrame + kRetraceStart;
 }
 
+PortTable InputStatus::ports() {
+    return {{kInputStatusPort, [this](uint64_t t) { return read(t); }, nullptr}};
+}
+
 uint8_t InputStatus::read(uint64_t now) {
     const uint64_t in_frame = now % kDotsPerFrame;
     const uint64_t in_line = now % kDotsPerLine;
@@ -29,7 +33,7 @@ uint8_t InputStatus::read(uint64_t now) {
 
     const bool blank = bit3 || in_frame >= kActiveLines * kDotsPerLine ||
                        (in_line >= kHBlankStart && in_line < kHBlankEnd);
-    return (uint8_t)((bit3 ? 0x08 : 0) | (blank ? 0x01 : 0));
+    return (uint8_t)((bit3 ? kRetraceBit : 0) | (blank ? kBlankBit : 0));
 }
 
 }  // namespace vga

@@ -10,13 +10,23 @@
 
 #include <cstdint>
 
+#include "device/ports.h"
+
 namespace vga {
+
+constexpr uint16_t kInputStatusPort = 0x3DA;
+constexpr uint8_t kRetraceBit = 0x08;   // vertical retrace
+constexpr uint8_t kBlankBit = 0x01;     // display blanked
 
 class InputStatus {
 public:
     explicit InputStatus(uint64_t now);
 
     uint8_t read(uint64_t now);
+
+    // 0x3DA, read only: writes there go to the feature control register,
+    // which this adapter does not have.
+    PortTable ports();
 
     // Rising edges of bit 3 that reads have shown.
     uint64_t retraces_seen() const { return seen_; }

@@ -4,6 +4,8 @@
 #include <csignal>
 #include <unistd.h>
 
+#include "os/signal_handler.h"
+
 namespace vga {
 
 namespace {
@@ -29,26 +31,16 @@ void on_crash(int sig) {
     raise(sig);
 }
 
-// A signal the program's parent set to be ignored (nohup, say) stays
-// ignored.
-void handle(int sig, void (*fn)(int), int flags) {
-    struct sigaction before;
-    if (sigaction(sig, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) return;
-    struct sigaction sa = {};
-    sa.sa_handler = fn;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = flags;
-    sigaction(sig, &sa, nullptr);
-}
-
 }  // namespace
 
 void install_signal_handlers() {
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) handle(sig, on_break, 0);
+    // A signal the program's parent set to be ignored (nohup, say) stays
+    // ignored.
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) install_unless_ignored(sig, on_break, 0);
     // SIGQUIT too: a terminal display keeps the signal keys, so Ctrl+\ can
     // arrive, and it would leave the terminal raw.
     for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT})
-        handle(sig, on_crash, SA_RESETHAND | SA_NODEFER);
+        install_unless_ignored(sig, on_crash, SA_RESETHAND | SA_NODEFER);
 }
 
 void set_emergency_display(Display *display) { g_display.store(display); }

@@ -1,6 +1,5 @@
 #include "host/terminal/terminal_painter.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/ioctl.h>
@@ -14,19 +13,13 @@
 
 namespace vga {
 
-TerminalPainter::TerminalPainter(TtyMode &tty, int out_fd) : tty_(tty), out_fd_(out_fd) {
-    if (pipe2(wake_, O_NONBLOCK | O_CLOEXEC) != 0) wake_[0] = wake_[1] = -1;
-}
+TerminalPainter::TerminalPainter(TtyMode &tty, int out_fd) : tty_(tty), out_fd_(out_fd) {}
 
-TerminalPainter::~TerminalPainter() {
-    stop();
-    for (int fd : wake_)
-        if (fd >= 0) close(fd);
-}
+TerminalPainter::~TerminalPainter() { stop(); }
 
 bool TerminalPainter::start(std::string &error) {
-    if (wake_[0] < 0) {
-        error = std::string("cannot make the painter's wake-up pipe: ") + std::strerror(errno);
+    if (!wake_.ok()) {
+        error = "cannot make the painter's wake-up pipe: " + wake_.error();
         return false;
     }
     // Break, suspend and resize signals belong to the program's thread; the
@@ -46,26 +39,20 @@ bool TerminalPainter::start(std::string &error) {
 void TerminalPainter::stop() {
     if (!thread_.joinable()) return;
     quit_.store(true);
-    const char b = 'q';
-    (void)!write(wake_[1], &b, 1);
+    wake_.wake();
     thread_.join();
 }
 
 void TerminalPainter::hand_over(const Picture &picture) {
-    if (slot_.put(picture)) {
-        const char b = 'f';
-        (void)!write(wake_[1], &b, 1);   // a full pipe is a painter already woken
-    }
+    if (slot_.put(picture)) wake_.wake();
 }
 
 void TerminalPainter::run() {
     relayout();
     for (;;) {
-        pollfd p{wake_[0], POLLIN, 0};
+        pollfd p{wake_.read_fd(), POLLIN, 0};
         if (::poll(&p, 1, -1) < 0 && errno != EINTR) break;
-        char sink[64];
-        while (read(wake_[0], sink, sizeof sink) > 0) {
-        }
+        wake_.drain();
         if (quit_.load()) break;
 
         const unsigned news = take_terminal_signals();

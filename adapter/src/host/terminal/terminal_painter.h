@@ -16,6 +16,7 @@
 #include "host/terminal/cell_picture.h"
 #include "host/latest_frame.h"
 #include "host/terminal/tty_mode.h"
+#include "os/wake_pipe.h"
 
 namespace vga {
 
@@ -27,7 +28,7 @@ public:
     TerminalPainter &operator=(const TerminalPainter &) = delete;
 
     // The descriptor whose readiness wakes the painter (for signal handlers).
-    int wake_fd() const { return wake_[1]; }
+    int wake_fd() const { return wake_.write_fd(); }
 
     bool start(std::string &error);
     // Finishes the frame being written, then ends the thread.
@@ -49,7 +50,7 @@ private:
 
     TtyMode &tty_;
     const int out_fd_;
-    int wake_[2] = {-1, -1};
+    WakePipe wake_;
     std::thread thread_;
     std::atomic<bool> quit_{false};
     std::atomic<bool> silenced_{false};

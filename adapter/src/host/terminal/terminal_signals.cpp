@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <initializer_list>
 
+#include "os/signal_handler.h"
+
 namespace vga {
 
 namespace {
@@ -38,22 +40,12 @@ void note(int sig) {
     errno = saved_errno;
 }
 
-void install(Caught &c) {
-    struct sigaction sa = {};
-    sa.sa_handler = note;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    c.installed = false;
-    if (sigaction(c.sig, nullptr, &c.before) != 0 || c.before.sa_handler == SIG_IGN) return;
-    c.installed = sigaction(c.sig, &sa, nullptr) == 0;
-}
-
 }  // namespace
 
 void catch_terminal_signals(int wake_fd) {
     g_noted.store(0);
     g_wake_fd.store(wake_fd);
-    for (Caught &c : g_caught) install(c);
+    for (Caught &c : g_caught) c.installed = install_unless_ignored(c.sig, note, SA_RESTART, &c.before);
 }
 
 void release_terminal_signals() {

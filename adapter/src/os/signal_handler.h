@@ -1,0 +1,19 @@
+// Installing a signal handler the way the adapter always does: a signal the
+// program's parent set to be ignored (nohup, say) stays ignored, so the
+// handler is installed only when the signal is not.
+#ifndef VGA_OS_SIGNAL_HANDLER_H
+#define VGA_OS_SIGNAL_HANDLER_H
+
+#include <csignal>
+
+namespace vga {
+
+// Installs `handler` for `sig` with `flags` (SA_RESTART, SA_RESETHAND, ...)
+// and an empty mask, unless the signal is ignored now. When `before` is
+// given it receives the disposition there was, for putting back later.
+// True when the handler was installed.
+bool install_unless_ignored(int sig, void (*handler)(int), int flags, struct sigaction *before = nullptr) noexcept;
+
+}  // namespace vga
+
+#endif

@@ -1,0 +1,36 @@
+// The run's figures (VGA_STATS=1): one line on stderr at the end, with the
+// wall and emulated time, the refreshes, the retrace starts the program saw,
+// the frames presented and the processor time the process used.
+#ifndef VGA_RUN_FIGURES_H
+#define VGA_RUN_FIGURES_H
+
+#include <cstdint>
+#include <string>
+
+namespace vga {
+
+// What the machine counted.
+struct RunCounts {
+    uint64_t emulated = 0;          // dots
+    uint64_t refreshes = 0;
+    uint64_t retraces_seen = 0;
+    uint64_t frames_presented = 0;
+};
+
+class RunFigures {
+public:
+    // The wall clock starts now.
+    RunFigures();
+
+    // The line, without its line end.
+    std::string line(const RunCounts &counts) const;
+    // The line on stderr.
+    void print(const RunCounts &counts) const;
+
+private:
+    int64_t wall_start_ns_;
+};
+
+}  // namespace vga
+
+#endif
