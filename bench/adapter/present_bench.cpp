@@ -4,6 +4,9 @@
 //   - the window thread's palette lookup into the streaming texture (SDL's
 //     dummy video driver with its software renderer: no screen needed), and
 //     a whole draw with the sharp scaling done in software;
+//   - the CPU path's scaler for one whole frame, and for a frame of the
+//     demo in which three rows changed, against a memcpy of the same
+//     number of output bytes (BM_memcpy_output);
 //   - the terminal painter's work: cells from the picture, and the bytes
 //     for the cells that changed since the last frame.
 // bench/ratios.py prints each one's ratio to the baseline its label names.
@@ -21,7 +24,8 @@
 #ifdef VGA_HAVE_WINDOW
 #include <SDL.h>
 
-#include "host/window/window_renderer.h"
+#include "host/window/cpu_scaler.h"
+#include "host/window/gpu_presenter.h"
 #endif
 
 namespace {
@@ -117,17 +121,71 @@ void BM_hand_over(benchmark::State &state) {
 BENCHMARK(BM_hand_over);
 
 #ifdef VGA_HAVE_WINDOW
+// The baseline for the CPU scaler: as many bytes as one output frame of
+// w x h XRGB pixels, copied.
+void BM_memcpy_output(benchmark::State &state) {
+    const size_t bytes = (size_t)state.range(0) * (size_t)state.range(1) * 4;
+    std::vector<uint8_t> from(bytes, 1), to(bytes);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_memcpy_output)->Args({984, 744})->Args({1920, 1080});
+
+// One whole frame scaled on the CPU into a surface of w x h, border included:
+// what the CPU path pays after a resize, an expose or a new palette.
+void BM_cpu_scale_whole(benchmark::State &state) {
+    const int w = (int)state.range(0), h = (int)state.range(1);
+    const ScaleMode mode = state.range(2) ? ScaleMode::Integer : ScaleMode::Sharp;
+    const std::vector<uint8_t> pixels = demo_after(45);
+    std::vector<Rgb32> picture(kPixels), surface((size_t)w * h);
+    Rgb32 palette[256];
+    palette_to_rgb32(kDefaultPalette, palette);
+    pixels_to_rgb32(pixels.data(), palette, picture.data(), kWidth * 4);
+    CpuScaler scaler;
+    scaler.set_layout(Size{w, h}, mode);
+    for (auto _ : state) {
+        scaler.draw(picture.data(), 0, surface.data(), w * 4, true);
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel("vs BM_memcpy_output/" + std::to_string(w) + "/" + std::to_string(h));
+}
+BENCHMARK(BM_cpu_scale_whole)->Args({984, 744, 0})->Args({1920, 1080, 0})->Args({984, 744, 1})->Args({1920, 1080, 1});
+
+// A frame of the demo: three picture rows changed, only the screen rows
+// they reach drawn again. What the CPU path pays at nearly every refresh.
+void BM_cpu_scale_three_rows(benchmark::State &state) {
+    const int w = (int)state.range(0), h = (int)state.range(1);
+    const std::vector<uint8_t> pixels = demo_after(45);
+    std::vector<Rgb32> picture(kPixels), surface((size_t)w * h);
+    Rgb32 palette[256];
+    palette_to_rgb32(kDefaultPalette, palette);
+    pixels_to_rgb32(pixels.data(), palette, picture.data(), kWidth * 4);
+    CpuScaler scaler;
+    scaler.set_layout(Size{w, h}, ScaleMode::Sharp);
+    scaler.draw(picture.data(), 0, surface.data(), w * 4, true);
+    int row = 197;
+    for (auto _ : state) {
+        scaler.draw(picture.data(), 0, surface.data(), w * 4, false, row - 2, row);
+        row = row > 121 ? row - 2 : 197;
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel("vs BM_memcpy_output/" + std::to_string(w) + "/" + std::to_string(h));
+}
+BENCHMARK(BM_cpu_scale_three_rows)->Args({984, 744})->Args({1920, 1080});
+
 // A window on SDL's dummy video driver, drawn by its software renderer.
 struct DummyWindow {
     SDL_Window *window = nullptr;
-    std::unique_ptr<WindowRenderer> renderer;
+    std::unique_ptr<GpuPresenter> renderer;
     DummyWindow() {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
         window = SDL_CreateWindow("bench", 0, 0, 984, 744, SDL_WINDOW_HIDDEN);
         std::string error;
-        if (window) renderer = WindowRenderer::create(window, error);
+        if (window) renderer = GpuPresenter::create(window, ScaleMode::Sharp, error);
     }
     ~DummyWindow() {
         renderer.reset();

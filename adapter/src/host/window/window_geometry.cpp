@@ -30,4 +30,21 @@ Size prescale_factors(Size dest, int max_texture) {
     return Size{factor(dest.w, kWidth), factor(dest.h, kHeight)};
 }
 
+Size integer_factors(Size drawable) {
+    for (int ky = drawable.h / kHeight; ky >= 1; ky--) {
+        // The two whole widths either side of ky / 1.2.
+        const int narrow = std::max(1, ky * 5 / 6), wide = narrow + 1;
+        const double err_narrow = std::fabs((double)ky / narrow - 1.2), err_wide = std::fabs((double)ky / wide - 1.2);
+        const int kx = err_wide <= err_narrow ? wide : narrow;
+        if (kx * kWidth <= drawable.w) return Size{kx, ky};
+    }
+    return Size{1, 1};
+}
+
+Rect integer_rect(Size drawable) {
+    const Size k = integer_factors(drawable);
+    const int w = k.w * kWidth, h = k.h * kHeight;
+    return Rect{(drawable.w - w) / 2, (drawable.h - h) / 2, w, h};
+}
+
 }  // namespace vga

@@ -37,6 +37,15 @@ Rect picture_rect(Size drawable);
 // enlarged picture within `max_texture` pixels on its side.
 Size prescale_factors(Size dest, int max_texture);
 
+// VGA_SCALE=integer: every pixel the same block of kx by ky screen pixels.
+// The largest block whose height fits `drawable`, with kx the whole number
+// that brings ky/kx nearest the monitor's 1.2 (ties to the wider block),
+// and whose width then fits too; 1 by 1 when nothing larger does.
+Size integer_factors(Size drawable);
+// The picture's place at those factors, centred (cut at the edges, centred
+// still, in a drawable smaller than 320x200).
+Rect integer_rect(Size drawable);
+
 }  // namespace vga
 
 #endif

@@ -1,10 +1,15 @@
-#include "host/window/window_renderer.h"
+#include "host/window/gpu_presenter.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "host/latest_frame.h"
 #include "host/window/window_geometry.h"
 
 namespace vga {
 
-std::unique_ptr<WindowRenderer> WindowRenderer::create(SDL_Window *window, std::string &error) {
+std::unique_ptr<GpuPresenter> GpuPresenter::create(SDL_Window *window, ScaleMode mode, std::string &error) {
     // No PRESENTVSYNC: a present that waited for the host's refresh would
     // hold the program's time back.
     SDL_Renderer *r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
@@ -14,25 +19,45 @@ std::unique_ptr<WindowRenderer> WindowRenderer::create(SDL_Window *window, std::
         return nullptr;
     }
     SDL_RenderSetVSync(r, 0);
-    std::unique_ptr<WindowRenderer> wr(new WindowRenderer(r));
-    if (!wr->recreate_textures()) {
+    std::unique_ptr<GpuPresenter> p(new GpuPresenter(r, mode));
+    if (!p->recreate_textures()) {
         error = std::string("cannot make the picture's texture: ") + SDL_GetError();
         return nullptr;
     }
-    return wr;
+    return p;
 }
 
-WindowRenderer::WindowRenderer(SDL_Renderer *renderer) : renderer_(renderer) {
+GpuPresenter::GpuPresenter(SDL_Renderer *renderer, ScaleMode mode) : renderer_(renderer), mode_(mode) {
     SDL_GetRendererInfo(renderer_, &info_);
 }
 
-WindowRenderer::~WindowRenderer() {
+GpuPresenter::~GpuPresenter() {
     if (prescaled_) SDL_DestroyTexture(prescaled_);
     if (picture_) SDL_DestroyTexture(picture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
 }
 
-bool WindowRenderer::recreate_textures() {
+bool GpuPresenter::is_software() const {
+    if (std::strcmp(info_.name, "software") == 0) return true;
+    if (std::strncmp(info_.name, "opengl", 6) != 0) return false;
+    // The renderer's GL context is current on this thread.
+    using GetString = const unsigned char *(*)(unsigned);
+    auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char *name = get_string ? get_string(0x1F01 /* GL_RENDERER */) : nullptr;
+    if (!name) return false;
+    std::string lower(reinterpret_cast<const char *>(name));
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return (char)std::tolower(c); });
+    for (const char *soft : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
+        if (lower.find(soft) != std::string::npos) return true;
+    return false;
+}
+
+std::string GpuPresenter::describe() const {
+    return std::string("on the GPU (SDL ") + info_.name + ", " + (mode_ == ScaleMode::Integer ? "integer" : "sharp") +
+           " scaling)";
+}
+
+bool GpuPresenter::recreate_textures() {
     if (prescaled_) SDL_DestroyTexture(prescaled_);
     if (picture_) SDL_DestroyTexture(picture_);
     prescaled_ = nullptr;
@@ -44,7 +69,18 @@ bool WindowRenderer::recreate_textures() {
     return true;
 }
 
-void WindowRenderer::upload(const Picture &p) {
+void GpuPresenter::on_render_event(const SDL_Event &e) {
+    if (e.type == SDL_RENDER_TARGETS_RESET) prescaled_stale_ = true;
+    if (e.type == SDL_RENDER_DEVICE_RESET && recreate_textures() && last_) upload(last_->picture());
+}
+
+void GpuPresenter::upload(const Picture &p) {
+    if (!last_) last_ = std::make_unique<FrameCopy>();
+    if (p.pixels != last_->pixels.data()) {
+        std::memcpy(last_->pixels.data(), p.pixels, kPixels);
+        std::memcpy(last_->dac, p.dac, sizeof last_->dac);
+        last_->border = p.border;
+    }
     palette_to_rgb32(p.dac, palette_);
     border_ = palette_[p.border];
     void *texels;
@@ -56,7 +92,7 @@ void WindowRenderer::upload(const Picture &p) {
     prescaled_stale_ = true;
 }
 
-bool WindowRenderer::ensure_prescaled(int kx, int ky) {
+bool GpuPresenter::ensure_prescaled(int kx, int ky) {
     if (!(info_.flags & SDL_RENDERER_TARGETTEXTURE)) return false;
     if (prescaled_ && kx == prescale_kx_ && ky == prescale_ky_) return true;
     if (prescaled_) SDL_DestroyTexture(prescaled_);
@@ -70,13 +106,18 @@ bool WindowRenderer::ensure_prescaled(int kx, int ky) {
     return true;
 }
 
-void WindowRenderer::draw() {
+void GpuPresenter::draw() {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);   // drawable pixels: right on high-DPI screens
-    const Rect place = picture_rect(Size{w, h});
+    const bool integer = mode_ == ScaleMode::Integer;
+    const Rect place = integer ? integer_rect(Size{w, h}) : picture_rect(Size{w, h});
     const SDL_Rect dst{place.x, place.y, place.w, place.h};
-    const Size k = prescale_factors(Size{place.w, place.h}, info_.max_texture_width ? info_.max_texture_width : 4096);
-    const bool sharp = have_picture_ && ensure_prescaled(k.w, k.h);
+    bool sharp = false;
+    if (!integer && have_picture_) {
+        const Size k =
+            prescale_factors(Size{place.w, place.h}, info_.max_texture_width ? info_.max_texture_width : 4096);
+        sharp = ensure_prescaled(k.w, k.h);
+    }
     if (sharp && prescaled_stale_) {
         SDL_SetRenderTarget(renderer_, prescaled_);
         SDL_RenderCopy(renderer_, picture_, nullptr, nullptr);

@@ -1,0 +1,83 @@
+#include "host/window/cpu_presenter.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace vga {
+
+std::unique_ptr<CpuPresenter> CpuPresenter::create(SDL_Window *window, ScaleMode mode, std::string &error) {
+    if (!SDL_GetWindowSurface(window)) {
+        error = std::string("cannot draw in the window: ") + SDL_GetError();
+        return nullptr;
+    }
+    return std::unique_ptr<CpuPresenter>(new CpuPresenter(window, mode));
+}
+
+std::string CpuPresenter::describe() const {
+    return std::string("on the CPU (") + (mode_ == ScaleMode::Integer ? "integer" : "sharp") + " scaling)";
+}
+
+void CpuPresenter::upload(const Picture &p) {
+    Rgb32 palette[256];
+    const bool same_colours = have_picture_ && std::memcmp(dac_, p.dac, sizeof dac_) == 0 && border_index_ == p.border;
+    if (!same_colours) {
+        std::memcpy(dac_, p.dac, sizeof dac_);
+        border_index_ = p.border;
+        whole_ = true;
+    }
+    palette_to_rgb32(dac_, palette);
+    border_ = palette[border_index_];
+    int first = kHeight, last = -1;
+    for (int y = 0; y < kHeight; y++) {
+        const size_t at = (size_t)y * kWidth;
+        if (!whole_ && std::memcmp(&pixels_[at], p.pixels + at, kWidth) == 0) continue;
+        std::memcpy(&pixels_[at], p.pixels + at, kWidth);
+        first = std::min(first, y);
+        last = y;
+    }
+    if (whole_) pixels_to_rgb32(pixels_.data(), palette, rgb_.data(), kWidth * 4);
+    else if (last >= first)
+        for (int y = first; y <= last; y++)
+            for (int x = 0; x < kWidth; x++) rgb_[(size_t)y * kWidth + x] = palette[pixels_[(size_t)y * kWidth + x]];
+    first_ = std::min(first_, first);
+    last_ = std::max(last_, last);
+    have_picture_ = true;
+}
+
+void CpuPresenter::draw() {
+    if (!window_) return;
+    SDL_Surface *surface = SDL_GetWindowSurface(window_);   // made again by SDL after a resize
+    if (!surface) return;
+    if (scaler_.surface().w != surface->w || scaler_.surface().h != surface->h) {
+        scaler_.set_layout(Size{surface->w, surface->h}, mode_);
+        whole_ = true;
+    }
+    const bool direct = surface->format->format == SDL_PIXELFORMAT_XRGB8888;
+    if (!direct) staging_.resize((size_t)surface->w * surface->h);
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    void *dst = direct ? surface->pixels : staging_.data();
+    const int pitch = direct ? surface->pitch : surface->w * 4;
+    static const Rgb32 black[kPixels] = {};
+    const Rgb32 *picture = have_picture_ ? rgb_.data() : black;
+    const bool whole = whole_ || !have_picture_;
+    const CpuScaler::Rows rows = scaler_.draw(picture, have_picture_ ? border_ : 0, dst, pitch, whole, first_, last_);
+    if (!direct && rows.bottom > rows.top) {
+        const size_t at = (size_t)rows.top * (size_t)pitch;
+        SDL_ConvertPixels(surface->w, rows.bottom - rows.top, SDL_PIXELFORMAT_XRGB8888,
+                          reinterpret_cast<uint8_t *>(staging_.data()) + at, pitch, surface->format->format,
+                          static_cast<uint8_t *>(surface->pixels) + (size_t)rows.top * surface->pitch,
+                          surface->pitch);
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (whole || resend_) {
+        SDL_UpdateWindowSurface(window_);
+    } else if (rows.bottom > rows.top) {
+        const SDL_Rect band{0, rows.top, surface->w, rows.bottom - rows.top};
+        SDL_UpdateWindowSurfaceRects(window_, &band, 1);
+    }
+    whole_ = resend_ = false;
+    first_ = kHeight;
+    last_ = -1;
+}
+
+}  // namespace vga

@@ -1,0 +1,53 @@
+// The CPU path: the picture scaled on the CPU (cpu_scaler.h) straight into
+// the window's own surface (SDL_GetWindowSurface, which X11 serves from
+// shared memory), and only what changed sent on: the rows of a picture
+// that changed in some rows, the whole surface after a resize, an expose,
+// a new palette or border.
+#ifndef VGA_HOST_WINDOW_CPU_PRESENTER_H
+#define VGA_HOST_WINDOW_CPU_PRESENTER_H
+
+#include <SDL.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/window/cpu_scaler.h"
+#include "host/window/presenter.h"
+
+namespace vga {
+
+class CpuPresenter final : public Presenter {
+public:
+    // The window must have no renderer. Null, with the reason, when SDL
+    // gives it no surface.
+    static std::unique_ptr<CpuPresenter> create(SDL_Window *window, ScaleMode mode, std::string &error);
+
+    void upload(const Picture &picture) override;
+    void draw() override;
+    void invalidate() override { resend_ = true; }
+    void abandon() override { window_ = nullptr; }
+    std::string describe() const override;
+
+private:
+    CpuPresenter(SDL_Window *window, ScaleMode mode) : window_(window), mode_(mode) {}
+
+    SDL_Window *window_;
+    ScaleMode mode_;
+    CpuScaler scaler_;
+    std::array<Rgb32, kPixels> rgb_{};      // the picture through its palette
+    std::array<uint8_t, kPixels> pixels_{}; // the picture last uploaded
+    uint8_t dac_[256][3] = {};
+    uint8_t border_index_ = 0;
+    Rgb32 border_ = 0;
+    bool have_picture_ = false;
+    bool whole_ = true;                      // redraw everything at the next draw
+    bool resend_ = true;                     // send the whole surface again
+    int first_ = kHeight, last_ = -1;        // picture rows changed since the last draw
+    std::vector<Rgb32> staging_;             // for a surface that is not XRGB8888
+};
+
+}  // namespace vga
+
+#endif

@@ -1,0 +1,53 @@
+#include "host/window/window_events.h"
+
+#include "host/window/window_actions.h"
+#include "host/window/window_keys.h"
+
+namespace vga {
+
+namespace {
+
+void on_key(const SDL_KeyboardEvent &k, WindowState &s, WindowMailbox &mail) {
+    switch (window_key(k.keysym.sym, k.keysym.scancode, k.keysym.mod, k.repeat != 0)) {
+    case WindowKey::Keystroke: mail.key.store(true); break;
+    case WindowKey::Break: mail.brk.store(true); break;   // the only place a break is noted
+    case WindowKey::ToggleFullscreen: toggle_full_screen(s); break;
+    case WindowKey::Screenshot: save_screenshot_of(s); break;
+    case WindowKey::Nothing: break;
+    }
+}
+
+}  // namespace
+
+void on_window_event(const SDL_Event &e, WindowState &s, WindowMailbox &mail) {
+    switch (e.type) {
+    case SDL_QUIT:
+        mail.key.store(true);   // closing the window is a key press: the program ends as usual
+        break;
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: mail.key.store(true); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+            if (s.presenter) s.presenter->invalidate();
+            s.dirty = true;
+            break;
+        default: break;
+        }
+        break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        if (s.presenter) s.presenter->on_render_event(e);
+        s.dirty = true;
+        break;
+    case SDL_KEYDOWN:
+        if (s.shown) on_key(e.key, s, mail);
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace vga

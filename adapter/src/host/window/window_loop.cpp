@@ -1,0 +1,151 @@
+// The window thread's whole life: SDL's video up, the window made when the
+// display is opened, then the loop (wait, events, wishes, the newest
+// picture, a draw when one is due) until shut-down or the display server's
+// loss, and SDL put away.
+#include <SDL.h>
+
+#include <poll.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "host/window/sdl_video.h"
+#include "host/window/window_events.h"
+#include "host/window/window_setup.h"
+#include "host/window/window_thread_shared.h"
+
+namespace vga {
+
+namespace {
+
+// The one window whose X connection is watched.
+std::atomic<WindowThreadShared *> g_watching{nullptr};
+
+// Inside Xlib, on the thread that noticed (see x_connection.h): it only
+// notes the loss. The window thread sees it when its wait returns.
+void connection_lost() {
+    WindowThreadShared *s = g_watching.load();
+    if (!s) return;
+    std::fprintf(stderr, "vga: the display server went away (%s): the run goes on without a window\n",
+                 s->server.c_str());
+    std::fflush(stderr);
+    s->mail.key.store(true);   // as closing the window does
+    s->mail.lost.store(true);
+    s->mail.wake.notify();
+}
+
+// Until something happens: a window event, a picture or a wish (the
+// wake-up pipe), or a quarter of a second, so that SDL's own timed work is
+// done now and then.
+void wait_for_news(WindowThreadShared &shared) {
+    const int fd = shared.connection_fd.load();
+    // Events the connection's library has already read are not on the
+    // socket any more.
+    SDL_PumpEvents();
+    if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
+        pollfd fds[2] = {{shared.mail.wake.read_fd(), POLLIN, 0}, {fd, POLLIN, 0}};
+        // Without a socket to wait on, the pipe is looked at often.
+        ::poll(fds, fd >= 0 ? 2 : 1, fd >= 0 ? 250 : 5);
+    }
+    shared.mail.wake.drain();
+}
+
+void apply_wish(WindowState &s, bool shown) {
+    if (shown == s.shown || !s.window) return;
+    if (shown) {
+        SDL_ShowWindow(s.window);
+        SDL_RaiseWindow(s.window);
+        s.dirty = true;
+    } else {
+        SDL_HideWindow(s.window);
+    }
+    s.shown = shown;
+}
+
+void loop(WindowThreadShared &shared, WindowState &s) {
+    WindowMailbox &mail = shared.mail;
+    while (!mail.quit.load() && !mail.lost.load()) {
+        wait_for_news(shared);
+        SDL_Event e;
+        while (!mail.lost.load() && SDL_PollEvent(&e)) on_window_event(e, s, mail);
+        if (mail.lost.load()) break;
+        apply_wish(s, mail.want_shown.load());
+        if (mail.picture.take(s.frame) && s.presenter) {
+            s.presenter->upload(s.frame->picture());
+            s.dirty = true;
+        }
+        // Shut-down may have begun while this thread was busy: then nothing
+        // more is drawn.
+        if (s.dirty && s.shown && s.presenter && !mail.quit.load() && !mail.lost.load()) {
+            s.presenter->draw();
+            mail.frames_drawn++;
+            s.dirty = false;
+        }
+    }
+}
+
+void say_how_it_was_presented(const WindowState &s, const WindowMailbox &mail) {
+    const char *stats = std::getenv("VGA_STATS");   // checked with the other settings
+    if (!s.presenter || !stats || std::string(stats) != "1") return;
+    std::fprintf(stderr, "vga: presenting %s: %llu frames drawn in the window\n", s.presenter->describe().c_str(),
+                 (unsigned long long)mail.frames_drawn.load());
+}
+
+}  // namespace
+
+void run_window_thread(WindowThreadShared &shared) {
+    std::string error, where;
+    const bool up = bring_up_video(error, where);
+    {
+        std::lock_guard<std::mutex> lock(shared.mutex);
+        shared.video_up = up;
+        shared.video_answered = true;
+        shared.error = error;
+        shared.server = where;
+        shared.ended = !up;
+    }
+    shared.changed.notify_all();
+    if (!up) {
+        SDL_Quit();   // what SDL kept of the attempt
+        return;
+    }
+    bool lost = false;
+    {
+        WindowState s;
+        {
+            std::unique_lock<std::mutex> lock(shared.mutex);
+            shared.changed.wait(lock, [&] { return shared.window_asked; });
+        }
+        if (!shared.mail.quit.load()) {
+            std::string why;
+            int fd = -1;
+            g_watching.store(&shared);
+            const bool made = make_window(scale_mode_from_environment(), connection_lost, s, fd, why);
+            shared.connection_fd.store(fd);
+            {
+                std::lock_guard<std::mutex> lock(shared.mutex);
+                shared.window_made = made;
+                shared.window_answered = true;
+                shared.error = why;
+            }
+            shared.changed.notify_all();
+            if (made) loop(shared, s);
+        }
+        lost = shared.mail.lost.load();
+        say_how_it_was_presented(s, shared.mail);
+        if (lost) s.abandon();
+    }
+    WindowThreadShared *me = &shared;
+    g_watching.compare_exchange_strong(me, nullptr);
+    // All of SDL, not only its video: SDL_QuitSubSystem would leave this
+    // thread's SDL data (its error text) allocated, lost once the thread
+    // ends. Once the display server has gone, only that data: closing SDL's
+    // connections would talk to the server, and fail as Xlib does, with
+    // exit().
+    if (!lost) SDL_Quit();
+    else SDL_TLSCleanup();
+    shared.set(&WindowThreadShared::ended);
+}
+
+}  // namespace vga

@@ -1,0 +1,25 @@
+// The window made, hidden, with the way it is drawn: the GPU path where
+// SDL's renderer is a hardware one, else the CPU path on a window made
+// again without GL. On X11 the connection is watched (x_connection.h).
+#ifndef VGA_HOST_WINDOW_WINDOW_SETUP_H
+#define VGA_HOST_WINDOW_WINDOW_SETUP_H
+
+#include <string>
+
+#include "host/window/cpu_scaler.h"
+#include "host/window/window_state.h"
+#include "host/window/x_connection.h"
+
+namespace vga {
+
+// VGA_SCALE, already checked with the other settings: integer or sharp.
+ScaleMode scale_mode_from_environment();
+
+// Fills s.window, s.presenter and s.x_display; false with the reason.
+// `connection_fd` is the display server's socket, for the window thread to
+// wait on, or -1 when it cannot be had.
+bool make_window(ScaleMode mode, ConnectionLost on_lost, WindowState &s, int &connection_fd, std::string &error);
+
+}  // namespace vga
+
+#endif

@@ -1,0 +1,47 @@
+// Everything the window's thread keeps: the SDL window, how it is drawn,
+// the newest picture and what is due. Touched only on that thread.
+#ifndef VGA_HOST_WINDOW_WINDOW_STATE_H
+#define VGA_HOST_WINDOW_WINDOW_STATE_H
+
+#include <SDL.h>
+
+#include <memory>
+
+#include "host/latest_frame.h"
+#include "host/window/presenter.h"
+
+namespace vga {
+
+struct FullScreen {
+    bool on = false;
+    bool by_hand = false;           // no window manager: the window itself made as large as the screen
+    SDL_Rect windowed{0, 0, 0, 0};  // where it was before, to go back to
+};
+
+struct WindowState {
+    SDL_Window *window = nullptr;
+    std::unique_ptr<Presenter> presenter;
+    void *x_display = nullptr;           // Xlib's Display* on X11, else null
+    std::unique_ptr<FrameCopy> frame;    // the newest picture taken
+    bool shown = false;
+    bool dirty = false;                  // the window needs drawing again
+    FullScreen full;
+
+    WindowState() = default;
+    WindowState(const WindowState &) = delete;
+    WindowState &operator=(const WindowState &) = delete;
+    ~WindowState() {
+        presenter.reset();
+        if (window) SDL_DestroyWindow(window);
+    }
+    // The display server has gone: nothing more is asked of it; the window
+    // and its presenter are left to SDL as they are.
+    void abandon() {
+        if (presenter) presenter->abandon();
+        window = nullptr;
+    }
+};
+
+}  // namespace vga
+
+#endif

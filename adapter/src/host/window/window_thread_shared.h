@@ -1,0 +1,43 @@
+// What the program's thread and the window's share beyond the mailbox: the
+// start-up hand-shake (video up, window made), the connection to wait on,
+// and the end. Owned jointly, so that a thread that could not be joined
+// never touches freed memory.
+#ifndef VGA_HOST_WINDOW_WINDOW_THREAD_SHARED_H
+#define VGA_HOST_WINDOW_WINDOW_THREAD_SHARED_H
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+
+#include "host/window/window_mailbox.h"
+
+namespace vga {
+
+struct WindowThreadShared {
+    WindowMailbox mail;
+    std::string server;                  // where the window went, for messages; set before the watch
+    std::atomic<int> connection_fd{-1};  // the display server's socket, once the window is made
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool video_up = false, video_answered = false;
+    bool window_asked = false, window_answered = false, window_made = false;
+    std::string error;
+    bool ended = false;
+
+    void set(bool WindowThreadShared::*flag) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            this->*flag = true;
+        }
+        changed.notify_all();
+    }
+};
+
+// The window thread's whole life (window_loop.cpp).
+void run_window_thread(WindowThreadShared &shared);
+
+}  // namespace vga
+
+#endif
