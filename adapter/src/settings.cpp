@@ -66,6 +66,15 @@ bool parse_settings(const Getenv &getenv, Settings &out, std::string &error) {
             return false;
         }
     }
+    if (const char *v = getenv("VGA_SCALE"); v && *v) {
+        const std::string t = v;
+        if (t == "sharp") s.integer_scale = false;
+        else if (t == "integer") s.integer_scale = true;
+        else {
+            error = "VGA_SCALE must be 'sharp' or 'integer', not '" + t + "'";
+            return false;
+        }
+    }
     out = s;
     return true;
 }

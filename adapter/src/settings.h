@@ -7,6 +7,8 @@
 //   VGA_RECORD     FILE.gif: every refresh whose picture changed is a frame
 //   VGA_KEY_AFTER  N: a key press arrives after N refreshes
 //   VGA_STATS      1: one line of figures on stderr at exit
+//   VGA_SCALE      sharp (default) | integer: how the window enlarges the
+//                  picture (the window reads it itself once it is checked)
 #ifndef VGA_SETTINGS_H
 #define VGA_SETTINGS_H
 
@@ -25,6 +27,7 @@ struct Settings {
     std::string record;                // empty: no recording
     std::optional<uint64_t> key_after;
     bool stats = false;
+    bool integer_scale = false;        // VGA_SCALE=integer
 };
 
 using Getenv = std::function<const char *(const char *)>;

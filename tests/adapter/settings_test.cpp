@@ -26,19 +26,21 @@ TEST(Settings, DefaultsWhenNothingIsSet) {
     EXPECT_EQ(s.record, "");
     EXPECT_FALSE(s.key_after.has_value());
     EXPECT_FALSE(s.stats);
+    EXPECT_FALSE(s.integer_scale);
 }
 
 TEST(Settings, GoodValues) {
     Settings s;
     std::string error;
     ASSERT_TRUE(parse({{"VGA_DISPLAY", "none"}, {"VGA_CLOCK", "virtual"}, {"VGA_RECORD", "a.gif"},
-                       {"VGA_KEY_AFTER", "41"}, {"VGA_STATS", "1"}},
+                       {"VGA_KEY_AFTER", "41"}, {"VGA_STATS", "1"}, {"VGA_SCALE", "integer"}},
                       s, error));
     EXPECT_EQ(s.display, "none");
     EXPECT_EQ(s.clock, ClockKind::Virtual);
     EXPECT_EQ(s.record, "a.gif");
     EXPECT_EQ(s.key_after, 41u);
     EXPECT_TRUE(s.stats);
+    EXPECT_TRUE(s.integer_scale);
 }
 
 TEST(Settings, BadValuesAreOneClearLine) {
@@ -49,6 +51,7 @@ TEST(Settings, BadValuesAreOneClearLine) {
         {{{"VGA_KEY_AFTER", "12x"}}, "VGA_KEY_AFTER must be a number"},
         {{{"VGA_KEY_AFTER", "99999999999999999999999"}}, "VGA_KEY_AFTER must be a number"},
         {{{"VGA_STATS", "yes"}}, "VGA_STATS must be 1 or 0"},
+        {{{"VGA_SCALE", "smooth"}}, "VGA_SCALE must be 'sharp' or 'integer', not 'smooth'"},
     };
     for (const auto &[env, message] : cases) {
         Settings s;

@@ -79,5 +79,45 @@ TEST(WindowGeometry, PrescaleOnlyEverNeedsShrinkingAfterwards) {
     }
 }
 
+// Whole blocks as near the monitor's 1.2 as whole numbers allow, the
+// largest that fits; the picture centred on the rest.
+TEST(WindowGeometry, IntegerBlocksAreTheLargestThatFitWithTheShapeNearest1Point2) {
+    const struct {
+        Size drawable, k;
+    } cases[] = {
+        {{984, 744}, {3, 3}},     // the default window: 3 rows high; 3 wide is nearer 1.2 than 2
+        {{1920, 1080}, {4, 5}},   // 1.25 beats 5x5's 1.0
+        {{1600, 1200}, {5, 6}},   // exactly 1.2
+        {{2560, 1440}, {6, 7}},   // 7/6 = 1.17
+        {{3840, 2160}, {8, 10}},  // 10/8 = 1.25 against 10/9 = 1.11
+        {{640, 400}, {2, 2}},
+        {{500, 800}, {1, 1}},     // narrow: the shape comes first, then the height
+        {{330, 210}, {1, 1}},
+        {{200, 100}, {1, 1}},     // smaller than the picture: shown cut, centred
+    };
+    for (const auto &c : cases) {
+        const Size k = integer_factors(c.drawable);
+        EXPECT_EQ(k.w, c.k.w) << c.drawable.w << "x" << c.drawable.h;
+        EXPECT_EQ(k.h, c.k.h) << c.drawable.w << "x" << c.drawable.h;
+        const Rect r = integer_rect(c.drawable);
+        EXPECT_EQ(r.w, 320 * k.w);
+        EXPECT_EQ(r.h, 200 * k.h);
+        EXPECT_EQ(r.x, (c.drawable.w - r.w) / 2);
+        EXPECT_EQ(r.y, (c.drawable.h - r.h) / 2);
+    }
+    // Over many sizes: it fits (when 320x200 does), and no other pair that
+    // fits is both as near 1.2 and taller.
+    for (int w = 320; w <= 4000; w += 53)
+        for (int h = 200; h <= 2400; h += 47) {
+            const Size k = integer_factors(Size{w, h});
+            ASSERT_LE(320 * k.w, w);
+            ASSERT_LE(200 * k.h, h);
+            const double err = std::fabs((double)k.h / k.w - 1.2);
+            for (int ky = k.h + 1; 200 * ky <= h; ky++)
+                for (int kx = 1; 320 * kx <= w; kx++)
+                    ASSERT_GT(std::fabs((double)ky / kx - 1.2), err + 1e-9) << w << "x" << h << " " << kx << "," << ky;
+        }
+}
+
 }  // namespace
 #endif

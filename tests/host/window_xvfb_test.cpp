@@ -270,9 +270,12 @@ TEST_F(WindowXvfb, KeysComeFromTheWindowWhenStandardInputIsAFile) {
 // The display server killed mid-run: one line says so, the run goes on
 // without a window, and the loss counts as a key press, so the demo ends
 // as usual, its recording complete. Never Xlib's exit() on a thread of its
-// choosing, never a hang.
+// choosing, never a crash in another library's exit-time destructors (the
+// window thread is joined before them), never a hang. Twenty rounds: the
+// loss may be noticed anywhere in a frame, and a fault here shows in some
+// runs only.
 TEST_F(WindowXvfb, ADisplayServerThatGoesAwayMidRunEndsTheDemoAsAKeyDoes) {
-    for (int round = 0; round < 3; round++) {   // the loss may be noticed anywhere in a frame
+    for (int round = 0; round < 20; round++) {
         SCOPED_TRACE(round);
         XServer x(800, 600);
         ASSERT_TRUE(x.ok());
@@ -281,19 +284,143 @@ TEST_F(WindowXvfb, ADisplayServerThatGoesAwayMidRunEndsTheDemoAsAKeyDoes) {
         e["VGA_RECORD"] = dir_ + "/lost.gif";
         RunningProgram p(TREMOLAN_PATH, e);
         ASSERT_NE(x.wait_for_window(p.pid(), 20), 0u) << p.err_so_far();
-        std::this_thread::sleep_for(std::chrono::milliseconds(200 + 170 * round));
+        std::this_thread::sleep_for(std::chrono::milliseconds(150 + 29 * round));
         x.kill_server();
         const RunResult r = p.finish(20);
-        EXPECT_EQ(r.exit_code, 0) << r.err;
-        EXPECT_EQ(r.out, kCredit);
-        EXPECT_EQ(r.err, "vga: the display server went away (DISPLAY=" + x.name() +
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        ASSERT_EQ(r.out, kCredit);
+        ASSERT_EQ(r.err, "vga: the display server went away (DISPLAY=" + x.name() +
                              "): the run goes on without a window\n");
         std::string error;
         const std::vector<GifFrame> frames = read_gif_frames(dir_ + "/lost.gif", error);
         EXPECT_EQ(error, "");
         EXPECT_GT(frames.size(), 5u);
+        std::remove((dir_ + "/lost.gif").c_str());
     }
 }
+
+// A display server that stops answering (stopped, not gone) holds neither
+// the program's mode switch nor its end: the demo leaves graphics, prints
+// its credit and ends within seconds, the window thread freed by closing
+// its connection.
+TEST_F(WindowXvfb, AStoppedDisplayServerNeverHoldsTheProgram) {
+    std::map<std::string, std::string> e = env();
+    e["VGA_KEY_AFTER"] = "100";   // the key arrives on its own, the server stopped
+    RunningProgram p(TREMOLAN_PATH, e);
+    ASSERT_NE(x_->wait_for_window(p.pid(), 20), 0u) << p.err_so_far();
+    x_->pause_server();
+    const auto start = std::chrono::steady_clock::now();
+    const RunResult r = p.finish(20);
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    x_->resume_server();
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, kCredit);
+    EXPECT_LT(took, 8.0);
+}
+
+// Under Xvfb GL is Mesa's software rasteriser: the CPU path draws, and
+// VGA_STATS says so.
+TEST_F(WindowXvfb, ASoftwareRendererMeansTheCpuPathAndVgaStatsSaysSo) {
+    std::map<std::string, std::string> e = env();
+    e["VGA_STATS"] = "1";
+    e["VGA_KEY_AFTER"] = "70";
+    RunningProgram p(TREMOLAN_PATH, e);
+    const RunResult r = p.finish(20);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.err.find("vga: presenting on the CPU (sharp scaling): "), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, kCredit);
+}
+
+// VGA_SCALE=integer: every picture row the same number of screen rows,
+// every column the same number of screen columns, the picture centred.
+TEST_F(WindowXvfb, IntegerScalingGivesEveryPixelTheSameBlock) {
+    std::map<std::string, std::string> e = env();
+    e["VGA_SCALE"] = "integer";
+    RunningProgram p(TREMOLAN_PATH, e);
+    const unsigned long w = x_->wait_for_window(p.pid(), 20);
+    ASSERT_NE(w, 0u) << p.err_so_far();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));   // past the first sweep
+    const ScreenRect win = x_->window_rect(w);
+    const Screenshot s = grab("integer");
+    // 984x744: blocks of 3x3, the picture 960x600 at (12, 72).
+    const int kx = 3, ky = 3, px = win.x + 12, py = win.y + 72;
+    for (int y = 0; y < 600; y++)
+        for (int x : {0, 11, 12, 13, 14, 15, 40, 480, 947, 948, 950, 959}) {
+            const Rgb c = s.at(px + x, py + y);
+            const int row = y / ky, col = x / kx;
+            if (col < 4 || col > 316 || row < 119) {
+                ASSERT_TRUE(is_black(c)) << x << "," << y;
+            } else if (row == 119) {
+                ASSERT_TRUE(near(c, kGreen, 0)) << x << "," << y;
+            } else {
+                // Exact colours, no blend anywhere: a stripe or the climbing green row.
+                ASSERT_TRUE(near(c, row % 2 == 0 ? kYellow : kRed, 0) || near(c, kGreen, 0)) << x << "," << y;
+                // Each block one colour all through.
+                ASSERT_EQ(c.r, s.at(px + col * kx, py + row * ky).r) << x << "," << y;
+            }
+        }
+    press(w, "x");
+    EXPECT_EQ(p.finish(20).out, kCredit);
+}
+
+// F11 on a server with or without a window manager: the whole picture,
+// centred, on the whole screen; F11 again: the window as it was, at its
+// old size, with the whole picture.
+class WindowXvfbFullScreen : public WindowXvfb, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(WindowXvfbFullScreen, F11GivesTheWholePictureOnTheWholeScreenAndBack) {
+    if (!have_tool("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    const std::string wm = GetParam();
+    if (!wm.empty()) {
+        if (!have_tool(wm)) GTEST_SKIP() << wm << " is not installed";
+        ASSERT_TRUE(x_->start_window_manager(wm, 20)) << wm << " did not start";
+    }
+    RunningProgram p(TREMOLAN_PATH, env());
+    const unsigned long w = x_->wait_for_window(p.pid(), 20);
+    ASSERT_NE(w, 0u) << p.err_so_far();
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    const ScreenRect before = x_->window_rect(w);
+
+    press(w, "F11");
+    const ScreenRect screen{0, 0, x_->width(), x_->height()};
+    ASSERT_TRUE(eventually([&] { const ScreenRect r = x_->window_rect(w); return r.w == screen.w && r.h == screen.h; }, 10))
+        << "the window did not cover the screen";
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    const Screenshot full = grab("full-screen" + wm);
+    const Found f = find_picture(full, screen);
+    ASSERT_GE(f.block_top, 0) << "nothing drawn; see " << dir_;
+    // 1280x1024: the picture 1248x936 at (16, 44), all of it on the screen.
+    EXPECT_NEAR(f.w, 1248, 4);
+    EXPECT_NEAR(f.h, 936, 4);
+    EXPECT_NEAR(f.x, (screen.w - f.w) / 2, 2);
+    EXPECT_NEAR(f.y, (screen.h - f.h) / 2, 2);
+    for (int y = 0; y < screen.h; y += 5) {   // black to the screen's edges
+        EXPECT_TRUE(is_black(full.at(2, y))) << y;
+        EXPECT_TRUE(is_black(full.at(screen.w - 3, y))) << y;
+    }
+
+    press(w, "F11");
+    ASSERT_TRUE(eventually([&] { const ScreenRect r = x_->window_rect(w); return r.w == before.w && r.h == before.h; }, 10))
+        << "the window did not come back at its old size";
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    const ScreenRect after = x_->window_rect(w);
+    EXPECT_EQ(after.x, before.x);
+    EXPECT_EQ(after.y, before.y);
+    const Found g = find_picture(grab("back" + wm), after);
+    ASSERT_GE(g.block_top, 0);
+    EXPECT_NEAR(g.w, 960, 4);
+    EXPECT_NEAR(g.h, 720, 4);
+    EXPECT_NEAR(g.x - after.x, (after.w - g.w) / 2, 2);
+    EXPECT_NEAR(g.y - after.y, (after.h - g.h) / 2, 2);
+
+    press(w, "x");
+    const RunResult r = p.finish(20);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, kCredit);
+}
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutAWindowManager, WindowXvfbFullScreen, ::testing::Values("", "openbox"),
+                         [](const auto &info) { return std::string(*info.param ? info.param : "none"); });
 
 }  // namespace
 #endif

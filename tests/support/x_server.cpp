@@ -82,8 +82,13 @@ XServer::XServer(int w, int h) {
 }
 
 XServer::~XServer() {
+    if (wm_pid_ > 0) {
+        kill(wm_pid_, SIGTERM);
+        waitpid(wm_pid_, nullptr, 0);
+    }
     if (display_) XCloseDisplay(dpy(display_));
     if (pid_ > 0) {
+        kill(pid_, SIGCONT);   // a paused server ends too
         kill(pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
     }
@@ -99,22 +104,68 @@ void XServer::kill_server() {
     pid_ = -1;
 }
 
+// The viewable window of `pid` at most `depth` levels below `w`.
+static Window find_window(Display *d, Window w, pid_t pid, int depth) {
+    Window root, parent, *children = nullptr;
+    unsigned n = 0;
+    Window found = 0;
+    if (!XQueryTree(d, w, &root, &parent, &children, &n)) return 0;
+    for (unsigned i = 0; i < n && !found; i++)
+        if (window_pid(d, children[i]) == pid && is_viewable(d, children[i])) found = children[i];
+    for (unsigned i = 0; i < n && !found && depth > 1; i++) found = find_window(d, children[i], pid, depth - 1);
+    if (children) XFree(children);
+    return found;
+}
+
 unsigned long XServer::wait_for_window(pid_t pid, double timeout_s) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_s);
     Display *d = dpy(display_);
     while (std::chrono::steady_clock::now() < deadline) {
-        Window root, parent, *children = nullptr;
-        unsigned n = 0;
-        Window found = 0;
-        if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n)) {
-            for (unsigned i = 0; i < n && !found; i++)
-                if (window_pid(d, children[i]) == pid && is_viewable(d, children[i])) found = children[i];
-            if (children) XFree(children);
-        }
+        const Window found = find_window(d, DefaultRootWindow(d), pid, 3);   // root, frame, client
         if (found) return found;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return 0;
+}
+
+void XServer::pause_server() {
+    if (pid_ > 0) kill(pid_, SIGSTOP);
+}
+
+void XServer::resume_server() {
+    if (pid_ > 0) kill(pid_, SIGCONT);
+}
+
+int XServer::width() const { return DisplayWidth(dpy(display_), DefaultScreen(dpy(display_))); }
+int XServer::height() const { return DisplayHeight(dpy(display_), DefaultScreen(dpy(display_))); }
+
+bool XServer::start_window_manager(const std::string &program, double timeout_s) {
+    wm_pid_ = fork();
+    if (wm_pid_ == 0) {
+        setenv("DISPLAY", name_.c_str(), 1);
+        const int devnull = open("/dev/null", O_WRONLY);
+        dup2(devnull, 1);
+        dup2(devnull, 2);
+        execlp(program.c_str(), program.c_str(), (char *)nullptr);
+        _exit(127);
+    }
+    Display *d = dpy(display_);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_s);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", True);
+        Atom type;
+        int format;
+        unsigned long n = 0, after;
+        unsigned char *data = nullptr;
+        const bool there = check != None &&
+                           XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format,
+                                              &n, &after, &data) == Success &&
+                           n == 1;
+        if (data) XFree(data);
+        if (there) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
 }
 
 bool XServer::wait_until_gone(unsigned long window, double timeout_s) {

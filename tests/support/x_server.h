@@ -34,8 +34,9 @@ public:
     bool ok() const { return display_ != nullptr; }
     const std::string &name() const { return name_; }   // ":N", for DISPLAY
 
-    // The mapped top-level window of process `pid`, waiting up to
-    // `timeout_s` for it to appear; 0 when it does not.
+    // The mapped window of process `pid` (top-level, or inside a window
+    // manager's frame), waiting up to `timeout_s` for it to appear; 0 when
+    // it does not.
     unsigned long wait_for_window(pid_t pid, double timeout_s);
     // True once the window is unmapped or gone.
     bool wait_until_gone(unsigned long window, double timeout_s);
@@ -49,9 +50,19 @@ public:
     // Kills the server, as a crash or the end of the session does; this
     // side's connection is closed first.
     void kill_server();
+    // Stops the server (SIGSTOP), as a hung one is, and lets it go on.
+    void pause_server();
+    void resume_server();
+    // Starts `program` (a window manager, say "openbox") on this server and
+    // waits until it has taken the screen (_NET_SUPPORTING_WM_CHECK); it
+    // is ended with the server. False when it did not.
+    bool start_window_manager(const std::string &program, double timeout_s);
+    int width() const;
+    int height() const;
 
 private:
     pid_t pid_ = -1;
+    pid_t wm_pid_ = -1;
     std::string name_;
     void *display_ = nullptr;   // Display*, kept out of the header
 };

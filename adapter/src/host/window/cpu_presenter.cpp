@@ -48,6 +48,13 @@ void CpuPresenter::draw() {
     if (!window_) return;
     SDL_Surface *surface = SDL_GetWindowSurface(window_);   // made again by SDL after a resize
     if (!surface) return;
+    // SDL makes the surface again when the window's size changes, even to
+    // the size it already had: a new surface starts blank.
+    if (surface != surface_ || surface->pixels != surface_pixels_) {
+        surface_ = surface;
+        surface_pixels_ = surface->pixels;
+        whole_ = true;
+    }
     if (scaler_.surface().w != surface->w || scaler_.surface().h != surface->h) {
         scaler_.set_layout(Size{surface->w, surface->h}, mode_);
         whole_ = true;
@@ -69,13 +76,13 @@ void CpuPresenter::draw() {
                           surface->pitch);
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    if (whole || resend_) {
+    if (whole) {
         SDL_UpdateWindowSurface(window_);
     } else if (rows.bottom > rows.top) {
         const SDL_Rect band{0, rows.top, surface->w, rows.bottom - rows.top};
         SDL_UpdateWindowSurfaceRects(window_, &band, 1);
     }
-    whole_ = resend_ = false;
+    whole_ = false;
     first_ = kHeight;
     last_ = -1;
 }

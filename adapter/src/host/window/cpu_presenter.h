@@ -26,7 +26,7 @@ public:
 
     void upload(const Picture &picture) override;
     void draw() override;
-    void invalidate() override { resend_ = true; }
+    void invalidate() override { whole_ = true; }
     void abandon() override { window_ = nullptr; }
     std::string describe() const override;
 
@@ -43,7 +43,8 @@ private:
     Rgb32 border_ = 0;
     bool have_picture_ = false;
     bool whole_ = true;                      // redraw everything at the next draw
-    bool resend_ = true;                     // send the whole surface again
+    const SDL_Surface *surface_ = nullptr;   // the window's surface last drawn into
+    const void *surface_pixels_ = nullptr;
     int first_ = kHeight, last_ = -1;        // picture rows changed since the last draw
     std::vector<Rgb32> staging_;             // for a surface that is not XRGB8888
 };
