@@ -150,7 +150,9 @@ TEST(CpuScaler, IntegerModeGivesEveryPixelTheSameWholeBlockOnTheBorderColour) {
         // And the GPU path's integer mode draws the very same screen.
         std::string why;
         const std::vector<Rgb32> gpu = gpu_frame(size, ScaleMode::Integer, pixels, 9, why);
-        if (!gpu.empty()) EXPECT_TRUE(gpu == out);
+        if (!gpu.empty()) {
+            EXPECT_TRUE(gpu == out);
+        }
     }
 }
 
@@ -183,7 +185,9 @@ TEST(CpuScaler, TapsBlendByAreaOnlyWhereAScreenPixelStraddlesAnEdge) {
     int previous_index = 0;
     for (size_t i = 0; i < rows.size(); i++) {
         EXPECT_LE(rows[i].weight, 255);
-        if (i) EXPECT_FALSE(rows[i].weight && rows[i - 1].weight) << i;
+        if (i) {
+            EXPECT_FALSE(rows[i].weight && rows[i - 1].weight) << i;
+        }
         EXPECT_GE(rows[i].index, previous_index);
         previous_index = rows[i].index;
     }
