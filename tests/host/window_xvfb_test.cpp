@@ -420,7 +420,7 @@ TEST_P(WindowXvfbFullScreen, F11GivesTheWholePictureOnTheWholeScreenAndBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutAWindowManager, WindowXvfbFullScreen, ::testing::Values("", "openbox"),
-                         [](const auto &info) { return std::string(*info.param ? info.param : "none"); });
+                         [](const auto &wm_case) { return std::string(*wm_case.param ? wm_case.param : "none"); });
 
 }  // namespace
 #endif

@@ -77,11 +77,11 @@ bool WindowHost::open_window(std::string &error) {
 
 void WindowHost::set_shown(bool shown) {
     shared_->mail.want_shown.store(shown);
-    shared_->mail.wake.notify();
+    shared_->mail.wake.wake();
 }
 
 void WindowHost::hand_over(const Picture &picture) {
-    if (shared_->mail.picture.put(picture)) shared_->mail.wake.notify();
+    if (shared_->mail.picture.put(picture)) shared_->mail.wake.wake();
 }
 
 HostEvents WindowHost::take_events() {
@@ -104,7 +104,7 @@ void WindowHost::stop() {
         return;
     }
     s.mail.quit.store(true);
-    s.mail.wake.notify();
+    s.mail.wake.wake();
     s.set(&WindowThreadShared::window_asked);   // a thread still waiting to be asked for its window
     auto ended = [&] { return s.ended; };
     if (!wait_for(s, std::chrono::seconds(2), ended)) {

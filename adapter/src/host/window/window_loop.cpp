@@ -32,7 +32,7 @@ void connection_lost() {
     std::fflush(stderr);
     s->mail.key.store(true);   // as closing the window does
     s->mail.lost.store(true);
-    s->mail.wake.notify();
+    s->mail.wake.wake();
 }
 
 // Until something happens: a window event, a picture or a wish (the

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "host/latest_frame.h"
-#include "host/window/wake_pipe.h"
+#include "os/wake_pipe.h"
 
 namespace vga {
 
