@@ -24,20 +24,20 @@ bool g_exited = false;
     std::exit(2);
 }
 
+// The display named in VGA_DISPLAY, or the first in the table that opens.
+// One asked for that cannot be had is an error, never a quiet fallback.
 std::unique_ptr<Display> open_display(const std::string &name) {
-    std::string error;
+    std::string why_not;
     if (!name.empty()) {
-        const DisplayDriver *d = find_display_driver(name);
-        if (!d) refuse("VGA_DISPLAY=" + name + ": this build has no " + name + " display");
-        std::unique_ptr<Display> display = d->open(error);
-        if (!display) refuse("VGA_DISPLAY=" + name + ": " + error);
+        const DisplayEntry *d = find_display(name);
+        if (!d) refuse("VGA_DISPLAY must be one of " + display_names() + ", not '" + name + "'");
+        std::unique_ptr<Display> display = d->open(why_not);
+        if (!display) refuse("VGA_DISPLAY=" + name + ": " + why_not);
         return display;
     }
-    for (const DisplayDriver &d : display_drivers()) {
-        if (!d.available()) continue;
-        if (std::unique_ptr<Display> display = d.open(error)) return display;
-    }
-    refuse("no display could be opened: " + error);
+    for (const DisplayEntry &d : display_table())
+        if (std::unique_ptr<Display> display = d.open(why_not)) return display;
+    refuse("no display could be opened: " + why_not);
 }
 
 void stop_at_exit() {

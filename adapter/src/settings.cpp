@@ -3,20 +3,9 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "host/display.h"
-
 namespace vga {
 
 namespace {
-
-std::string display_names() {
-    std::string names;
-    for (const DisplayDriver &d : display_drivers()) {
-        if (!names.empty()) names += ", ";
-        names += d.name;
-    }
-    return names;
-}
 
 bool parse_count(const char *text, uint64_t &out) {
     if (*text < '0' || *text > '9') return false;
@@ -32,13 +21,9 @@ bool parse_count(const char *text, uint64_t &out) {
 
 bool parse_settings(const Getenv &getenv, Settings &out, std::string &error) {
     Settings s;
-    if (const char *v = getenv("VGA_DISPLAY"); v && *v) {
-        if (!find_display_driver(v) && !is_known_display_name(v)) {
-            error = std::string("VGA_DISPLAY must be one of ") + display_names() + ", not '" + v + "'";
-            return false;
-        }
-        s.display = v;
-    }
+    // The display's name is looked up in the table of displays when the
+    // display is opened, which says what names there are.
+    if (const char *v = getenv("VGA_DISPLAY"); v && *v) s.display = v;
     if (const char *v = getenv("VGA_CLOCK"); v && *v) {
         const std::string c = v;
         if (c == "real") s.clock = ClockKind::Real;

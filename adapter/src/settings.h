@@ -1,8 +1,10 @@
 // The adapter's settings, read from the environment when it starts.
 //
-//   VGA_DISPLAY    window | terminal | none; unset: the window when a display
-//                  server answers, else the terminal when standard input and
-//                  output are terminals, else none
+//   VGA_DISPLAY    a display's name: window | terminal | none, looked up in
+//                  the table of displays when it is opened (host/display.h);
+//                  unset: the window when a display server answers, else the
+//                  terminal when standard input and output are terminals,
+//                  else none
 //   VGA_CLOCK      real (default) | virtual
 //   VGA_RECORD     FILE.gif: every refresh whose picture changed is a frame
 //   VGA_KEY_AFTER  N: a key press arrives after N refreshes

@@ -45,7 +45,6 @@ TEST(Settings, GoodValues) {
 
 TEST(Settings, BadValuesAreOneClearLine) {
     const std::pair<std::map<std::string, std::string>, std::string> cases[] = {
-        {{{"VGA_DISPLAY", "screen"}}, "VGA_DISPLAY must be one of"},
         {{{"VGA_CLOCK", "fast"}}, "VGA_CLOCK must be 'real' or 'virtual', not 'fast'"},
         {{{"VGA_KEY_AFTER", "-1"}}, "VGA_KEY_AFTER must be a number"},
         {{{"VGA_KEY_AFTER", "12x"}}, "VGA_KEY_AFTER must be a number"},

@@ -32,6 +32,13 @@ void expect_refused(const RunResult &r, const std::string &why) {
     EXPECT_NE(r.err.find(why), std::string::npos) << r.err;
 }
 
+// The names come from the table of displays, the window's too in a build
+// without it.
+TEST(DisplayChoice, ADisplayOfNoKnownNameIsRefusedWithTheNamesThereAre) {
+    expect_refused(run_with({{"VGA_DISPLAY", "screen"}, {"DISPLAY", ""}}),
+                   "vga: VGA_DISPLAY must be one of window, terminal, none, not 'screen'\n");
+}
+
 TEST(DisplayChoice, AWindowAskedForWithoutADisplayServerIsRefused) {
     expect_refused(run_with({{"VGA_DISPLAY", "window"}, {"DISPLAY", ""}}),
 #ifdef VGA_HAVE_WINDOW

@@ -1,7 +1,7 @@
 // A way of showing the adapter to a person: a window, a terminal, or none.
 //
-// Each display is a file of its own with an entry in the table of
-// display_table.cpp. The adapter calls a display only from the program's own
+// Each display is a room of its own (a file, or a folder: window/,
+// terminal/) with one entry point, listed in the table of display_table.cpp. The adapter calls a display only from the program's own
 // thread, at refreshes and key polls; a display must never make the program
 // wait on the host (a slow terminal, a compositor's vsync): it drops or
 // defers what it cannot show now.
@@ -46,27 +46,22 @@ public:
     virtual void emergency_restore() noexcept {}
 };
 
-struct DisplayDriver {
+// One display in the table: its name (the value of VGA_DISPLAY) and its one
+// entry point, which either opens it or returns null with a one-line reason
+// why it cannot be had here.
+struct DisplayEntry {
     const char *name;
-    // Can this display be had here? Used when VGA_DISPLAY is unset.
-    bool (*available)();
-    // Opens it, or returns null with a one-line reason in `error`.
-    std::unique_ptr<Display> (*open)(std::string &error);
+    std::unique_ptr<Display> (*open)(std::string &why_not);
 };
 
-// The displays in this build, best first.
-const std::vector<DisplayDriver> &display_drivers();
-const DisplayDriver *find_display_driver(const std::string &name);
-// A name this adapter knows, whether or not this build has it.
-bool is_known_display_name(const std::string &name);
-
-std::unique_ptr<Display> open_none_display(std::string &error);
-std::unique_ptr<Display> open_terminal_display(std::string &error);
-bool terminal_available();
-#ifdef VGA_HAVE_WINDOW
-std::unique_ptr<Display> open_window_display(std::string &error);
-bool window_available();   // a display server answers
-#endif
+// Every display the adapter knows, best first (the automatic choice takes
+// the first that opens). One this build left out is still listed: opening
+// it says so.
+const std::vector<DisplayEntry> &display_table();
+// The entry of that name, or null.
+const DisplayEntry *find_display(const std::string &name);
+// The names, for a message: "window, terminal, none".
+std::string display_names();
 
 }  // namespace vga
 

@@ -16,6 +16,6 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Display> open_none_display(std::string &) { return std::make_unique<NoneDisplay>(); }
+std::unique_ptr<Display> open_none_display(std::string &) { return std::make_unique<NoneDisplay>(); }   // always had
 
 }  // namespace vga

@@ -1,30 +1,50 @@
+// The one table of displays. Adding a display: its room, and one line here.
 #include "host/display.h"
 
 namespace vga {
 
+// Each display's entry point, in its own room.
+std::unique_ptr<Display> open_window_display(std::string &why_not);
+std::unique_ptr<Display> open_terminal_display(std::string &why_not);
+std::unique_ptr<Display> open_none_display(std::string &why_not);
+
 namespace {
-bool always() { return true; }
+
+#ifndef VGA_HAVE_WINDOW
+std::unique_ptr<Display> no_window_display(std::string &why_not) {
+    why_not = "this build has no window display";
+    return nullptr;
+}
+#endif
+
 }  // namespace
 
-const std::vector<DisplayDriver> &display_drivers() {
-    static const std::vector<DisplayDriver> drivers = {
+const std::vector<DisplayEntry> &display_table() {
+    static const std::vector<DisplayEntry> table = {
 #ifdef VGA_HAVE_WINDOW
-        {"window", window_available, open_window_display},
+        {"window", open_window_display},
+#else
+        {"window", no_window_display},
 #endif
-        {"terminal", terminal_available, open_terminal_display},
-        {"none", always, open_none_display},
+        {"terminal", open_terminal_display},
+        {"none", open_none_display},
     };
-    return drivers;
+    return table;
 }
 
-const DisplayDriver *find_display_driver(const std::string &name) {
-    for (const DisplayDriver &d : display_drivers())
+const DisplayEntry *find_display(const std::string &name) {
+    for (const DisplayEntry &d : display_table())
         if (name == d.name) return &d;
     return nullptr;
 }
 
-bool is_known_display_name(const std::string &name) {
-    return name == "window" || name == "terminal" || name == "none";
+std::string display_names() {
+    std::string names;
+    for (const DisplayEntry &d : display_table()) {
+        if (!names.empty()) names += ", ";
+        names += d.name;
+    }
+    return names;
 }
 
 }  // namespace vga

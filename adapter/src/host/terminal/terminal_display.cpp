@@ -80,11 +80,9 @@ private:
 
 }  // namespace
 
-bool terminal_available() { return unsuitable().empty(); }
-
-std::unique_ptr<Display> open_terminal_display(std::string &error) {
-    error = unsuitable();
-    if (!error.empty()) return nullptr;
+std::unique_ptr<Display> open_terminal_display(std::string &why_not) {
+    why_not = unsuitable();
+    if (!why_not.empty()) return nullptr;
     return std::make_unique<TerminalDisplay>();
 }
 

@@ -42,20 +42,13 @@ private:
     bool shown_ = false;
 };
 
-// The host brought up by window_available(), kept for the open that follows.
-std::unique_ptr<WindowHost> g_probed;
-
 }  // namespace
 
-bool window_available() {
-    std::string error;
-    if (!g_probed) g_probed = WindowHost::start(error);
-    return g_probed != nullptr;
-}
-
-std::unique_ptr<Display> open_window_display(std::string &error) {
-    std::unique_ptr<WindowHost> host = g_probed ? std::move(g_probed) : WindowHost::start(error);
-    if (!host || !host->open_window(error)) return nullptr;
+// Brings SDL up on a display server, then makes the window (hidden until
+// mode 0x13 is entered).
+std::unique_ptr<Display> open_window_display(std::string &why_not) {
+    std::unique_ptr<WindowHost> host = WindowHost::start(why_not);
+    if (!host || !host->open_window(why_not)) return nullptr;
     return std::make_unique<WindowDisplay>(std::move(host));
 }
 
