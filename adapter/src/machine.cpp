@@ -3,8 +3,14 @@
 #include <algorithm>
 #include <csignal>
 
+#include <cstdio>
+#include <cstdlib>
+
+#include "device/dos_services.h"
+#include "device/keyboard_bios.h"
 #include "device/timing.h"
 #include "host/break_signals.h"
+#include "host/pc_keys.h"
 
 namespace vga {
 
@@ -18,9 +24,13 @@ Machine::Machine(uint8_t *memory, MachineParts parts)
       status_(clock_->now()),
       monitor_(display_.get(), recorder_.get()),
       pacing_(clock_->real()),
-      key_(settings_.key_after && *settings_.key_after == 0) {
+      key_after_at_(settings_.key_after) {
     ports_.claim(status_.ports());
     ports_.claim(dac_.ports());
+    if (key_after_at_ && *key_after_at_ == 0) {
+        keys_.push(kKeyEscape);
+        key_after_at_.reset();
+    }
 }
 
 Machine::~Machine() { shutdown(); }
@@ -49,7 +59,10 @@ void Machine::catch_up(uint64_t t) {
     const uint64_t newest = t / kDotsPerFrame;
     refreshes_ += newest - next_refresh_ + 1;
     next_refresh_ = newest + 1;
-    if (settings_.key_after && refreshes_ >= *settings_.key_after) key_ = true;
+    if (key_after_at_ && refreshes_ >= *key_after_at_) {
+        keys_.push(kKeyEscape);
+        key_after_at_.reset();
+    }
     if (bios_.graphics()) monitor_.refresh(Picture{memory_, dac_.entries(), bios_.border()}, refresh_time(newest));
     log(TraceEvent::Refresh, 0, (uint32_t)newest);
     host_events();
@@ -58,8 +71,45 @@ void Machine::catch_up(uint64_t t) {
 void Machine::host_events() {
     if (!display_) return;
     const HostEvents e = display_->poll();
-    if (e.key) key_ = true;
+    take_key_press(e);
     if (e.brk) act_on_break(SIGINT);
+}
+
+// Each key press the display names goes to the keyboard buffer as it gave
+// it; a press it cannot name (the window closed) reads as Escape.
+void Machine::take_key_press(const HostEvents &e) {
+    for (const uint16_t code : e.keys) keys_.push(code);
+    if (e.key && e.keys.empty()) keys_.push(kKeyEscape);
+}
+
+// A key is waiting: in the keyboard buffer, half-read by getch, or in the
+// host's own input (a terminal's), where it stays until it is read.
+bool Machine::key_waiting() {
+    return pending_scan_ >= 0 || !keys_.empty() || (display_ && display_->key_waiting());
+}
+
+// Returns with a key in the buffer. A key in the host's input is read from
+// there now; otherwise the wait is a run of key polls, paced as kbhit's.
+void Machine::wait_for_key() {
+    while (keys_.empty()) {
+        uint16_t code;
+        if (display_ && display_->take_waiting_key(code)) {
+            keys_.push(code);
+            return;
+        }
+        access();
+        host_events();
+        if (const uint64_t until = pacing_.after_key_poll(!keys_.empty(), refresh_time(next_refresh_)))
+            sleep_towards(until);
+    }
+}
+
+// A program that reads keys away gets VGA_KEY_AFTER's next one as many
+// refreshes after the last was read (at least one), so a headless run of a
+// program that waits for several keys goes on.
+void Machine::key_read() {
+    if (settings_.key_after && !key_after_at_ && keys_.empty())
+        key_after_at_ = refreshes_ + std::max<uint64_t>(1, *settings_.key_after);
 }
 
 // Gives the host core back, waking at each refresh on the way so the picture
@@ -112,11 +162,73 @@ void Machine::out_block(uint16_t port, const uint8_t *src, size_t n) {
 }
 
 void Machine::int10(VgaRegs &regs) {
+    CpuRegs r = CpuRegs::from(regs);
+    interrupt(0x10, r);
+    r.to(regs);
+}
+
+// A request the adapter does not serve leaves the registers as they came.
+bool Machine::interrupt(uint8_t number, CpuRegs &regs) {
     access();
-    pacing_.after_other();
-    log(TraceEvent::Bios, (uint16_t)(regs.ah << 8 | regs.al), regs.bh);
+    if (number == 0x10) log(TraceEvent::Bios, regs.ax(), regs.bh());
+    const CpuRegs asked = regs;
     const bool was_graphics = bios_.graphics();
-    if (bios_.call(regs)) mode_switched(was_graphics);
+    BiosOutcome o;
+    switch (number) {
+    case 0x10:
+        pacing_.after_other();
+        o = bios_.serve(regs);
+        break;
+    case 0x16:
+        o = keyboard(regs);
+        break;
+    case 0x21:
+        pacing_.after_other();
+        o = dos_services(regs, bios_.graphics());
+        break;
+    default:
+        pacing_.after_other();
+        o.served = false;
+        break;
+    }
+    if (!o.served) {
+        regs = asked;
+        unserved_.record(number, asked, o.why);
+        return false;
+    }
+    if (o.mode_switched) mode_switched(was_graphics);
+    if (!o.console.empty()) to_console(o.console);
+    if (o.ends_program) std::exit(o.exit_status);
+    return true;
+}
+
+// The keyboard BIOS sees what kbhit sees: a key waiting in the host's input
+// is read into the buffer first. A look that finds nothing is a key poll,
+// paced as kbhit's is; a read waits for a key.
+BiosOutcome Machine::keyboard(CpuRegs &regs) {
+    const bool look = regs.ah() == 0x01 || regs.ah() == 0x11;
+    uint16_t code;
+    if (keys_.empty() && display_ && display_->take_waiting_key(code)) keys_.push(code);
+    if (keys_.empty()) host_events();
+    for (;;) {
+        const size_t before = keys_.size();
+        BiosOutcome o = keyboard_bios(regs, keys_);
+        if (keys_.size() < before) key_read();
+        if (!o.wants_key) {
+            const bool found_nothing = o.served && look && (regs.flags & CpuRegs::kZero);
+            if (const uint64_t until = pacing_.after_key_poll(!found_nothing, refresh_time(next_refresh_)))
+                sleep_towards(until);
+            return o;
+        }
+        wait_for_key();
+    }
+}
+
+// Text the BIOS or DOS prints in text mode goes where the program's own
+// output goes, in order with it, and at once, as on the PC's console.
+void Machine::to_console(const std::string &text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
 }
 
 void Machine::mode_switched(bool was_graphics) {
@@ -131,10 +243,38 @@ void Machine::mode_switched(bool was_graphics) {
 
 bool Machine::kbhit() {
     access();
-    if (!key_) host_events();
-    if (!key_ && display_ && display_->key_waiting()) key_ = true;
-    if (const uint64_t until = pacing_.after_key_poll(key_, refresh_time(next_refresh_))) sleep_towards(until);
-    return key_;
+    if (!key_waiting()) host_events();
+    if (const uint64_t until = pacing_.after_key_poll(key_waiting(), refresh_time(next_refresh_)))
+        sleep_towards(until);
+    return key_waiting();
+}
+
+int Machine::getch() {
+    access();
+    pacing_.after_other();
+    if (pending_scan_ >= 0) {
+        const int scan = pending_scan_;
+        pending_scan_ = -1;
+        return scan;
+    }
+    wait_for_key();
+    const uint16_t code = keys_.pop();
+    key_read();
+    if ((code & 0xFF) == 0) {
+        pending_scan_ = code >> 8;
+        return 0;
+    }
+    return code & 0xFF;
+}
+
+void Machine::delay(uint32_t ms) {
+    const uint64_t target = clock_->now() + (uint64_t)ms * kDotClockHz / 1000;
+    access();
+    pacing_.after_other();
+    while (clock_->now() < target) {
+        if (clock_->real()) sleep_towards(target);
+        else access();
+    }
 }
 
 void Machine::act_on_break(int sig) {
@@ -152,7 +292,9 @@ void Machine::shutdown() {
     if (display_ && bios_.graphics()) display_->leave_graphics();
     set_emergency_display(nullptr);
     display_.reset();
-    if (settings_.stats) figures_.print(RunCounts{t, refreshes_, status_.retraces_seen(), monitor_.frames_presented()});
+    if (settings_.stats)
+        figures_.print(RunCounts{t, refreshes_, status_.retraces_seen(), monitor_.frames_presented(),
+                                 unserved_.describe()});
 }
 
 }  // namespace vga

@@ -10,13 +10,16 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <vga/adapter.h>
 
 #include "clock.h"
 #include "device/bios.h"
+#include "device/cpu_regs.h"
 #include "device/dac.h"
 #include "device/input_status.h"
+#include "device/key_buffer.h"
 #include "device/ports.h"
 #include "host/display.h"
 #include "host_pacing.h"
@@ -24,6 +27,7 @@
 #include "record/recorder.h"
 #include "run_figures.h"
 #include "settings.h"
+#include "unserved_calls.h"
 
 namespace vga {
 
@@ -54,7 +58,14 @@ public:
     void in_block(uint16_t port, uint8_t *dst, size_t n);
     void out_block(uint16_t port, const uint8_t *src, size_t n);
     void int10(VgaRegs &regs);
+    // A software interrupt (0x10, 0x16, 0x21); false when not served.
+    bool interrupt(uint8_t number, CpuRegs &regs);
     bool kbhit();
+    // Waits for a key and takes it: the character, or 0 and then the scan
+    // code for a key without one.
+    int getch();
+    // Emulated time passes; on the real clock the host's too.
+    void delay(uint32_t ms);
 
     // The end of the run: the recording completed, the host put back, the
     // figures printed. Safe to call more than once.
@@ -68,12 +79,19 @@ public:
     uint64_t frames_presented() const { return monitor_.frames_presented(); }
     const Dac &dac() const { return dac_; }
     const VideoBios &bios() const { return bios_; }
+    const UnservedCalls &unserved() const { return unserved_; }
     Display *display() const { return display_.get(); }
 
 private:
     uint64_t access();
     void catch_up(uint64_t t);
     void host_events();
+    void take_key_press(const HostEvents &e);
+    bool key_waiting();
+    void wait_for_key();
+    void key_read();
+    BiosOutcome keyboard(CpuRegs &regs);
+    void to_console(const std::string &text);
     void sleep_towards(uint64_t target);
     uint8_t read_port(uint16_t port);
     void write_port(uint16_t port, uint8_t value);
@@ -97,7 +115,10 @@ private:
     RunFigures figures_;
     uint64_t next_refresh_ = 1;     // number of the next refresh to come
     uint64_t refreshes_ = 0;
-    bool key_ = false;              // a key press arrived and is waiting
+    KeyBuffer keys_;                // key presses waiting to be read
+    int pending_scan_ = -1;         // the scan code getch gives next, after its 0
+    std::optional<uint64_t> key_after_at_;   // the refresh that brings VGA_KEY_AFTER's key
+    UnservedCalls unserved_;
     bool shut_down_ = false;
 };
 

@@ -35,6 +35,9 @@ std::string RunFigures::line(const RunCounts &c) const {
     return text;
 }
 
-void RunFigures::print(const RunCounts &counts) const { std::fprintf(stderr, "%s\n", line(counts).c_str()); }
+void RunFigures::print(const RunCounts &counts) const {
+    std::fprintf(stderr, "%s\n", line(counts).c_str());
+    if (!counts.unserved.empty()) std::fprintf(stderr, "vga: BIOS and DOS calls not served: %s\n", counts.unserved.c_str());
+}
 
 }  // namespace vga

@@ -1,6 +1,8 @@
 // The run's figures (VGA_STATS=1): one line on stderr at the end, with the
 // wall and emulated time, the refreshes, the retrace starts the program saw,
-// the frames presented and the processor time the process used.
+// the frames presented and the processor time the process used; and when
+// the program asked the BIOS or DOS for something not served, a second line
+// that names each such request.
 #ifndef VGA_RUN_FIGURES_H
 #define VGA_RUN_FIGURES_H
 
@@ -15,6 +17,7 @@ struct RunCounts {
     uint64_t refreshes = 0;
     uint64_t retraces_seen = 0;
     uint64_t frames_presented = 0;
+    std::string unserved;           // the requests not served, named; "" for none
 };
 
 class RunFigures {

@@ -52,6 +52,45 @@ void vga_outsb(uint16_t port, const uint8_t *src, size_t n);
 // Non-zero when a key press is waiting. Never waits, never removes the key.
 int kbhit(void);
 
+// ---- The DOS-style entry points behind the compatibility headers (dos.h,
+// conio.h, dpmi.h, ...). A program of its own needs none of them.
+
+// Waits for a key press and removes it, as getch does on the PC: the
+// character, or for a key without one (arrows, F1..F12, Alt+letter) 0 and,
+// at the next call, the key's scan code. kbhit reports the scan code while
+// it waits to be read.
+int vga_getch(void);
+
+// The registers of a software interrupt. Pointers in a request (ES:DX,
+// DS:DX) are ds_base/es_base + edx: the caller turns its segments into the
+// host address they start at. A 16-bit caller passes DX zero-extended.
+typedef struct VgaIntRegs {
+    uint32_t eax, ebx, ecx, edx, esi, edi;
+    uintptr_t ds_base, es_base;
+    uint32_t flags;   // bit 0 carry, bit 6 zero
+} VgaIntRegs;
+
+// INT number: 0x10 the video BIOS, 0x16 the keyboard BIOS, 0x21 DOS (the
+// functions README.md lists). Returns 1 when served; a request the adapter
+// does not serve leaves the registers as they were, returns 0, and is
+// named in the VGA_STATS figures.
+int vga_int(uint8_t number, VgaIntRegs *regs);
+
+// Waits `ms` milliseconds of emulated time, refreshes going on meanwhile.
+void vga_delay(uint32_t ms);
+
+// The host address behind a DOS linear address: video memory for
+// 0xA0000..0xAFFFF (and for 0xA0000000.., A000:0000 written as one number),
+// null for the rest of the first megabyte, which is not emulated, and the
+// address itself above it.
+uint8_t *vga_dos_address(uintptr_t address);
+
+// Also maps video memory at 0xA0000 and 0xA0000000, where programs written
+// for DOS write it by number. Says once on stderr where the host refuses
+// and goes on. Returns the places mapped: bit 0 0xA0000, bit 1 0xA0000000.
+// The compatibility headers call it before main.
+int vga_map_dos_addresses(void);
+
 #ifdef __cplusplus
 }
 #endif

@@ -8,32 +8,137 @@ namespace {
 
 bool is_text_mode(uint8_t mode) { return mode <= 0x03 || mode == 0x07; }
 
+bool emulated(uint8_t mode) { return mode == 0x13 || is_text_mode(mode); }
+
 uint8_t columns(uint8_t mode) { return (mode == 0x00 || mode == 0x01 || mode == 0x13) ? 40 : 80; }
+
+BiosOutcome not_served(const char *why = nullptr) {
+    BiosOutcome o;
+    o.served = false;
+    o.why = why;
+    return o;
+}
 
 }  // namespace
 
-bool VideoBios::call(VgaRegs &r) {
-    switch (r.ah) {
+bool VideoBios::call(VgaRegs &regs) {
+    CpuRegs r = CpuRegs::from(regs);
+    const BiosOutcome o = serve(r);
+    r.to(regs);
+    return o.mode_switched;
+}
+
+BiosOutcome VideoBios::serve(CpuRegs &r) {
+    BiosOutcome o;
+    switch (r.ah()) {
     case 0x00:
-        return set_mode(r.al);
+        if (!emulated(r.al() & 0x7F)) return not_served("a mode this adapter does not have");
+        o.mode_switched = set_mode(r.al());
+        return o;
+    case 0x02:   // set cursor position: DH row, DL column (page 0 is the only one)
+        cursor_row_ = r.dh();
+        cursor_column_ = r.dl();
+        return o;
+    case 0x03:   // read it back, with the text cursor's shape (lines 6 to 7)
+        r.set_dh(cursor_row_);
+        r.set_dl(cursor_column_);
+        r.set_ch(0x06);
+        r.set_cl(0x07);
+        return o;
+    case 0x0C:
+    case 0x0D:
+        return pixel(r);
+    case 0x0E:
+        return teletype(r.al());
     case 0x0F:
-        r.al = (uint8_t)(mode_ | (kept_memory_ ? 0x80 : 0));
-        r.ah = columns(mode_);
-        r.bh = 0;
-        return false;
+        r.set_al((uint8_t)(mode_ | (kept_memory_ ? 0x80 : 0)));
+        r.set_ah(columns(mode_));
+        r.set_bh(0);
+        return o;
     case 0x10:
-        if (r.al == 0x01) border_ = r.bh;
-        return false;
+        return palette(r);
     case 0x1A:
-        if (r.al == 0x00) {
-            r.al = 0x1A;   // function supported
-            r.bl = 0x08;   // VGA with analogue colour display, active
-            r.bh = 0x00;   // no second display
-        }
-        return false;
+        if (r.al() != 0x00) return not_served();
+        r.set_al(0x1A);   // function supported
+        r.set_bl(0x08);   // VGA with analogue colour display, active
+        r.set_bh(0x00);   // no second display
+        return o;
     default:
-        return false;
+        return not_served();
     }
+}
+
+// AH=0x10: the overscan register and the DAC. A block is the table of red,
+// green, blue triples at ES:DX, going through the DAC's own index as the
+// BIOS does, so a block past entry 255 wraps to 0.
+BiosOutcome VideoBios::palette(CpuRegs &r) {
+    BiosOutcome o;
+    switch (r.al()) {
+    case 0x01:
+        border_ = r.bh();
+        return o;
+    case 0x10:   // set one entry: BX index, DH red, CH green, CL blue
+        dac_.set_write_index(r.bl());
+        dac_.write_data(r.dh());
+        dac_.write_data(r.ch());
+        dac_.write_data(r.cl());
+        return o;
+    case 0x15:   // read one entry into DH, CH, CL
+        dac_.set_read_index(r.bl());
+        r.set_dh(dac_.read_data());
+        r.set_ch(dac_.read_data());
+        r.set_cl(dac_.read_data());
+        return o;
+    case 0x12:   // set CX entries from BX on, from ES:DX
+    case 0x17: { // read them into ES:DX
+        uint8_t *table = r.es_dx();
+        if (!table) return not_served("ES:DX outside the emulated memory");
+        const size_t bytes = (size_t)r.cx() * 3;
+        if (r.al() == 0x12) {
+            dac_.set_write_index(r.bl());
+            for (size_t i = 0; i < bytes; i++) dac_.write_data(table[i]);
+        } else {
+            dac_.set_read_index(r.bl());
+            for (size_t i = 0; i < bytes; i++) table[i] = dac_.read_data();
+        }
+        return o;
+    }
+    default:
+        return not_served();
+    }
+}
+
+// AH=0x0C writes pixel (CX, DX) in colour AL, AH=0x0D reads it into AL; in
+// mode 0x13 only, and a pixel off the screen is left alone.
+BiosOutcome VideoBios::pixel(CpuRegs &r) {
+    if (!graphics()) return not_served("in text mode");
+    BiosOutcome o;
+    if (r.cx() >= 320 || r.dx() >= 200) return o;
+    uint8_t &p = memory_[r.dx() * 320 + r.cx()];
+    if (r.ah() == 0x0C) p = r.al();
+    else r.set_al(p);
+    return o;
+}
+
+// In text mode the character goes to the console, and the kept cursor moves
+// as the PC's does. Mode 0x13 has no console to write on: the BIOS would
+// draw the character into the picture, which this adapter does not.
+BiosOutcome VideoBios::teletype(uint8_t c) {
+    if (graphics()) return not_served("in mode 0x13");
+    BiosOutcome o;
+    o.console.assign(1, (char)c);
+    switch (c) {
+    case '\r': cursor_column_ = 0; break;
+    case '\n': if (cursor_row_ < 24) cursor_row_++; break;
+    case '\b': if (cursor_column_ > 0) cursor_column_--; break;
+    case '\a': break;
+    default:
+        if (++cursor_column_ == columns(mode_)) {
+            cursor_column_ = 0;
+            if (cursor_row_ < 24) cursor_row_++;
+        }
+    }
+    return o;
 }
 
 // Bit 7 of the mode number asks to keep video memory. Of the modes a VGA
@@ -43,7 +148,7 @@ bool VideoBios::call(VgaRegs &r) {
 bool VideoBios::set_mode(uint8_t al) {
     const uint8_t mode = al & 0x7F;
     const bool keep = (al & 0x80) != 0;
-    if (mode != 0x13 && !is_text_mode(mode)) return false;
+    if (!emulated(mode)) return false;
     if (mode == 0x13) {
         if (!keep) std::memset(memory_, 0, 65536);
         dac_.load_default();
@@ -51,6 +156,7 @@ bool VideoBios::set_mode(uint8_t al) {
     mode_ = mode;
     kept_memory_ = keep;
     border_ = 0;
+    cursor_row_ = cursor_column_ = 0;
     return true;
 }
 

@@ -1,6 +1,8 @@
 // The video BIOS, interrupt 0x10: mode set and query, display combination,
-// overscan colour. Requests it does not know leave the registers alone, as a
-// VGA BIOS does.
+// overscan colour, the DAC one entry or a block at a time, pixels in mode
+// 0x13, the cursor position and teletype output. Requests it does not know
+// leave the registers alone, as a VGA BIOS does, and say they were not
+// served.
 #ifndef VGA_DEVICE_BIOS_H
 #define VGA_DEVICE_BIOS_H
 
@@ -8,6 +10,7 @@
 
 #include <vga/adapter.h>
 
+#include "device/cpu_regs.h"
 #include "device/dac.h"
 
 namespace vga {
@@ -16,21 +19,29 @@ class VideoBios {
 public:
     VideoBios(uint8_t *memory, Dac &dac) : memory_(memory), dac_(dac) {}
 
-    // True when the request switched the video mode.
+    BiosOutcome serve(CpuRegs &regs);
+
+    // The 8-bit register form: true when the request switched the mode.
     bool call(VgaRegs &regs);
 
     uint8_t mode() const { return mode_; }
     bool graphics() const { return mode_ == 0x13; }
     uint8_t border() const { return border_; }
+    uint8_t cursor_row() const { return cursor_row_; }
+    uint8_t cursor_column() const { return cursor_column_; }
 
 private:
     bool set_mode(uint8_t al);
+    BiosOutcome palette(CpuRegs &r);
+    BiosOutcome pixel(CpuRegs &r);
+    BiosOutcome teletype(uint8_t c);
 
     uint8_t *memory_;
     Dac &dac_;
     uint8_t mode_ = 0x03;   // DOS leaves the adapter in 80x25 colour text
     bool kept_memory_ = false;
     uint8_t border_ = 0;
+    uint8_t cursor_row_ = 0, cursor_column_ = 0;
 };
 
 }  // namespace vga

@@ -8,6 +8,7 @@
 #ifndef VGA_HOST_DISPLAY_H
 #define VGA_HOST_DISPLAY_H
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,10 @@ namespace vga {
 // What the host did since the last poll.
 struct HostEvents {
     bool key = false;        // a key press (a close request counts as one)
+    // The presses this display can name, oldest first, each as the PC's
+    // keyboard BIOS gives it (scan code << 8 | character); a key press
+    // without one reads as Escape.
+    std::vector<uint16_t> keys;
     bool brk = false;        // Ctrl+C / Ctrl+Break: end without shut-down
 };
 
@@ -40,6 +45,10 @@ public:
     // True while a key press waits in the host's own input (a terminal's
     // stdin, say) without having been read.
     virtual bool key_waiting() { return false; }
+
+    // Reads the key that key_waiting() saw out of the host's input, as the
+    // keyboard BIOS code of the key. False when there is none.
+    virtual bool take_waiting_key(uint16_t &) { return false; }
 
     // Puts the host back as it was, from a signal handler: only
     // async-signal-safe calls.

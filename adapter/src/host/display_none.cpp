@@ -12,6 +12,7 @@ class NoneDisplay final : public Display {
 public:
     void show(const Picture &) override {}
     bool key_waiting() override { return console_input_waiting(); }
+    bool take_waiting_key(uint16_t &code) override { return console_take_key(code); }
 };
 
 }  // namespace

@@ -4,7 +4,8 @@
 // hidden cursor, raw input); in text mode, and on every way out, the
 // terminal is the user's again, as it was.
 //
-// A key press is input waiting on standard input, looked at and never read.
+// A key press is input waiting on standard input, looked at and left there
+// for whatever runs next, unless the program reads it (getch).
 #include <unistd.h>
 
 #include <atomic>
@@ -66,6 +67,7 @@ public:
     }
 
     bool key_waiting() override { return console_input_waiting(); }
+    bool take_waiting_key(uint16_t &code) override { return console_take_key(code); }
 
     void emergency_restore() noexcept override {
         if (TerminalPainter *p = live_painter_.load()) p->silence();

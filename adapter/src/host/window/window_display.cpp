@@ -31,13 +31,16 @@ public:
 
     // In text mode, or once the display server is gone, the window is away:
     // the console takes the keys.
-    bool key_waiting() override { return (!shown_ || host_->lost()) && console_input_waiting(); }
+    bool key_waiting() override { return console_has_keys() && console_input_waiting(); }
+    bool take_waiting_key(uint16_t &code) override { return console_has_keys() && console_take_key(code); }
 
     // A process's windows go with its connection to the display server:
     // nothing to put back.
     void emergency_restore() noexcept override {}
 
 private:
+    bool console_has_keys() const { return !shown_ || host_->lost(); }
+
     std::unique_ptr<WindowHost> host_;
     bool shown_ = false;
 };

@@ -9,7 +9,7 @@ namespace {
 
 void on_key(const SDL_KeyboardEvent &k, WindowState &s, WindowMailbox &mail) {
     switch (window_key(k.keysym.sym, k.keysym.scancode, k.keysym.mod, k.repeat != 0)) {
-    case WindowKey::Keystroke: mail.key.store(true); break;
+    case WindowKey::Keystroke: mail.keys.push(window_key_code(k.keysym.sym, k.keysym.scancode, k.keysym.mod)); break;
     case WindowKey::Break: mail.brk.store(true); break;   // the only place a break is noted
     case WindowKey::ToggleFullscreen: toggle_full_screen(s); break;
     case WindowKey::Screenshot: save_screenshot_of(s); break;

@@ -86,7 +86,8 @@ void WindowHost::hand_over(const Picture &picture) {
 
 HostEvents WindowHost::take_events() {
     HostEvents e;
-    e.key = shared_->mail.key.exchange(false);
+    shared_->mail.keys.drain_into(e.keys);
+    e.key = shared_->mail.key.exchange(false) || !e.keys.empty();
     e.brk = shared_->mail.brk.exchange(false);
     return e;
 }

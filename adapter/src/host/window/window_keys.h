@@ -21,6 +21,12 @@ enum class WindowKey {
 // host key acts once; a held ordinary key goes on typing, as on the PC.
 WindowKey window_key(SDL_Keycode sym, SDL_Scancode scancode, Uint16 mod, bool repeat);
 
+// A keystroke as the PC's keyboard BIOS gives it (see pc_keys.h), on a US
+// layout: the key's scan code and its character with Shift, Caps Lock and
+// Ctrl; Alt with a key, and keys without a character, give 0 for it. A key
+// the PC has no code for is 0x0000.
+uint16_t window_key_code(SDL_Keycode sym, SDL_Scancode scancode, Uint16 mod);
+
 }  // namespace vga
 
 #endif

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "host/key_ring.h"
 #include "host/latest_frame.h"
 #include "os/wake_pipe.h"
 
@@ -21,7 +22,8 @@ struct WindowMailbox {
     WakePipe wake;
 
     // From the window's thread (`lost` from whichever thread Xlib told).
-    std::atomic<bool> key{false};      // a key press, or a close request
+    KeyRing keys;                      // keystrokes, as the PC's keyboard BIOS codes them
+    std::atomic<bool> key{false};      // a key press without a code: a close request
     std::atomic<bool> brk{false};      // Ctrl+C / Ctrl+Break, set by the key handling alone
     std::atomic<bool> lost{false};     // the display server has gone
     std::atomic<uint64_t> frames_drawn{0};

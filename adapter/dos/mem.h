@@ -1,0 +1,15 @@
+/* Turbo C's <mem.h>: the standard memory functions, and its own movmem
+ * (source first) and setmem (length before value). */
+#ifndef VGA_DOS_MEM_H
+#define VGA_DOS_MEM_H
+
+#include <string.h>
+
+#include "vga_dos/base.h"
+
+VGA_DOS_INLINE void movmem(const void *source, void *destination, unsigned length) {
+    memmove(destination, source, length);
+}
+VGA_DOS_INLINE void setmem(void *destination, unsigned length, char value) { memset(destination, value, length); }
+
+#endif

@@ -1,0 +1,47 @@
+#include "device/dos_services.h"
+
+#include <cstring>
+
+namespace vga {
+
+namespace {
+
+BiosOutcome not_served(const char *why = nullptr) {
+    BiosOutcome o;
+    o.served = false;
+    o.why = why;
+    return o;
+}
+
+}  // namespace
+
+BiosOutcome dos_services(CpuRegs &r, bool graphics) {
+    BiosOutcome o;
+    switch (r.ah()) {
+    case 0x02:
+        if (graphics) return not_served("in mode 0x13");
+        o.console.assign(1, (char)r.dl());
+        r.set_al(r.dl());
+        return o;
+    case 0x09: {
+        if (graphics) return not_served("in mode 0x13");
+        const uint8_t *s = r.ds_dx();
+        if (!s) return not_served("DS:DX outside the emulated memory");
+        // DOS prints up to the '$' however far it is; a string is never
+        // longer than the 64 KiB segment it is in.
+        const void *end = std::memchr(s, '$', 65536 - r.dx());
+        if (!end) return not_served("no '$' in the segment");
+        o.console.assign((const char *)s, (size_t)((const uint8_t *)end - s));
+        r.set_al('$');
+        return o;
+    }
+    case 0x4C:
+        o.ends_program = true;
+        o.exit_status = r.al();
+        return o;
+    default:
+        return not_served();
+    }
+}
+
+}  // namespace vga

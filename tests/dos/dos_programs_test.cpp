@@ -1,0 +1,143 @@
+// Old DOS programs of the three kinds (Turbo C with far pointers and int86,
+// Watcom C/386 with int386 and outp, DJGPP with near pointers and
+// __dpmi_int), built as they stand against the compatibility headers, each
+// run headless on the virtual clock until VGA_KEY_AFTER's key: the last
+// picture recorded is the one the program draws, in the colours it set.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include "device/dac.h"
+#include "support/gif_frames.h"
+#include "support/run_program.h"
+
+namespace {
+
+using Palette = std::vector<std::array<uint8_t, 3>>;
+
+Palette default_palette() {
+    Palette p(256);
+    for (int i = 0; i < 256; i++)
+        for (int c = 0; c < 3; c++) p[i][c] = vga::kDefaultPalette[i][c];
+    return p;
+}
+
+Rgb shown(const std::array<uint8_t, 3> &e) {
+    auto widen = [](uint8_t v) { return (uint8_t)((v * 255 + 31) / 63); };
+    return Rgb{widen(e[0]), widen(e[1]), widen(e[2])};
+}
+
+struct DosRun {
+    RunResult result;
+    std::vector<GifFrame> frames;
+    std::string gif_error;
+};
+
+DosRun run_dos_program(const std::string &path, std::map<std::string, std::string> env = {}) {
+    const std::string gif = scratch_dir() + "/dos.gif";
+    env["VGA_DISPLAY"] = "none";
+    env["VGA_CLOCK"] = "virtual";
+    env["VGA_RECORD"] = gif;
+    if (!env.count("VGA_KEY_AFTER")) env["VGA_KEY_AFTER"] = "5";
+    DosRun r;
+    r.result = run_program(path, env, 30);
+    r.frames = read_gif_frames(gif, r.gif_error);
+    return r;
+}
+
+// The pixels of the last frame that differ from the picture `index_at`
+// gives in `palette`: their number, and the first one.
+std::string compare_last_frame(const DosRun &r, const std::function<uint8_t(int, int)> &index_at,
+                               const Palette &palette) {
+    if (r.frames.empty()) return "nothing recorded: " + r.gif_error;
+    const GifFrame &f = r.frames.back();
+    int wrong = 0;
+    std::string first;
+    for (int y = 0; y < 200; y++)
+        for (int x = 0; x < 320; x++) {
+            const Rgb want = shown(palette[index_at(x, y)]);
+            const Rgb got = f.rgb[y * 320 + x];
+            if (got == want) continue;
+            if (!wrong++)
+                first = "(" + std::to_string(x) + "," + std::to_string(y) + ") is " + std::to_string(got.r) + "," +
+                        std::to_string(got.g) + "," + std::to_string(got.b) + ", not " + std::to_string(want.r) +
+                        "," + std::to_string(want.g) + "," + std::to_string(want.b);
+        }
+    return wrong ? std::to_string(wrong) + " pixels differ, first " + first : "";
+}
+
+bool refused_far_pointer_mapping(const RunResult &r) {
+    return r.err.find("cannot also be mapped at 0xA0000000") != std::string::npos;
+}
+
+TEST(DosPrograms, TurboCBarsThroughFarPointersAndTheBios) {
+    const DosRun r = run_dos_program(TC_BARS_PATH);
+    if (refused_far_pointer_mapping(r.result)) GTEST_SKIP() << "this host refuses the mapping: " << r.result.err;
+    EXPECT_EQ(r.result.exit_code, 3) << r.result.err;   // int 0x21 AH=0x4C, AL=3
+    EXPECT_EQ(r.result.err, "");
+    // Pixel (60, 40) read back through the BIOS; the key taken by getch.
+    EXPECT_EQ(r.result.out, "pixel 22, key taken. Bars done");
+
+    Palette pal = default_palette();
+    for (int i = 0; i < 32; i++) pal[16 + i] = {(uint8_t)(i * 2), 0, (uint8_t)(63 - i * 2)};
+    pal[1] = {63, 63, 0};
+    auto bars = [](int x, int y) -> uint8_t {
+        if (x == 0 || x == 319 || y == 0 || y == 199) return 1;
+        if (x == y && x >= 20 && x < 180) return 15;
+        return (uint8_t)(16 + x / 10);
+    };
+    EXPECT_EQ(compare_last_frame(r, bars, pal), "");
+}
+
+TEST(DosPrograms, WatcomRingsThroughTheFlatAddressAndOutp) {
+    const DosRun r = run_dos_program(WATCOM_RINGS_PATH);
+    EXPECT_EQ(r.result.exit_code, 0) << r.result.err;
+    EXPECT_EQ(r.result.err, "");
+    EXPECT_EQ(r.result.out, "rings in mode 13h\n");
+
+    Palette pal = default_palette();
+    for (int i = 0; i < 64; i++) pal[64 + i] = {(uint8_t)i, (uint8_t)i, (uint8_t)i};
+    auto rings = [](int x, int y) -> uint8_t {
+        const int dx = std::abs(x - 160), dy = std::abs(y - 100);
+        return (uint8_t)(64 + std::max(dx, dy) % 64);
+    };
+    EXPECT_EQ(compare_last_frame(r, rings, pal), "");
+}
+
+TEST(DosPrograms, DjgppChecksThroughNearAndFarPointersAndDpmi) {
+    const DosRun r = run_dos_program(DJGPP_CHECKS_PATH);
+    EXPECT_EQ(r.result.exit_code, 0) << r.result.err;
+    EXPECT_EQ(r.result.err, "");
+    EXPECT_EQ(r.result.out, "key 011B\n");   // VGA_KEY_AFTER's key is Escape, from int 0x16
+
+    Palette pal = default_palette();
+    for (int i = 0; i < 8; i++) pal[200 + i] = {(uint8_t)(21 + i * 6), 0, 0};
+    auto checks = [](int x, int y) -> uint8_t {
+        if ((y == 100 && x >= 150 && x <= 170) || (x == 160 && y >= 90 && y <= 110)) return 15;
+        return (uint8_t)(200 + ((x / 40 + y / 25) & 7));
+    };
+    EXPECT_EQ(compare_last_frame(r, checks, pal), "");
+}
+
+// The VESA call the Watcom program tries first is not served: the program
+// falls back to mode 13h, and VGA_STATS names the call.
+TEST(DosPrograms, AnUnservedBiosCallIsNamedByTheRunsFigures) {
+    const DosRun r = run_dos_program(WATCOM_RINGS_PATH, {{"VGA_STATS", "1"}});
+    EXPECT_EQ(r.result.exit_code, 0) << r.result.err;
+    EXPECT_EQ(r.result.out, "rings in mode 13h\n");
+    EXPECT_NE(r.result.err.find("vga: BIOS and DOS calls not served: int 0x10 AX=0x4F02 (once)\n"), std::string::npos)
+        << r.result.err;
+}
+
+// A program that waits for more keys than VGA_KEY_AFTER's first gets the
+// next ones as many refreshes after each was read.
+TEST(DosPrograms, KeysKeepComingForAProgramThatReadsThem) {
+    const DosRun r = run_dos_program(TC_BARS_PATH, {{"VGA_KEY_AFTER", "0"}});
+    if (refused_far_pointer_mapping(r.result)) GTEST_SKIP() << "this host refuses the mapping: " << r.result.err;
+    EXPECT_EQ(r.result.exit_code, 3) << r.result.err;
+    EXPECT_EQ(r.result.out, "pixel 22, key taken. Bars done");
+}
+
+}  // namespace
