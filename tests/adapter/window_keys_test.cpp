@@ -50,5 +50,40 @@ TEST(WindowKeys, EachKeyMeansWhatItDoesOnThePcOrTheHost) {
     for (const auto &c : cases) EXPECT_EQ(window_key(c.sym, c.code, c.mod, c.repeat), c.want) << c.what;
 }
 
+TEST(WindowKeys, EachKeystrokeCarriesThePcsCodeForGetch) {
+    const struct {
+        SDL_Keycode sym;
+        Uint16 mod;
+        uint16_t code;
+        const char *what;
+    } cases[] = {
+        {SDLK_a, KMOD_NONE, 0x1E61, "a"},
+        {SDLK_a, KMOD_LSHIFT, 0x1E41, "shift+a"},
+        {SDLK_a, KMOD_CAPS, 0x1E41, "a with caps lock"},
+        {SDLK_a, KMOD_CAPS | KMOD_LSHIFT, 0x1E61, "shift+a with caps lock"},
+        {SDLK_a, KMOD_LCTRL, 0x1E01, "ctrl+a"},
+        {SDLK_a, KMOD_LALT, 0x1E00, "alt+a"},
+        {SDLK_1, KMOD_NONE, 0x0231, "1"},
+        {SDLK_1, KMOD_RSHIFT, 0x0221, "shift+1"},
+        {SDLK_SPACE, KMOD_NONE, 0x3920, "space"},
+        {SDLK_ESCAPE, KMOD_NONE, 0x011B, "escape"},
+        {SDLK_RETURN, KMOD_NONE, 0x1C0D, "enter"},
+        {SDLK_BACKSPACE, KMOD_NONE, 0x0E08, "backspace"},
+        {SDLK_TAB, KMOD_NONE, 0x0F09, "tab"},
+        {SDLK_UP, KMOD_NONE, 0x4800, "up"},
+        {SDLK_LEFT, KMOD_NONE, 0x4B00, "left"},
+        {SDLK_PAGEDOWN, KMOD_NONE, 0x5100, "page down"},
+        {SDLK_DELETE, KMOD_NONE, 0x5300, "delete"},
+        {SDLK_F1, KMOD_NONE, 0x3B00, "F1"},
+        {SDLK_F10, KMOD_NONE, 0x4400, "F10"},
+        {SDLK_KP_8, KMOD_NUM, 0x4838, "keypad 8 with num lock"},
+        {SDLK_KP_8, KMOD_NONE, 0x4800, "keypad 8 without: up"},
+        {SDLK_KP_ENTER, KMOD_NONE, 0x1C0D, "keypad enter"},
+        {SDLK_VOLUMEUP, KMOD_NONE, 0x0000, "a key the PC has no code for"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(vga::window_key_code(c.sym, SDL_SCANCODE_UNKNOWN, c.mod), c.code) << c.what;
+}
+
 }  // namespace
 #endif
