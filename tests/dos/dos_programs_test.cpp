@@ -72,6 +72,20 @@ bool refused_far_pointer_mapping(const RunResult &r) {
     return r.err.find("cannot also be mapped at 0xA0000000") != std::string::npos;
 }
 
+// What a program said on stderr, but for the adapter's note that this host
+// refuses the far-pointer address (AddressSanitizer's shadow is there): a
+// program that never writes there runs the same without it.
+std::string err_but_far_pointer_note(const RunResult &r) {
+    std::string out, line;
+    for (char c : r.err) {
+        line += c;
+        if (c != '\n') continue;
+        if (line.find("cannot also be mapped at 0xA0000000") == std::string::npos) out += line;
+        line.clear();
+    }
+    return out + line;
+}
+
 TEST(DosPrograms, TurboCBarsThroughFarPointersAndTheBios) {
     const DosRun r = run_dos_program(TC_BARS_PATH);
     if (refused_far_pointer_mapping(r.result)) GTEST_SKIP() << "this host refuses the mapping: " << r.result.err;
@@ -94,7 +108,7 @@ TEST(DosPrograms, TurboCBarsThroughFarPointersAndTheBios) {
 TEST(DosPrograms, WatcomRingsThroughTheFlatAddressAndOutp) {
     const DosRun r = run_dos_program(WATCOM_RINGS_PATH);
     EXPECT_EQ(r.result.exit_code, 0) << r.result.err;
-    EXPECT_EQ(r.result.err, "");
+    EXPECT_EQ(err_but_far_pointer_note(r.result), "");
     EXPECT_EQ(r.result.out, "rings in mode 13h\n");
 
     Palette pal = default_palette();
@@ -109,7 +123,7 @@ TEST(DosPrograms, WatcomRingsThroughTheFlatAddressAndOutp) {
 TEST(DosPrograms, DjgppChecksThroughNearAndFarPointersAndDpmi) {
     const DosRun r = run_dos_program(DJGPP_CHECKS_PATH);
     EXPECT_EQ(r.result.exit_code, 0) << r.result.err;
-    EXPECT_EQ(r.result.err, "");
+    EXPECT_EQ(err_but_far_pointer_note(r.result), "");
     EXPECT_EQ(r.result.out, "key 011B\n");   // VGA_KEY_AFTER's key is Escape, from int 0x16
 
     Palette pal = default_palette();
