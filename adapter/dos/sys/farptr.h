@@ -8,14 +8,14 @@
 #include "vga_dos/base.h"
 
 VGA_DOS_INLINE void _farpokeb(unsigned short selector, unsigned long offset, unsigned char value) {
+    uint8_t *p = offset < 0x100000ul ? vga_dos_address(offset) : NULL;
     (void)selector;
-    uint8_t *p = vga_dos_address(offset);
-    if (p && offset < 0x100000ul) *p = value;
+    if (p) *p = value;
 }
 VGA_DOS_INLINE unsigned char _farpeekb(unsigned short selector, unsigned long offset) {
+    const uint8_t *p = offset < 0x100000ul ? vga_dos_address(offset) : NULL;
     (void)selector;
-    const uint8_t *p = vga_dos_address(offset);
-    return (p && offset < 0x100000ul) ? *p : 0;
+    return p ? *p : 0;
 }
 VGA_DOS_INLINE void _farpokew(unsigned short selector, unsigned long offset, unsigned short value) {
     _farpokeb(selector, offset, (unsigned char)value);

@@ -7,19 +7,28 @@
 
 #include <stdarg.h>
 #include <stdio.h>
+#include <string.h>
 
 #include "vga_dos/base.h"
+
+/* C89 headers leave vsnprintf out; the C library has it all the same. */
+#if !defined(__cplusplus) && (!defined(__STDC_VERSION__) || __STDC_VERSION__ < 199901L)
+int vsnprintf(char *, size_t, const char *, va_list);
+#endif
 
 VGA_DOS_INLINE int getch(void) { return vga_getch(); }
 
 VGA_DOS_INLINE int putch(int c) {
-    VgaIntRegs r = {0x0200, 0, 0, (uint32_t)(unsigned char)c, 0, 0, 0, 0, 0};
+    VgaIntRegs r;
+    memset(&r, 0, sizeof r);
+    r.eax = 0x0200;   /* DOS: print the character in DL */
+    r.edx = (unsigned char)c;
     vga_int(0x21, &r);
     return (unsigned char)c;
 }
 
 VGA_DOS_INLINE int getche(void) {
-    const int c = vga_getch();
+    int c = vga_getch();
     if (c != 0) putch(c);
     return c;
 }
@@ -34,9 +43,10 @@ __attribute__((format(printf, 1, 2)))
 #endif
 VGA_DOS_INLINE int cprintf(const char *format, ...) {
     char text[1024];
+    int n;
     va_list args;
     va_start(args, format);
-    const int n = vsnprintf(text, sizeof text, format, args);
+    n = vsnprintf(text, sizeof text, format, args);
     va_end(args);
     cputs(text);
     return n;

@@ -67,7 +67,9 @@ struct SREGS {
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuninitialized"
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #endif
 VGA_DOS_INLINE int vga_dos_interrupt(int number, const union REGS *in, union REGS *out, const struct SREGS *s,
                                      int wide) {

@@ -1,21 +1,21 @@
-// The emulated VGA adapter, as a program sees it.
-//
-// This is the whole surface a program (or a library) may touch:
-//   - video memory: the 64 KiB segment at A000:0000, whose first 64000 bytes
-//     are the mode 0x13 picture;
-//   - the video BIOS, interrupt 0x10, taken as a register request;
-//   - the I/O ports, single bytes and the block forms (REP INSB / OUTSB);
-//   - the console key poll.
-//
-// The adapter starts itself on the first BIOS request, port access or key
-// poll: it reads its settings from the environment (VGA_DISPLAY, VGA_CLOCK,
-// VGA_RECORD, VGA_KEY_AFTER, VGA_STATS) and opens the host display. A bad
-// setting or a display that cannot be had ends the program with a one-line
-// message and exit status 2, before any mode switch has happened.
-//
-// Ports the adapter answers: 0x3DA (input status 1: bit 3 vertical retrace,
-// bit 0 display blanked), 0x3C7 / 0x3C8 / 0x3C9 (the DAC). Any other port
-// takes writes without effect and reads as 0xFF, like an empty ISA bus.
+/* The emulated VGA adapter, as a program sees it.
+ *
+ * This is the whole surface a program (or a library) may touch:
+ *   - video memory: the 64 KiB segment at A000:0000, whose first 64000 bytes
+ *     are the mode 0x13 picture;
+ *   - the video BIOS, interrupt 0x10, taken as a register request;
+ *   - the I/O ports, single bytes and the block forms (REP INSB / OUTSB);
+ *   - the console key poll.
+ *
+ * The adapter starts itself on the first BIOS request, port access or key
+ * poll: it reads its settings from the environment (VGA_DISPLAY, VGA_CLOCK,
+ * VGA_RECORD, VGA_KEY_AFTER, VGA_STATS) and opens the host display. A bad
+ * setting or a display that cannot be had ends the program with a one-line
+ * message and exit status 2, before any mode switch has happened.
+ *
+ * Ports the adapter answers: 0x3DA (input status 1: bit 3 vertical retrace,
+ * bit 0 display blanked), 0x3C7 / 0x3C8 / 0x3C9 (the DAC). Any other port
+ * takes writes without effect and reads as 0xFF, like an empty ISA bus. */
 #ifndef VGA_ADAPTER_H
 #define VGA_ADAPTER_H
 
@@ -26,7 +26,7 @@
 extern "C" {
 #endif
 
-// The x86 registers that carry a video BIOS request and its answer.
+/* The x86 registers that carry a video BIOS request and its answer. */
 typedef struct VgaRegs {
     uint8_t al, ah;
     uint8_t bl, bh;
@@ -34,61 +34,61 @@ typedef struct VgaRegs {
     uint8_t dl, dh;
 } VgaRegs;
 
-// A000:0000, 65536 bytes. The address never changes and is valid before
-// main runs; using it does not start the adapter.
+/* A000:0000, 65536 bytes. The address never changes and is valid before
+ * main runs; using it does not start the adapter. */
 uint8_t *vga_memory(void);
 
-// INT 0x10: reads the request from *regs and writes the answer back into it.
+/* INT 0x10: reads the request from *regs and writes the answer back into it. */
 void vga_int10(VgaRegs *regs);
 
-// IN and OUT of one byte.
+/* IN and OUT of one byte. */
 uint8_t vga_inb(uint16_t port);
 void vga_outb(uint16_t port, uint8_t value);
 
-// REP INSB and REP OUTSB: n transfers on one port, one bus cycle each.
+/* REP INSB and REP OUTSB: n transfers on one port, one bus cycle each. */
 void vga_insb(uint16_t port, uint8_t *dst, size_t n);
 void vga_outsb(uint16_t port, const uint8_t *src, size_t n);
 
-// Non-zero when a key press is waiting. Never waits, never removes the key.
+/* Non-zero when a key press is waiting. Never waits, never removes the key. */
 int kbhit(void);
 
-// ---- The DOS-style entry points behind the compatibility headers (dos.h,
-// conio.h, dpmi.h, ...). A program of its own needs none of them.
+/* ---- The DOS-style entry points behind the compatibility headers (dos.h,
+ * conio.h, dpmi.h, ...). A program of its own needs none of them. */
 
-// Waits for a key press and removes it, as getch does on the PC: the
-// character, or for a key without one (arrows, F1..F12, Alt+letter) 0 and,
-// at the next call, the key's scan code. kbhit reports the scan code while
-// it waits to be read.
+/* Waits for a key press and removes it, as getch does on the PC: the
+ * character, or for a key without one (arrows, F1..F12, Alt+letter) 0 and,
+ * at the next call, the key's scan code. kbhit reports the scan code while
+ * it waits to be read. */
 int vga_getch(void);
 
-// The registers of a software interrupt. Pointers in a request (ES:DX,
-// DS:DX) are ds_base/es_base + edx: the caller turns its segments into the
-// host address they start at. A 16-bit caller passes DX zero-extended.
+/* The registers of a software interrupt. Pointers in a request (ES:DX,
+ * DS:DX) are ds_base/es_base + edx: the caller turns its segments into the
+ * host address they start at. A 16-bit caller passes DX zero-extended. */
 typedef struct VgaIntRegs {
     uint32_t eax, ebx, ecx, edx, esi, edi;
     uintptr_t ds_base, es_base;
-    uint32_t flags;   // bit 0 carry, bit 6 zero
+    uint32_t flags;   /* bit 0 carry, bit 6 zero */
 } VgaIntRegs;
 
-// INT number: 0x10 the video BIOS, 0x16 the keyboard BIOS, 0x21 DOS (the
-// functions README.md lists). Returns 1 when served; a request the adapter
-// does not serve leaves the registers as they were, returns 0, and is
-// named in the VGA_STATS figures.
+/* INT number: 0x10 the video BIOS, 0x16 the keyboard BIOS, 0x21 DOS (the
+ * functions README.md lists). Returns 1 when served; a request the adapter
+ * does not serve leaves the registers as they were, returns 0, and is
+ * named in the VGA_STATS figures. */
 int vga_int(uint8_t number, VgaIntRegs *regs);
 
-// Waits `ms` milliseconds of emulated time, refreshes going on meanwhile.
+/* Waits `ms` milliseconds of emulated time, refreshes going on meanwhile. */
 void vga_delay(uint32_t ms);
 
-// The host address behind a DOS linear address: video memory for
-// 0xA0000..0xAFFFF (and for 0xA0000000.., A000:0000 written as one number),
-// null for the rest of the first megabyte, which is not emulated, and the
-// address itself above it.
+/* The host address behind a DOS linear address: video memory for
+ * 0xA0000..0xAFFFF (and for 0xA0000000.., A000:0000 written as one number),
+ * null for the rest of the first megabyte, which is not emulated, and the
+ * address itself above it. */
 uint8_t *vga_dos_address(uintptr_t address);
 
-// Also maps video memory at 0xA0000 and 0xA0000000, where programs written
-// for DOS write it by number. Says once on stderr where the host refuses
-// and goes on. Returns the places mapped: bit 0 0xA0000, bit 1 0xA0000000.
-// The compatibility headers call it before main.
+/* Also maps video memory at 0xA0000 and 0xA0000000, where programs written
+ * for DOS write it by number. Says once on stderr where the host refuses
+ * and goes on. Returns the places mapped: bit 0 0xA0000, bit 1 0xA0000000.
+ * The compatibility headers call it before main. */
 int vga_map_dos_addresses(void);
 
 #ifdef __cplusplus
