@@ -18,6 +18,10 @@ set_target_properties(vga_dos PROPERTIES EXPORT_NAME dos)
 install(TARGETS vga_adapter vgalib vga_dos EXPORT vgalibTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+if(TARGET vga_video)
+  # Beside the adapter library, where it looks for it.
+  install(TARGETS vga_video LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/vgalib)
+endif()
 install(EXPORT vgalibTargets NAMESPACE vgalib:: DESTINATION ${VGA_INSTALL_CMAKEDIR})
 
 configure_package_config_file(cmake/vgalibConfig.cmake.in ${PROJECT_BINARY_DIR}/vgalibConfig.cmake

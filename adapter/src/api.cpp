@@ -40,6 +40,19 @@ std::unique_ptr<Display> open_display(const std::string &name) {
     refuse("no display could be opened: " + why_not);
 }
 
+// The formats are checked before anything is opened: a format that cannot be
+// had is a bad setting, like a display that cannot be had.
+const RecordingFormat *check_recording_formats(const Settings &s) {
+    std::string error;
+    if (!find_recording_format(s.record_format))
+        refuse("VGA_RECORD_FORMAT must be one of " + recording_format_names() + ", not '" + s.record_format + "'");
+    if (!recording_format_for("", s.record_format, error)) refuse("VGA_RECORD_FORMAT=" + s.record_format + ": " + error);
+    if (s.record.empty()) return nullptr;
+    const RecordingFormat *f = recording_format_for(s.record, s.record_format, error);
+    if (!f) refuse("VGA_RECORD=" + s.record + ": " + error);
+    return f;
+}
+
 void stop_at_exit() {
     if (!g_machine) return;
     g_machine->shutdown();
@@ -62,11 +75,16 @@ Machine &start() {
     MachineParts parts;
     std::string error;
     if (!parse_settings([](const char *name) { return std::getenv(name); }, parts.settings, error)) refuse(error);
+    const RecordingFormat *recording = check_recording_formats(parts.settings);
     // The display first: opening a window can take a good part of a second,
     // which is not the program's time.
     parts.display = open_display(parts.settings.display);
     parts.clock = parts.settings.clock == ClockKind::Virtual ? make_virtual_clock() : make_real_clock();
-    if (!parts.settings.record.empty()) parts.recorder = make_gif_recorder(parts.settings.record);
+    if (recording) {
+        RecordOptions options;
+        options.exact_rate = parts.settings.record_exact_rate;
+        parts.recorder = recording->open(parts.settings.record, options);
+    }
     // Sleeps end within microseconds of when they were asked to.
     prctl(PR_SET_TIMERSLACK, 1000UL, 0, 0, 0);
     Display *display = parts.display.get();

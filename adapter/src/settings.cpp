@@ -34,6 +34,16 @@ bool parse_settings(const Getenv &getenv, Settings &out, std::string &error) {
         }
     }
     if (const char *v = getenv("VGA_RECORD"); v && *v) s.record = v;
+    if (const char *v = getenv("VGA_RECORD_RATE"); v && *v) {
+        const std::string r = v;
+        if (r == "viewer") s.record_exact_rate = false;
+        else if (r == "exact") s.record_exact_rate = true;
+        else {
+            error = "VGA_RECORD_RATE must be 'viewer' or 'exact', not '" + r + "'";
+            return false;
+        }
+    }
+    if (const char *v = getenv("VGA_RECORD_FORMAT"); v && *v) s.record_format = v;
     if (const char *v = getenv("VGA_KEY_AFTER"); v && *v) {
         uint64_t n;
         if (!parse_count(v, n)) {

@@ -6,7 +6,13 @@
 //                  terminal when standard input and output are terminals,
 //                  else none
 //   VGA_CLOCK      real (default) | virtual
-//   VGA_RECORD     FILE.gif: every refresh whose picture changed is a frame
+//   VGA_RECORD     FILE.gif, .mp4, .webm, .mkv or .png: the run recorded, in
+//                  the format its extension names
+//   VGA_RECORD_RATE  viewer (default) | exact: GIF frames of at least 2
+//                  hundredths, or one per changed refresh
+//   VGA_RECORD_FORMAT  gif (default) | mp4 | webm | mkv | png: the format of
+//                  the recordings F10 makes, and of a VGA_RECORD whose name
+//                  has no extension (/dev/stdout)
 //   VGA_KEY_AFTER  N: a key press arrives after N refreshes
 //   VGA_STATS      1: one line of figures on stderr at exit
 //   VGA_SCALE      sharp (default) | integer: how the window enlarges the
@@ -27,6 +33,8 @@ struct Settings {
     std::string display;               // empty: choose automatically
     ClockKind clock = ClockKind::Real;
     std::string record;                // empty: no recording
+    bool record_exact_rate = false;
+    std::string record_format = "gif"; // F10's, and a VGA_RECORD with no extension
     std::optional<uint64_t> key_after;
     bool stats = false;
     bool integer_scale = false;        // VGA_SCALE=integer

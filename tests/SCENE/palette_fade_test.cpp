@@ -49,6 +49,7 @@ FadeRun run_fade_demo() {
     FadeRun r;
     const std::string gif = scratch_dir() + "/fade.gif";
     r.result = run_program(FADE_DEMO_PATH, {{"VGA_DISPLAY", "none"}, {"VGA_CLOCK", "virtual"}, {"VGA_RECORD", gif},
+                                            {"VGA_RECORD_RATE", "exact"},
                                             {"VGA_KEY_AFTER", ""}});
     r.frames = read_gif_frames(gif, r.error);
     return r;

@@ -24,6 +24,7 @@ std::map<std::string, std::string> headless(const std::string &record, int refre
             {"VGA_CLOCK", "virtual"},
             {"VGA_KEY_AFTER", std::to_string(refreshes)},
             {"VGA_RECORD", record},
+            {"VGA_RECORD_RATE", "exact"},
             {"VGA_STATS", ""}};
 }
 
@@ -46,6 +47,7 @@ std::string refusing_directory(const std::string &scratch) {
 TEST(TremolanRecordingFaults, OneLineTheRunGoesOnAndNoPartialFileIsLeft) {
     const std::string scratch = scratch_dir();
     std::ofstream(scratch + "/a-file") << "not a directory";
+    mkdir((scratch + "/a-directory.gif").c_str(), 0755);
     const int size_limit = 8192;   // bytes: a few dozen frames of the demo
     struct Case {
         const char *name;
@@ -58,7 +60,7 @@ TEST(TremolanRecordingFaults, OneLineTheRunGoesOnAndNoPartialFileIsLeft) {
         {"a directory that does not exist", scratch + "/missing/rec.gif", "No such file or directory"},
         {"a directory that refuses new files", refusing_directory(scratch) + "/rec.gif", ""},
         {"a path under a file", scratch + "/a-file/rec.gif", "Not a directory"},
-        {"a directory itself", scratch, "Is a directory", false, false},
+        {"a directory itself", scratch + "/a-directory.gif", "Is a directory", false, false},
         {"a full device", "/dev/full", "No space left on device", false, false},
         {"a file size limit hit mid-run", scratch + "/limited.gif", "File too large", true},
     };

@@ -54,6 +54,7 @@ DemoRun run_demo(std::map<std::string, std::string> env) {
     env.emplace("VGA_DISPLAY", "none");
     env.emplace("VGA_CLOCK", "virtual");
     env.emplace("VGA_RECORD", r.gif);
+    env.emplace("VGA_RECORD_RATE", "exact");   // a frame per refresh, to compare with the model
     r.result = run_program(TREMOLAN_PATH, env);
     std::string error;
     r.frames = read_gif_frames(r.gif, error);
@@ -127,7 +128,9 @@ TEST(Tremolan, AKeyWaitingBeforeTheFirstFrameEndsAtOnce) {
     const DemoRun r = run_demo({{"VGA_KEY_AFTER", "0"}, {"VGA_STATS", "1"}});
     EXPECT_EQ(r.result.exit_code, 0);
     EXPECT_EQ(r.result.out, kCredit);
-    EXPECT_TRUE(r.frames.empty());
+    // The recording is still a picture: the screen as it was, black.
+    ASSERT_EQ(r.frames.size(), 1u);
+    for (const Rgb &c : r.frames[0].rgb) ASSERT_EQ(c, kBlack);
     EXPECT_NE(r.result.err.find(" 0 frames presented"), std::string::npos) << r.result.err;
 }
 

@@ -12,6 +12,8 @@ namespace {
 
 using namespace vga;
 
+const RecordOptions kExact{true, 0};
+
 struct Scene {
     std::vector<uint8_t> pixels = std::vector<uint8_t>(kPixels, 0);
     uint8_t dac[256][3] = {};
@@ -24,7 +26,7 @@ TEST(GifRecorder, FramesKeepPixelsPaletteAndExactTotalTime) {
     s.dac[1][0] = 63;                       // full red
     s.dac[2][1] = 21;                       // a third of green
     {
-        auto rec = make_gif_recorder(path);
+        auto rec = open_gif_recorder(path, kExact);
         for (uint64_t n = 1; n <= 100; n++) {
             s.pixels[n * 321] = 1;          // one more pixel each refresh
             if (n == 50) s.dac[1][2] = 42;  // a palette change half way
@@ -59,7 +61,7 @@ TEST(GifRecorder, UnwritablePlaceSaysSoOnceAndLeavesNoFile) {
     const std::string path = dir + "/missing/dir/rec.gif";
     testing::internal::CaptureStderr();
     {
-        auto rec = make_gif_recorder(path);
+        auto rec = open_gif_recorder(path, kExact);
         Scene s;
         for (uint64_t n = 1; n <= 5; n++) rec->frame(s.picture(), refresh_time(n));
         rec->finish(refresh_time(6));
@@ -74,7 +76,7 @@ TEST(GifRecorder, UnwritablePlaceSaysSoOnceAndLeavesNoFile) {
 TEST(GifRecorder, FullDeviceIsReportedOnce) {
     testing::internal::CaptureStderr();
     {
-        auto rec = make_gif_recorder("/dev/full");
+        auto rec = open_gif_recorder("/dev/full", kExact);
         Scene s;
         for (uint64_t n = 1; n <= 200; n++) {
             s.pixels[n * 7] = (uint8_t)n;
@@ -95,7 +97,7 @@ TEST(GifRecorder, PaletteThatReturnsToTheFirstOneIsShownRight) {
     Scene s;
     s.pixels[0] = 1;
     {
-        auto rec = make_gif_recorder(path);
+        auto rec = open_gif_recorder(path, kExact);
         for (uint64_t n = 1; n <= 5; n++) {
             s.dac[1][0] = (uint8_t)(n == 1 || n == 5 ? 63 : 73 - n * 10);   // 63, 53, 43, 33, 63
             rec->frame(s.picture(), refresh_time(n));

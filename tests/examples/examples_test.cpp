@@ -26,7 +26,8 @@ Recorded run_example(const std::string &program, int refreshes) {
     r.result = run_program(program, {{"VGA_DISPLAY", "none"},
                                      {"VGA_CLOCK", "virtual"},
                                      {"VGA_KEY_AFTER", std::to_string(refreshes)},
-                                     {"VGA_RECORD", gif}});
+                                     {"VGA_RECORD", gif},
+                                     {"VGA_RECORD_RATE", "exact"}});
     std::string error;
     r.frames = read_gif_frames(gif, error);
     return r;

@@ -1,34 +1,48 @@
-// Animated GIF recording with giflib.
+// Animated GIF recording with giflib: GIF89a, looping forever, each frame
+// with the palette it was scanned with.
 //
-// A frame is written when the next one arrives, because its delay is the time
-// until then. Delays are whole hundredths of a second taken from the rounded
-// absolute times, so the 1.43 cs of a 70.086 Hz refresh alternates 1 and 2
-// and the total stays exact. Frames whose palette equals the previous one
-// carry only the rectangle that changed.
-#include <fcntl.h>
+// GIF delays are whole hundredths of a second, taken here from rounded
+// absolute times so that the total stays exact. By default no frame is
+// shorter than 2 hundredths, since viewers show shorter frames as 10: the
+// time is cut into 2-hundredth steps from the first frame, each step shows
+// the picture last scanned in it (as a 50 Hz monitor would), and a run of
+// steps with one picture is one frame. With the exact rate every changed
+// refresh is a frame of 1 or 2 hundredths (70.086 Hz), for tools that read
+// the frames.
+//
+// A frame is written once its end is known, and one frame is held back so
+// that a step that shows the same picture again lengthens it. Frames whose
+// palette equals the previous one carry only the rectangle that changed.
 #include <gif_lib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
+#include <cerrno>
 #include <cstring>
-#include <vector>
+#include <utility>
 
 #include "device/timing.h"
 #include "record/recorder.h"
+#include "record/recording_file.h"
 
 namespace vga {
 
 namespace {
 
-struct Held {
-    std::array<uint8_t, kPixels> pixels;
-    std::array<GifColorType, 256> colours;
-    uint64_t t = 0;
+constexpr uint64_t kStepCs = 2;          // the shortest frame every viewer plays as asked
+constexpr uint64_t kLongestDelay = 65535;
+
+struct Shot {
+    std::array<uint8_t, kPixels> pixels{};
+    std::array<GifColorType, 256> colours{};
+
+    void take(const Picture &p) {
+        for (int i = 0; i < 256; i++)
+            colours[i] = GifColorType{widen6(p.dac[i][0]), widen6(p.dac[i][1]), widen6(p.dac[i][2])};
+        std::memcpy(pixels.data(), p.pixels, kPixels);
+    }
+    bool same_colours(const Shot &o) const { return std::memcmp(colours.data(), o.colours.data(), sizeof colours) == 0; }
+    bool operator==(const Shot &o) const { return same_colours(o) && pixels == o.pixels; }
 };
 
 struct Rect {
@@ -38,99 +52,124 @@ struct Rect {
 
 class GifRecorder final : public Recorder {
 public:
-    // Opened here rather than by giflib, which would make the file private
-    // to its owner; a recording is an ordinary file, subject to the umask.
-    explicit GifRecorder(std::string path) : path_(std::move(path)) {
-        const int fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            fail(std::strerror(errno));
-            return;
-        }
-        regular_file_ = is_regular_file();
+    GifRecorder(const std::string &path, const RecordOptions &options)
+        : file_(path), exact_(options.exact_rate), start_cs_(centiseconds(options.start)) {
+        if (!file_.ok()) return;
         int err = 0;
-        gif_ = EGifOpenFileHandle(fd, &err);
-        if (!gif_) {
-            close(fd);
-            fail(GifErrorString(err));
-        }
+        gif_ = EGifOpen(this, write_bytes, &err);
+        if (!gif_) file_.fail(GifErrorString(err));
     }
 
     ~GifRecorder() override {
-        if (gif_) finish(held_t());
+        if (gif_) {
+            int ignored;
+            EGifCloseFile(gif_, &ignored);
+        }
     }
 
     void frame(const Picture &p, uint64_t t) override {
         if (!gif_) return;
-        if (holding_) write_held(t);
-        for (int i = 0; i < 256; i++)
-            held_.colours[i] = GifColorType{widen6(p.dac[i][0]), widen6(p.dac[i][1]), widen6(p.dac[i][2])};
-        std::memcpy(held_.pixels.data(), p.pixels, kPixels);
-        held_.t = t;
-        holding_ = true;
+        const uint64_t c = centiseconds(t);
+        if (!open_) {
+            open_ = true;
+            steps_ = 1;
+            step_ = c;
+        } else if (exact_) {
+            emit(step_, c);
+            step_ = c;
+        } else if (c < step_ + kStepCs) {
+            // Still in this step: the newer picture is the one it shows.
+        } else {
+            const uint64_t next = step_ + (c - step_) / kStepCs * kStepCs;
+            emit(step_, next);
+            step_ = next;
+            steps_++;
+        }
+        pending_.take(p);
     }
 
     void pause(uint64_t t) override {
-        if (gif_ && holding_) write_held(t);
-        holding_ = false;
+        if (!gif_ || !open_) return;
+        const uint64_t end = std::max(centiseconds(t), step_);
+        // A last step too short to play right joins the one before it,
+        // showing the newer picture.
+        if (!exact_ && end - step_ < kStepCs && steps_ > 1 && holding_ && held_end_ == step_) {
+            held_end_ -= kStepCs;
+            if (held_end_ == held_start_) holding_ = false;
+            step_ -= kStepCs;
+        }
+        emit(step_, end);
+        open_ = false;
     }
 
     void finish(uint64_t t) override {
         if (!gif_) return;
         pause(t);
-        if (!started_ && gif_) start(nullptr);   // a valid, empty picture
+        if (holding_) write_held(!written_);
+        if (!written_ && gif_) {
+            // Nothing was shown: what the screen showed, black, for the run's time.
+            held_ = Shot{};
+            held_start_ = start_cs_;
+            held_end_ = std::max(centiseconds(t), start_cs_);
+            write_held(true);
+        }
+        if (!gif_) return;
         int err = 0;
         GifFileType *g = gif_;
         gif_ = nullptr;
-        errno = 0;
-        if (EGifCloseFile(g, &err) == GIF_ERROR) fail(reason(err));
+        if (EGifCloseFile(g, &err) == GIF_ERROR) {
+            file_.fail(giflib_reason(err));
+            return;
+        }
+        file_.commit();
     }
 
 private:
-    uint64_t held_t() const { return holding_ ? held_.t : 0; }
-
-    bool is_regular_file() const {
-        struct stat st;
-        return stat(path_.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    static int write_bytes(GifFileType *gif, const GifByteType *bytes, int n) {
+        auto *self = static_cast<GifRecorder *>(gif->UserData);
+        return self->file_.write(bytes, (size_t)n) ? n : 0;
     }
 
-    // giflib's own word for a failed write says less than the system's
-    // (a full device, a file size limit: giflib says "disk full?" to both).
-    static std::string reason(int err) {
-        const bool system_error =
-            err == E_GIF_ERR_WRITE_FAILED || err == E_GIF_ERR_DISK_IS_FULL || err == E_GIF_ERR_CLOSE_FAILED;
-        if (system_error && errno != 0) return std::strerror(errno);
+    // giflib's own words for a failed write ("disk full?") say less than the
+    // system's, which the file has already reported.
+    static std::string giflib_reason(int err) {
         const char *text = GifErrorString(err);
         return text ? text : "write failed";
     }
 
-    void fail(const std::string &why) {
-        std::fprintf(stderr, "vga: cannot record to %s: %s; the run goes on without a recording\n", path_.c_str(),
-                     why.c_str());
-        if (gif_) {
-            int ignored;
-            EGifCloseFile(gif_, &ignored);
-            gif_ = nullptr;
-        }
-        if (regular_file_) unlink(path_.c_str());
-    }
-
     bool check(int rc) {
         if (rc != GIF_ERROR) return true;
-        fail(reason(gif_ ? gif_->Error : 0));
+        file_.fail(giflib_reason(gif_->Error));   // said once: a write failure was said already
+        int ignored;
+        EGifCloseFile(gif_, &ignored);
+        gif_ = nullptr;
         return false;
+    }
+
+    // The pending picture is shown from `start` to `end` (hundredths).
+    void emit(uint64_t start, uint64_t end) {
+        if (holding_ && held_end_ == start && held_ == pending_) {
+            held_end_ = end;
+            return;
+        }
+        if (holding_) write_held(false);
+        std::swap(held_, pending_);
+        held_start_ = start;
+        held_end_ = end;
+        holding_ = true;
     }
 
     // The first frame's palette becomes the global one; frames that share
     // it carry no table of their own.
-    bool start(const GifColorType *colours) {
+    bool start(const Shot &first) {
         started_ = true;
-        std::array<GifColorType, 256> black{};
-        ColorMapObject *map = GifMakeMapObject(256, colours ? colours : black.data());
+        // Before the screen descriptor, which writes the version.
+        EGifSetGifVersion(gif_, true);
+        ColorMapObject *map = GifMakeMapObject(256, first.colours.data());
         const bool ok = check(EGifPutScreenDesc(gif_, kWidth, kHeight, 8, 0, map));
         GifFreeMapObject(map);
         if (!ok) return false;
-        std::memcpy(global_.data(), colours ? colours : black.data(), sizeof global_);
-        EGifSetGifVersion(gif_, true);
+        global_ = first.colours;
         // Loop forever.
         const char app[] = "NETSCAPE2.0";
         const unsigned char loop[] = {0x01, 0x00, 0x00};
@@ -140,12 +179,11 @@ private:
     }
 
     Rect changed_rect() const {
-        if (!have_shown_ || std::memcmp(held_.colours.data(), shown_colours_.data(), sizeof shown_colours_) != 0)
-            return {0, 0, kWidth, kHeight};
+        if (!written_ || !held_.same_colours(shown_)) return {0, 0, kWidth, kHeight};
         Rect r{kWidth, kHeight, 0, 0};
         for (int y = 0; y < kHeight; y++) {
             const uint8_t *a = held_.pixels.data() + y * kWidth;
-            const uint8_t *b = shown_.data() + y * kWidth;
+            const uint8_t *b = shown_.pixels.data() + y * kWidth;
             if (std::memcmp(a, b, kWidth) == 0) continue;
             int x0 = 0, x1 = kWidth;
             while (a[x0] == b[x0]) x0++;
@@ -156,16 +194,28 @@ private:
         return r;
     }
 
-    void write_held(uint64_t until) {
-        if (!started_ && !start(held_.colours.data())) return;
-        const uint64_t cs = std::min<uint64_t>(centiseconds(until) - centiseconds(held_.t), 65535);
+    // A frame of no time is left out, unless it would be the file's only one.
+    void write_held(bool even_if_empty) {
+        holding_ = false;
+        uint64_t cs = held_end_ - held_start_;
+        if (cs == 0 && !even_if_empty) return;
+        if (!started_ && !start(held_)) return;
+        do {
+            // Longer than a GIF delay can say: the same picture again.
+            const uint64_t delay = std::min(cs, kLongestDelay);
+            if (!write_frame(delay)) return;
+            cs -= delay;
+        } while (cs > 0);
+    }
+
+    bool write_frame(uint64_t delay) {
         GraphicsControlBlock gcb{};
         gcb.DisposalMode = DISPOSE_DO_NOT;
-        gcb.DelayTime = (int)cs;
+        gcb.DelayTime = (int)delay;
         gcb.TransparentColor = NO_TRANSPARENT_COLOR;
         GifByteType ext[4];
         EGifGCBToExtension(&gcb, ext);
-        if (!check(EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, 4, ext))) return;
+        if (!check(EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, 4, ext))) return false;
 
         const Rect r = changed_rect();
         const bool own_table = std::memcmp(held_.colours.data(), global_.data(), sizeof global_) != 0;
@@ -178,28 +228,33 @@ private:
         }
         const bool ok = check(EGifPutImageDesc(gif_, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0, false, map));
         if (map) GifFreeMapObject(map);
-        if (!ok) return;
+        if (!ok) return false;
         for (int y = r.y0; y < r.y1; y++)
-            if (!check(EGifPutLine(gif_, held_.pixels.data() + y * kWidth + r.x0, r.x1 - r.x0))) return;
-        shown_ = held_.pixels;
-        shown_colours_ = held_.colours;
-        have_shown_ = true;
+            if (!check(EGifPutLine(gif_, held_.pixels.data() + y * kWidth + r.x0, r.x1 - r.x0))) return false;
+        shown_ = held_;
+        written_ = true;
+        return true;
     }
 
-    std::string path_;
+    RecordingFile file_;
     GifFileType *gif_ = nullptr;
-    bool regular_file_ = false;
-    bool started_ = false;
-    bool holding_ = false;
-    bool have_shown_ = false;
-    Held held_;
-    std::array<uint8_t, kPixels> shown_{};
-    std::array<GifColorType, 256> shown_colours_{};
+    const bool exact_;
+    const uint64_t start_cs_;
+    bool started_ = false;    // the header is written
+    bool written_ = false;    // a frame is written; shown_ holds it
+    bool open_ = false;       // a picture is being shown: pending_ from step_
+    uint64_t step_ = 0;       // start of the open step (exact rate: of the pending picture)
+    uint64_t steps_ = 0;      // steps since the picture was last paused
+    bool holding_ = false;    // held_ waits to be written
+    uint64_t held_start_ = 0, held_end_ = 0;
+    Shot pending_, held_, shown_;
     std::array<GifColorType, 256> global_{};
 };
 
 }  // namespace
 
-std::unique_ptr<Recorder> make_gif_recorder(const std::string &path) { return std::make_unique<GifRecorder>(path); }
+std::unique_ptr<Recorder> open_gif_recorder(const std::string &path, const RecordOptions &options) {
+    return std::make_unique<GifRecorder>(path, options);
+}
 
 }  // namespace vga
