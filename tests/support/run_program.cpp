@@ -16,7 +16,7 @@
 namespace {
 
 void drain(int fd, std::string &into, bool &open) {
-    char buf[4096];
+    char buf[65536];
     const ssize_t n = read(fd, buf, sizeof buf);
     if (n > 0) into.append(buf, (size_t)n);
     else if (n == 0 || errno != EAGAIN) open = false;
@@ -25,7 +25,11 @@ void drain(int fd, std::string &into, bool &open) {
 }  // namespace
 
 RunningProgram::RunningProgram(const std::string &path, const std::map<std::string, std::string> &env,
-                               const std::string &cwd, const std::function<void()> &in_child) {
+                               const std::string &cwd, const std::function<void()> &in_child,
+                               const std::vector<std::string> &args) {
+    std::vector<char *> argv{const_cast<char *>(path.c_str())};
+    for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
     int out[2], err[2];
     if (pipe(out) != 0 || pipe(err) != 0) return;
     pid_ = fork();
@@ -42,7 +46,7 @@ RunningProgram::RunningProgram(const std::string &path, const std::map<std::stri
         }
         if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
         if (in_child) in_child();
-        execl(path.c_str(), path.c_str(), (char *)nullptr);
+        execv(path.c_str(), argv.data());
         _exit(127);
     }
     close(out[1]);
@@ -105,6 +109,12 @@ RunResult RunningProgram::finish(double timeout_s) {
 
 RunResult run_program(const std::string &path, const std::map<std::string, std::string> &env, double timeout_s) {
     RunningProgram p(path, env);
+    return p.finish(timeout_s);
+}
+
+RunResult run_program(const std::string &path, const std::map<std::string, std::string> &env, double timeout_s,
+                      const std::vector<std::string> &args) {
+    RunningProgram p(path, env, "", nullptr, args);
     return p.finish(timeout_s);
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 struct RunResult {
     std::string out;
@@ -20,6 +21,9 @@ struct RunResult {
 // The program is killed after `timeout_s` seconds.
 RunResult run_program(const std::string &path, const std::map<std::string, std::string> &env,
                       double timeout_s = 60);
+// The same with arguments (a reader of the tests' files, say).
+RunResult run_program(const std::string &path, const std::map<std::string, std::string> &env, double timeout_s,
+                      const std::vector<std::string> &args);
 
 // The same, started now and finished later, for a test that acts on the
 // program while it runs. Standard input is /dev/null; `cwd` (when not
@@ -29,7 +33,8 @@ RunResult run_program(const std::string &path, const std::map<std::string, std::
 class RunningProgram {
 public:
     RunningProgram(const std::string &path, const std::map<std::string, std::string> &env,
-                   const std::string &cwd = "", const std::function<void()> &in_child = nullptr);
+                   const std::string &cwd = "", const std::function<void()> &in_child = nullptr,
+                   const std::vector<std::string> &args = {});
     ~RunningProgram();   // kills the program if it still runs
     RunningProgram(const RunningProgram &) = delete;
     RunningProgram &operator=(const RunningProgram &) = delete;

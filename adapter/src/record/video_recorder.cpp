@@ -81,7 +81,18 @@ public:
         if (!running()) return;
         int rc = avcodec_send_frame(codec_, nullptr);
         if (rc >= 0) rc = drain();
-        if (rc >= 0 && held_->data) rc = write_held(recorded_);
+        if (rc >= 0 && held_->data) {
+            // APNG's muxer takes a frame's delay from the next frame, and
+            // the last one's from this option rather than its duration. It
+            // cuts the fraction to 16 bits without reducing it: reduced here.
+            if (std::strcmp(format_.muxer, "apng") == 0) {
+                const AVRational last = av_mul_q(AVRational{(int)(recorded_ - held_->pts), 1}, kRefresh);
+                AVRational delay;
+                av_reduce(&delay.num, &delay.den, last.num, last.den, 65535);
+                av_opt_set_q(muxer_->priv_data, "final_delay", delay, 0);
+            }
+            rc = write_held(recorded_);
+        }
         if (rc >= 0) rc = av_write_trailer(muxer_);
         if (rc >= 0 && muxer_->pb) {
             avio_flush(muxer_->pb);

@@ -1,0 +1,305 @@
+// Every recording format, written by the adapter's recorder and read back
+// by another program's reader (Pillow, FFmpeg's command-line tools): the
+// frames, their times, their pixels and the pixel shape, as the people the
+// file is shared with will see them.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "device/timing.h"
+#include "record/recorder.h"
+#include "support/media_frames.h"
+#include "support/run_program.h"
+
+namespace {
+
+using namespace vga;
+
+constexpr double kRefreshS = (double)kDotsPerFrame / kDotClockHz;
+
+// A picture made to show faults: one-pixel stripes of red and green (what
+// chroma subsampling smears), a box that moves, a palette entry that fades.
+struct Shown {
+    uint64_t refresh;   // first shown at this refresh
+    std::vector<uint8_t> pixels;
+    uint8_t dac[256][3];
+
+    Picture picture() const { return Picture{pixels.data(), dac, 0}; }
+    std::vector<uint8_t> rgb(int scale = 1) const {
+        std::vector<uint8_t> out((size_t)kPixels * scale * scale * 3);
+        for (int y = 0; y < kHeight * scale; y++)
+            for (int x = 0; x < kWidth * scale; x++)
+                for (int c = 0; c < 3; c++)
+                    out[((size_t)y * kWidth * scale + x) * 3 + c] = widen6(dac[pixels[(y / scale) * kWidth + x / scale]][c]);
+        return out;
+    }
+};
+
+Shown make_picture(uint64_t refresh, int n) {
+    Shown s{refresh, std::vector<uint8_t>(kPixels, 0), {}};
+    s.dac[1][0] = 63;                          // red
+    s.dac[2][1] = 63;                          // green
+    s.dac[3][2] = 63;                          // blue
+    s.dac[4][0] = s.dac[4][1] = s.dac[4][2] = 63;
+    s.dac[5][0] = (uint8_t)(63 - 3 * n);       // a red that fades
+    s.dac[5][2] = 21;
+    for (int y = 20; y < 60; y++)
+        for (int x = 20; x < 300; x++) s.pixels[y * kWidth + x] = (uint8_t)(((x + y) & 1) ? 1 : 2);
+    for (int y = 100; y < 140; y++)
+        for (int x = 10 + 8 * n; x < 50 + 8 * n; x++) s.pixels[y * kWidth + x] = (uint8_t)(y < 120 ? 3 : 4);
+    for (int x = 0; x < kWidth; x++) s.pixels[180 * kWidth + x] = 5;
+    return s;
+}
+
+// Twelve changed refreshes in a row, a picture that stays for 18, four
+// more changes, and the end six refreshes later.
+struct Script {
+    std::vector<Shown> shown;
+    uint64_t end_refresh = 40;
+    double seconds() const { return (double)(end_refresh - shown.front().refresh) * kRefreshS; }
+};
+
+Script scripted() {
+    Script r;
+    int n = 0;
+    for (uint64_t k = 1; k <= 12; k++) r.shown.push_back(make_picture(k, n++));
+    for (uint64_t k = 30; k <= 33; k++) r.shown.push_back(make_picture(k, n++));
+    return r;
+}
+
+void record(const std::string &path, const Script &run, const RecordOptions &options = {}) {
+    std::string error;
+    const RecordingFormat *f = recording_format_for(path, "gif", error);
+    ASSERT_NE(f, nullptr) << error;
+    auto rec = f->open(path, options);
+    for (const Shown &s : run.shown) rec->frame(s.picture(), refresh_time(s.refresh));
+    rec->finish(refresh_time(run.end_refresh));
+}
+
+struct VideoCase {
+    const char *ext;
+    int scale;           // the whole-number enlargement the file holds
+    bool lossless;
+    double time_step;    // how finely the container keeps times, in seconds
+};
+
+const VideoCase kVideoCases[] = {
+    {"mp4", 2, false, 1.0 / 125875},
+    {"webm", 3, false, 0.001},
+    {"mkv", 1, true, 0.001},
+    {"png", 1, true, 0.00001},
+};
+
+Media read_back(const std::string &path) {
+    return extension_of(path) == "png" || extension_of(path) == "gif" ? read_with_pillow(path) : read_with_ffmpeg(path);
+}
+
+struct Difference {
+    double mean = 0;
+    int worst = 0;
+};
+
+Difference difference(const std::vector<uint8_t> &a, const std::vector<uint8_t> &b) {
+    Difference d;
+    if (a.size() != b.size()) return {1e9, 255};
+    uint64_t sum = 0;
+    for (size_t i = 0; i < a.size(); i++) {
+        const int e = std::abs((int)a[i] - (int)b[i]);
+        sum += (uint64_t)e;
+        d.worst = std::max(d.worst, e);
+    }
+    d.mean = (double)sum / (double)a.size();
+    return d;
+}
+
+TEST(Recordings, EachFormatReadBackHasTheFramesTheirTimesPixelsAndShape) {
+#ifndef VGA_HAVE_FFMPEG
+    GTEST_SKIP() << "built without FFmpeg's libraries";
+#endif
+    const std::string dir = scratch_dir();
+    const Script run = scripted();
+    for (const VideoCase &c : kVideoCases) {
+        SCOPED_TRACE(c.ext);
+        const std::string path = dir + "/run." + c.ext;
+        record(path, run);
+        const Media m = read_back(path);
+        ASSERT_EQ(m.error, "");
+        EXPECT_EQ(m.width, kWidth * c.scale);
+        EXPECT_EQ(m.height, kHeight * c.scale);
+        EXPECT_EQ(m.aspect_x * 6, m.aspect_y * 5) << m.aspect_x << ":" << m.aspect_y;
+        EXPECT_GT(m.aspect_x, 0);
+        // One frame per changed refresh, each at its own time: exact to the
+        // container's step, never drifting.
+        ASSERT_EQ(m.frames.size(), run.shown.size());
+        const double tolerance = c.time_step + 1e-6;
+        for (size_t i = 0; i < m.frames.size(); i++) {
+            const double at = (double)(run.shown[i].refresh - run.shown[0].refresh) * kRefreshS;
+            EXPECT_NEAR(m.frames[i].start_s, at, tolerance) << "frame " << i;
+        }
+        EXPECT_NEAR(m.total_s, run.seconds(), kRefreshS) << "the whole recording's time";
+        // The pixels: exact where the format is lossless, else close on the
+        // enlarged picture, one-pixel stripes and all.
+        for (size_t i : {size_t(0), size_t(5), size_t(11), size_t(12), m.frames.size() - 1}) {
+            const Difference d = difference(m.frames[i].rgb, run.shown[i].rgb(c.scale));
+            if (c.lossless) {
+                EXPECT_EQ(d.worst, 0) << "frame " << i;
+            } else {
+                EXPECT_LT(d.mean, 1.5) << "frame " << i;
+                EXPECT_LT(d.worst, 48) << "frame " << i;
+            }
+        }
+    }
+}
+
+// The GIF by default: no frame under 2 hundredths (viewers show those as
+// 10), each showing the picture last scanned in its time, the total exact.
+TEST(Recordings, GifFramesLastAtLeastTwoHundredthsAndShowTheLastPictureScanned) {
+    const std::string path = scratch_dir() + "/run.gif";
+    const Script run = scripted();
+    record(path, run);
+    const Media m = read_with_pillow(path);
+    ASSERT_EQ(m.error, "");
+    ASSERT_FALSE(m.frames.empty());
+    EXPECT_LT(m.frames.size(), run.shown.size());
+    const int64_t first_cs = (int64_t)centiseconds(refresh_time(run.shown.front().refresh));
+    int64_t total_ms = 0;
+    for (size_t i = 0; i < m.frames.size(); i++) {
+        const MediaFrame &f = m.frames[i];
+        const int64_t start_cs = (int64_t)std::lround(f.start_s * 100);
+        const int64_t duration_cs = (int64_t)std::lround(f.duration_s * 100);
+        EXPECT_GE(duration_cs, 2) << "frame " << i;
+        total_ms += (int64_t)std::lround(f.duration_s * 1000);
+        // The newest picture scanned before this frame's time is over.
+        const Shown *expected = nullptr;
+        for (const Shown &s : run.shown)
+            if ((int64_t)centiseconds(refresh_time(s.refresh)) - first_cs < start_cs + duration_cs) expected = &s;
+        ASSERT_NE(expected, nullptr);
+        EXPECT_EQ(difference(f.rgb, expected->rgb()).worst, 0) << "frame " << i << " at " << start_cs << " cs";
+    }
+    EXPECT_EQ(total_ms, 10 * (int64_t)(centiseconds(refresh_time(run.end_refresh)) - first_cs));
+    // The last picture is the last frame.
+    EXPECT_EQ(difference(m.frames.back().rgb, run.shown.back().rgb()).worst, 0);
+}
+
+TEST(Recordings, GifAtTheExactRateHasAFramePerChangedRefresh) {
+    const std::string path = scratch_dir() + "/exact.gif";
+    const Script run = scripted();
+    record(path, run, RecordOptions{true, 0});
+    const Media m = read_with_pillow(path);
+    ASSERT_EQ(m.error, "");
+    ASSERT_EQ(m.frames.size(), run.shown.size());
+    for (size_t i = 0; i < m.frames.size(); i++) {
+        const double at = (double)(run.shown[i].refresh - run.shown[0].refresh) * kRefreshS;
+        EXPECT_NEAR(m.frames[i].start_s, at, 0.01 + 1e-9) << "frame " << i;   // hundredths, both ends rounded
+        EXPECT_EQ(difference(m.frames[i].rgb, run.shown[i].rgb()).worst, 0) << "frame " << i;
+    }
+    EXPECT_NEAR(m.total_s, run.seconds(), 0.005 + 1e-9);
+}
+
+std::vector<std::string> every_extension() {
+    std::vector<std::string> exts{"gif"};
+#ifdef VGA_HAVE_FFMPEG
+    for (const VideoCase &c : kVideoCases) exts.push_back(c.ext);
+#endif
+    return exts;
+}
+
+// A run that shows nothing (a key waiting from the start, a program that
+// never enters mode 0x13) is still a readable file: one black frame for
+// the run's time.
+TEST(Recordings, ARunWithNoFrameIsOneBlackFrameForTheRunsTime) {
+    const std::string dir = scratch_dir();
+    for (const std::string &ext : every_extension()) {
+        SCOPED_TRACE(ext);
+        const std::string path = dir + "/empty." + ext;
+        std::string error;
+        auto rec = recording_format_for(path, "gif", error)->open(path, RecordOptions{});
+        rec->finish(refresh_time(50));
+        rec.reset();
+        const Media m = read_back(path);
+        ASSERT_EQ(m.error, "");
+        ASSERT_EQ(m.frames.size(), 1u);
+        const bool lossy = ext == "mp4" || ext == "webm";
+        for (uint8_t v : m.frames[0].rgb) ASSERT_LE(v, lossy ? 2 : 0);
+        // (A PNG of one frame is a still picture, with no time to keep.)
+        if (ext != "png") EXPECT_NEAR(m.total_s, 50 * kRefreshS, ext == "gif" ? 0.005 : kRefreshS / 2);
+    }
+}
+
+std::string contents(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Nothing but whole recordings at the name: the old file stays until the
+// new one is complete, and of two recordings to one name the one that
+// finishes last is there, whole.
+TEST(Recordings, TheNameHoldsOnlyWholeRecordings) {
+    const std::string dir = scratch_dir();
+    const Script run = scripted();
+    for (const std::string &ext : every_extension()) {
+        SCOPED_TRACE(ext);
+        const std::string path = dir + "/shared." + ext;
+        std::ofstream(path) << "an older file";
+        std::string error;
+        const RecordingFormat *f = recording_format_for(path, "gif", error);
+        auto first = f->open(path, RecordOptions{});
+        auto second = f->open(path, RecordOptions{});
+        for (size_t i = 0; i < run.shown.size(); i++) {
+            first->frame(run.shown[i].picture(), refresh_time(run.shown[i].refresh));
+            if (i < 3) second->frame(run.shown[i].picture(), refresh_time(run.shown[i].refresh));
+        }
+        EXPECT_EQ(contents(path), "an older file");
+        second->finish(refresh_time(run.end_refresh));
+        EXPECT_EQ(read_back(path).error, "");
+        first->finish(refresh_time(run.end_refresh));
+        const Media m = read_back(path);
+        EXPECT_EQ(m.error, "");
+        EXPECT_EQ(difference(m.frames.back().rgb, run.shown.back().rgb(m.width / kWidth)).worst < 48, true);
+        // Nothing is left beside it.
+        const RunResult ls = run_program("/bin/ls", {}, 10, {"-A", dir});
+        EXPECT_EQ(ls.out.find(".part"), std::string::npos) << ls.out;
+    }
+}
+
+// A place that cannot be written, and one that fills up: one line each,
+// the run goes on, and no file is left to pass for a recording.
+TEST(Recordings, APlaceThatCannotBeWrittenOrFillsUpIsOneLine) {
+    const Script run = scripted();
+    for (const std::string &ext : every_extension()) {
+        for (const std::string &path : {"/nonexistent-dir/rec." + ext, std::string("/dev/full")}) {
+            SCOPED_TRACE(ext + " to " + path);
+            testing::internal::CaptureStderr();
+            {
+                RecordOptions options;
+                auto rec = find_recording_format(ext)->open(path, options);
+                for (const Shown &s : run.shown) rec->frame(s.picture(), refresh_time(s.refresh));
+                rec->finish(refresh_time(run.end_refresh));
+            }
+            const std::string err = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(err.rfind("vga: cannot record to " + path + ": ", 0), 0u) << err;
+            EXPECT_NE(err.find(path[1] == 'd' ? "No space left on device" : "No such file or directory"),
+                      std::string::npos)
+                << err;
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        }
+    }
+}
+
+TEST(Recordings, TheExtensionChoosesTheFormat) {
+    std::string error;
+    EXPECT_STREQ(recording_format_for("a/b.GIF", "mp4", error)->name, "gif");
+    EXPECT_STREQ(recording_format_for("/dev/stdout", "gif", error)->name, "gif");
+    EXPECT_STREQ(recording_format_for("dir.d/name", "png", error)->name, "png");
+    EXPECT_EQ(recording_format_for("x.avi", "gif", error), nullptr);
+    EXPECT_NE(error.find(".avi"), std::string::npos) << error;
+    EXPECT_NE(error.find("gif, mp4, webm, mkv, png"), std::string::npos) << error;
+}
+
+}  // namespace
