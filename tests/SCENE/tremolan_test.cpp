@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/gif_frames.h"
+#include "support/media_frames.h"
 #include "support/run_program.h"
 
 namespace {
@@ -136,7 +137,12 @@ TEST(Tremolan, AKeyWaitingBeforeTheFirstFrameEndsAtOnce) {
 
 TEST(Tremolan, BadSettingStopsBeforeAnyModeSwitch) {
     for (const auto &[name, value] : std::vector<std::pair<std::string, std::string>>{
-             {"VGA_CLOCK", "sometimes"}, {"VGA_DISPLAY", "hologram"}, {"VGA_KEY_AFTER", "soon"}}) {
+             {"VGA_CLOCK", "sometimes"},
+             {"VGA_DISPLAY", "hologram"},
+             {"VGA_KEY_AFTER", "soon"},
+             {"VGA_RECORD", "run.avi"},
+             {"VGA_RECORD_RATE", "fast"},
+             {"VGA_RECORD_FORMAT", "bmp"}}) {
         const DemoRun r = run_demo({{name, value}, {"VGA_KEY_AFTER", "1"}});
         EXPECT_EQ(r.result.exit_code, 2) << name;
         EXPECT_EQ(r.result.out, "") << name;
@@ -144,6 +150,54 @@ TEST(Tremolan, BadSettingStopsBeforeAnyModeSwitch) {
         EXPECT_EQ(std::count(r.result.err.begin(), r.result.err.end(), '\n'), 1) << r.result.err;
         struct stat st;
         EXPECT_NE(stat(r.gif.c_str(), &st), 0) << "nothing recorded";
+    }
+}
+
+// The demo recorded in every format, each read back by another program's
+// reader: the run's emulated time, a frame for each refresh (the GIF: none
+// shorter than 2 hundredths), and the flame as the model draws it.
+TEST(Tremolan, EveryFormatKeepsTheRunsTimeAndItsPictures) {
+    std::vector<std::string> formats{"gif"};
+#ifdef VGA_HAVE_FFMPEG
+    for (const char *f : {"mp4", "webm", "mkv", "png"}) formats.push_back(f);
+#endif
+    const std::string dir = scratch_dir();
+    for (const std::string &ext : formats) {
+        SCOPED_TRACE(ext);
+        const std::string path = dir + "/tremolan." + ext;
+        const RunResult run = run_program(TREMOLAN_PATH, {{"VGA_DISPLAY", "none"},
+                                                          {"VGA_CLOCK", "virtual"},
+                                                          {"VGA_KEY_AFTER", "70"},
+                                                          {"VGA_RECORD", path}});
+        ASSERT_EQ(run.exit_code, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        const Media m = ext == "gif" || ext == "png" ? read_with_pillow(path) : read_with_ffmpeg(path);
+        ASSERT_EQ(m.error, "");
+        const double refresh_s = 359200.0 / 25175000;
+        EXPECT_NEAR(m.total_s, 70 * refresh_s, refresh_s);
+        if (ext == "gif") {
+            for (const MediaFrame &f : m.frames) EXPECT_GE(f.duration_s, 0.02 - 1e-9);
+        } else {
+            EXPECT_EQ(m.frames.size(), 70u);
+        }
+        // The flame after 40 frames, where it is tallest, the frame that
+        // starts again at the bottom, and the last (the GIF's last frame;
+        // its others are the last picture of each 2-hundredth step).
+        const int scale = m.width / 320;
+        const bool lossy = ext == "mp4" || ext == "webm";
+        for (const int n : ext == "gif" ? std::vector<int>{70} : std::vector<int>{40, 41, 70}) {
+            const MediaFrame *f = n == 70 ? &m.frames.back() : &m.frames[n - 1];
+            const std::vector<uint8_t> model = model_after(n);
+            int wrong = 0;
+            for (int y = 0; y < 200; y++)
+                for (int x = 0; x < 320; x++) {
+                    const Rgb want = colour_of(model[y * 320 + x]);
+                    const uint8_t *got = &f->rgb[((size_t)(y * scale + scale / 2) * m.width + x * scale + scale / 2) * 3];
+                    const int e = std::max({std::abs(got[0] - want.r), std::abs(got[1] - want.g), std::abs(got[2] - want.b)});
+                    wrong += e > (lossy ? 40 : 0);
+                }
+            EXPECT_EQ(wrong, 0) << "frame " << n;
+        }
     }
 }
 
