@@ -28,14 +28,14 @@ const NamedFormat kFormats[] = {
     // pixel shape as a display width in whole pixels, and 960 * 5/6 is one.
     {"webm",
      {"webm", "libvpx-vp9", AV_PIX_FMT_YUV444P, 3,
-      {{"deadline", "realtime"}, {"cpu-used", "8"}, {"row-mt", "1"}, {"lag-in-frames", "0"}, {"crf", "20"}, {"b", "0"}},
+      {{"deadline", "realtime"}, {"cpu-used", "8"}, {"row-mt", "1"}, {"lag-in-frames", "0"}, {"crf", "32"}, {"b", "0"}},
       {}}},
     // H.264 lossless in RGB: every pixel exactly as scanned, the picture at
     // its own size, for editing and archiving.
     {"mkv", {"matroska", "libx264rgb", AV_PIX_FMT_RGB24, 1, {{"preset", "veryfast"}, {"qp", "0"}}, {}}},
     // Lossless, looping forever like the GIF; the encoder keeps only the
     // part of each frame that changed.
-    {"png", {"apng", "apng", AV_PIX_FMT_RGB24, 1, {}, {{"plays", "0"}}}},
+    {"png", {"apng", "apng", AV_PIX_FMT_RGB24, 1, {{"compression_level", "3"}}, {{"plays", "0"}}}},
 };
 
 }  // namespace
