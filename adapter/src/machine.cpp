@@ -1,8 +1,8 @@
 #include "machine.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -11,6 +11,7 @@
 #include "device/timing.h"
 #include "host/break_signals.h"
 #include "host/pc_keys.h"
+#include "record/recording_name.h"
 
 namespace vga {
 
@@ -72,6 +73,7 @@ void Machine::host_events() {
     if (!display_) return;
     const HostEvents e = display_->poll();
     take_key_press(e);
+    if (e.toggle_recording) toggle_key_recording();
     if (e.brk) act_on_break(SIGINT);
 }
 
@@ -110,6 +112,39 @@ void Machine::wait_for_key() {
 void Machine::key_read() {
     if (settings_.key_after && !key_after_at_ && keys_.empty())
         key_after_at_ = refreshes_ + std::max<uint64_t>(1, *settings_.key_after);
+}
+
+// A recording into a new file in the format of VGA_RECORD_FORMAT (checked
+// when the adapter started), beside any VGA_RECORD one.
+void Machine::toggle_key_recording() {
+    const uint64_t t = clock_->now();
+    if (key_recorder_) {
+        stop_key_recording(t);
+        return;
+    }
+    const RecordingFormat *format = find_recording_format(settings_.record_format);
+    if (!format) return;
+    std::string error;
+    const std::string path = fresh_recording_path(program_invocation_short_name, format->name, error);
+    if (path.empty()) {
+        std::fprintf(stderr, "vga: recording not started: %s\n", error.c_str());
+        return;
+    }
+    RecordOptions options;
+    options.exact_rate = settings_.record_exact_rate;
+    options.start = t;
+    key_recorder_ = format->open(path, options);
+    if (!key_recorder_) return;
+    key_recording_path_ = path;
+    monitor_.set_key_recorder(key_recorder_.get());
+    std::fprintf(stderr, "vga: recording to %s (F10 stops it)\n", path.c_str());
+}
+
+void Machine::stop_key_recording(uint64_t t) {
+    if (!key_recorder_) return;
+    monitor_.set_key_recorder(nullptr);
+    if (key_recorder_->finish(t)) std::fprintf(stderr, "vga: recording saved to %s\n", key_recording_path_.c_str());
+    key_recorder_.reset();
 }
 
 // Gives the host core back, waking at each refresh on the way so the picture
@@ -237,6 +272,7 @@ void Machine::mode_switched(bool was_graphics) {
         if (!was_graphics && display_) display_->enter_graphics();
     } else if (was_graphics) {
         if (recorder_) recorder_->pause(clock_->now());
+        if (key_recorder_) key_recorder_->pause(clock_->now());
         if (display_) display_->leave_graphics();
     }
 }
@@ -289,6 +325,7 @@ void Machine::shutdown() {
     monitor_.detach();
     if (recorder_) recorder_->finish(t);
     recorder_.reset();
+    stop_key_recording(t);
     if (display_ && bios_.graphics()) display_->leave_graphics();
     set_emergency_display(nullptr);
     display_.reset();

@@ -96,6 +96,8 @@ private:
     uint8_t read_port(uint16_t port);
     void write_port(uint16_t port, uint8_t value);
     void mode_switched(bool was_graphics);
+    void toggle_key_recording();
+    void stop_key_recording(uint64_t t);
     [[noreturn]] void act_on_break(int sig);
     void log(TraceEvent::Kind kind, uint16_t port, uint32_t value) {
         if (trace) trace(TraceEvent{kind, port, value, clock_->now()});
@@ -106,6 +108,8 @@ private:
     std::unique_ptr<Clock> clock_;
     std::unique_ptr<Display> display_;
     std::unique_ptr<Recorder> recorder_;
+    std::unique_ptr<Recorder> key_recorder_;   // started and stopped by F10
+    std::string key_recording_path_;
     Dac dac_;
     VideoBios bios_;
     InputStatus status_;

@@ -10,6 +10,10 @@ bool Monitor::same_as_last(const Picture &p) const {
 }
 
 void Monitor::refresh(const Picture &now, uint64_t t) {
+    if (key_recorder_ && key_recorder_fresh_) {
+        key_recorder_fresh_ = false;
+        if (same_as_last(now)) key_recorder_->frame(now, t);
+    }
     if (same_as_last(now)) return;
     std::memcpy(pixels_.data(), now.pixels, kPixels);
     std::memcpy(dac_, now.dac, sizeof dac_);
@@ -18,6 +22,7 @@ void Monitor::refresh(const Picture &now, uint64_t t) {
     presented_++;
     if (display_) display_->show(now);
     if (recorder_) recorder_->frame(now, t);
+    if (key_recorder_) key_recorder_->frame(now, t);
 }
 
 }  // namespace vga

@@ -19,7 +19,13 @@ public:
     void refresh(const Picture &now, uint64_t t);
     // The next refresh is shown whatever it holds (a mode was just entered).
     void forget() { have_last_ = false; }
-    void detach() { display_ = nullptr; recorder_ = nullptr; }
+    void detach() { display_ = nullptr; recorder_ = nullptr; key_recorder_ = nullptr; }
+    // The recording started from the window (null: none). It is given the
+    // next refresh whatever it holds, so it starts with the picture shown.
+    void set_key_recorder(Recorder *recorder) {
+        key_recorder_ = recorder;
+        key_recorder_fresh_ = true;
+    }
 
     uint64_t frames_presented() const { return presented_; }
 
@@ -28,6 +34,8 @@ private:
 
     Display *display_;
     Recorder *recorder_;
+    Recorder *key_recorder_ = nullptr;
+    bool key_recorder_fresh_ = false;
     bool have_last_ = false;
     std::array<uint8_t, kPixels> pixels_{};
     uint8_t dac_[256][3] = {};

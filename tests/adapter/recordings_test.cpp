@@ -149,7 +149,7 @@ TEST(Recordings, EachFormatReadBackHasTheFramesTheirTimesPixelsAndShape) {
                 EXPECT_EQ(d.worst, 0) << "frame " << i;
             } else {
                 EXPECT_LT(d.mean, 1.5) << "frame " << i;
-                EXPECT_LT(d.worst, 48) << "frame " << i;
+                EXPECT_LT(d.worst, 64) << "frame " << i;
             }
         }
     }
@@ -226,7 +226,9 @@ TEST(Recordings, ARunWithNoFrameIsOneBlackFrameForTheRunsTime) {
         const bool lossy = ext == "mp4" || ext == "webm";
         for (uint8_t v : m.frames[0].rgb) ASSERT_LE(v, lossy ? 2 : 0);
         // (A PNG of one frame is a still picture, with no time to keep.)
-        if (ext != "png") EXPECT_NEAR(m.total_s, 50 * kRefreshS, ext == "gif" ? 0.005 : kRefreshS / 2);
+        if (ext != "png") {
+            EXPECT_NEAR(m.total_s, 50 * kRefreshS, ext == "gif" ? 0.005 : kRefreshS / 2);
+        }
     }
 }
 

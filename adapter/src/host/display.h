@@ -25,6 +25,7 @@ struct HostEvents {
     // without one reads as Escape.
     std::vector<uint16_t> keys;
     bool brk = false;        // Ctrl+C / Ctrl+Break: end without shut-down
+    bool toggle_recording = false;   // F10: start or stop a recording
 };
 
 class Display {

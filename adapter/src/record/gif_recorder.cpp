@@ -102,8 +102,8 @@ public:
         open_ = false;
     }
 
-    void finish(uint64_t t) override {
-        if (!gif_) return;
+    bool finish(uint64_t t) override {
+        if (!gif_) return false;
         pause(t);
         if (holding_) write_held(!written_);
         if (!written_ && gif_) {
@@ -113,15 +113,15 @@ public:
             held_end_ = std::max(centiseconds(t), start_cs_);
             write_held(true);
         }
-        if (!gif_) return;
+        if (!gif_) return false;
         int err = 0;
         GifFileType *g = gif_;
         gif_ = nullptr;
         if (EGifCloseFile(g, &err) == GIF_ERROR) {
             file_.fail(giflib_reason(err));
-            return;
+            return false;
         }
-        file_.commit();
+        return file_.commit();
     }
 
 private:

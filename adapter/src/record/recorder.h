@@ -23,8 +23,9 @@ public:
     // The last picture stopped being shown at `t` (mode left): the time
     // until the next frame is not part of the recording.
     virtual void pause(uint64_t t) = 0;
-    // Completes the file. Nothing is recorded after it.
-    virtual void finish(uint64_t t) = 0;
+    // Completes the file. Nothing is recorded after it. True when the
+    // recording is whole at its name (a failure has been reported).
+    virtual bool finish(uint64_t t) = 0;
 };
 
 struct RecordOptions {

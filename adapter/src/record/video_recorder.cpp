@@ -68,8 +68,8 @@ public:
         recorded_ = std::max(shown, last_pts_ + 1);
     }
 
-    void finish(uint64_t t) override {
-        if (!running()) return;
+    bool finish(uint64_t t) override {
+        if (!running()) return false;
         pause(t);
         if (last_pts_ < 0) {
             // Nothing was shown: what the screen showed, black, for the run's time.
@@ -78,7 +78,7 @@ public:
             encode(Picture{black_pixels, black_dac, 0}, 0);
             recorded_ = std::max<int64_t>(1, refreshes_in(t - std::min(t, start_)));
         }
-        if (!running()) return;
+        if (!running()) return false;
         int rc = avcodec_send_frame(codec_, nullptr);
         if (rc >= 0) rc = drain();
         if (rc >= 0 && held_->data) {
@@ -100,10 +100,10 @@ public:
         }
         if (rc < 0) {
             abandon(av_reason(rc));
-            return;
+            return false;
         }
         close_pipeline();
-        file_.commit();
+        return file_.commit();
     }
 
 private:
