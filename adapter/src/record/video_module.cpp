@@ -25,7 +25,7 @@ std::string adapter_directory() {
 }
 
 const Module &module() {
-    static const Module m = [] {
+    static const Module loaded = [] {
         Module m;
         const std::string path = adapter_directory() + "/" VGA_VIDEO_MODULE_FILE;
         void *handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -38,7 +38,7 @@ const Module &module() {
         if (!m.entry) m.missing = path + " has no " VGA_VIDEO_ENTRY;
         return m;
     }();
-    return m;
+    return loaded;
 }
 
 std::unique_ptr<Recorder> open_video(const char *format, const std::string &path, const RecordOptions &options) {
