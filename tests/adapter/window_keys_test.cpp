@@ -38,6 +38,8 @@ TEST(WindowKeys, EachKeyMeansWhatItDoesOnThePcOrTheHost) {
         {SDLK_F11, SDL_SCANCODE_F11, KMOD_NONE, true, WindowKey::Nothing, "held F11 toggles once"},
         {SDLK_F12, SDL_SCANCODE_F12, KMOD_NONE, false, WindowKey::Screenshot, "F12"},
         {SDLK_F12, SDL_SCANCODE_F12, KMOD_NONE, true, WindowKey::Nothing, "held F12 saves once"},
+        {SDLK_F10, SDL_SCANCODE_F10, KMOD_NONE, false, WindowKey::ToggleRecording, "F10"},
+        {SDLK_F10, SDL_SCANCODE_F10, KMOD_NONE, true, WindowKey::Nothing, "held F10 toggles once"},
         {SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT, false, WindowKey::Nothing, "shift alone"},
         {SDLK_RCTRL, SDL_SCANCODE_RCTRL, KMOD_RCTRL, false, WindowKey::Nothing, "ctrl alone"},
         {SDLK_LALT, SDL_SCANCODE_LALT, KMOD_LALT, false, WindowKey::Nothing, "alt alone"},

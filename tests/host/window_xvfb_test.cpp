@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "support/gif_frames.h"
+#include "support/media_frames.h"
 #include "support/run_program.h"
 #include "support/tmux_session.h"   // eventually, shell_quote
 #include "support/x_server.h"
@@ -165,6 +166,61 @@ TEST_F(WindowXvfb, CtrlCInTheWindowIsABreak) {
     const RunResult r = p.finish(20);
     EXPECT_EQ(r.signal, SIGINT) << r.err;
     EXPECT_EQ(r.out, "");   // no shut-down steps: no credit
+}
+
+// F10 starts a recording into a new file named like the screenshots, in
+// the format of VGA_RECORD_FORMAT, and stops it; both said on stderr. The
+// file is whole, the program runs on, and the flame is in it.
+TEST_F(WindowXvfb, F10StartsAndStopsARecordingAndSaysWhere) {
+    if (!have_tool("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    std::vector<std::string> formats{"gif"};
+#ifdef VGA_HAVE_FFMPEG
+    formats.push_back("mp4");
+#endif
+    for (const std::string &format : formats) {
+        SCOPED_TRACE(format);
+        std::map<std::string, std::string> e = env();
+        e["VGA_RECORD_FORMAT"] = format;
+        RunningProgram p(TREMOLAN_PATH, e, dir_);
+        const unsigned long w = x_->wait_for_window(p.pid(), 20);
+        ASSERT_NE(w, 0u) << p.err_so_far();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        auto said = [&](const std::string &what, std::string &path) {
+            return eventually(
+                [&] {
+                    const std::string &err = p.err_so_far();
+                    const size_t at = err.find(what);
+                    if (at == std::string::npos || err.find('\n', at) == std::string::npos) return false;
+                    path = err.substr(at + what.size(), err.find_first_of(" \n", at + what.size()) - at - what.size());
+                    return true;
+                },
+                10);
+        };
+        press(w, "F10");
+        std::string started, saved;
+        ASSERT_TRUE(said("vga: recording to ", started)) << p.err_so_far();
+        EXPECT_EQ(started.rfind(dir_ + "/tremolan-", 0), 0u) << started;
+        EXPECT_EQ(started.substr(started.size() - format.size() - 1), "." + format) << started;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        press(w, "F10");
+        ASSERT_TRUE(said("vga: recording saved to ", saved)) << p.err_so_far();
+        EXPECT_EQ(saved, started);
+        EXPECT_TRUE(p.running()) << "F10 is not a key for the program";
+        press(w, "space");
+        const RunResult r = p.finish(20);
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        const Media m = format == "gif" ? read_with_pillow(saved) : read_with_ffmpeg(saved);
+        ASSERT_EQ(m.error, "");
+        EXPECT_GT(m.frames.size(), 10u);
+        EXPECT_GT(m.total_s, 0.5);
+        EXPECT_LT(m.total_s, 5.0);
+        // Some red of the flame (the default palette's red, 170, 0, 0) is in
+        // the last frame.
+        const std::vector<uint8_t> &rgb = m.frames.back().rgb;
+        int red = 0;
+        for (size_t i = 0; i + 2 < rgb.size(); i += 3) red += rgb[i] > 140 && rgb[i + 1] < 40 && rgb[i + 2] < 40;
+        EXPECT_GT(red, 1000);
+    }
 }
 
 TEST_F(WindowXvfb, F12SavesTheCurrentPictureAsAnIndexedPngAndSaysWhere) {

@@ -13,6 +13,7 @@ void on_key(const SDL_KeyboardEvent &k, WindowState &s, WindowMailbox &mail) {
     case WindowKey::Break: mail.brk.store(true); break;   // the only place a break is noted
     case WindowKey::ToggleFullscreen: toggle_full_screen(s); break;
     case WindowKey::Screenshot: save_screenshot_of(s); break;
+    case WindowKey::ToggleRecording: mail.toggle_recording.store(true); break;   // recorded on the program's thread
     case WindowKey::Nothing: break;
     }
 }

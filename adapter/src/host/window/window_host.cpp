@@ -89,6 +89,7 @@ HostEvents WindowHost::take_events() {
     shared_->mail.keys.drain_into(e.keys);
     e.key = shared_->mail.key.exchange(false) || !e.keys.empty();
     e.brk = shared_->mail.brk.exchange(false);
+    e.toggle_recording = shared_->mail.toggle_recording.exchange(false);
     return e;
 }
 

@@ -100,6 +100,7 @@ WindowKey window_key(SDL_Keycode sym, SDL_Scancode scancode, Uint16 mod, bool re
     if (sym == SDLK_F11 || (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)))
         return repeat ? WindowKey::Nothing : WindowKey::ToggleFullscreen;
     if (sym == SDLK_F12) return repeat ? WindowKey::Nothing : WindowKey::Screenshot;
+    if (sym == SDLK_F10) return repeat ? WindowKey::Nothing : WindowKey::ToggleRecording;
     if (is_modifier_or_lock(sym) || (sym == SDLK_UNKNOWN && scancode == SDL_SCANCODE_UNKNOWN))
         return WindowKey::Nothing;
     return WindowKey::Keystroke;

@@ -1,5 +1,6 @@
 // What a key pressed in the window means. Most keys are a keystroke for the
-// program, as on the PC; a few belong to the host (full screen, screenshot);
+// program, as on the PC; a few belong to the host (full screen, screenshot,
+// recording);
 // Ctrl+C and Ctrl+Break are a break; and keys the PC keyboard does not turn
 // into a keystroke (a modifier alone, a lock key) mean nothing.
 #ifndef VGA_HOST_WINDOW_KEYS_H
@@ -15,6 +16,7 @@ enum class WindowKey {
     Break,              // Ctrl+C, Ctrl+Break
     ToggleFullscreen,   // F11, Alt+Enter
     Screenshot,         // F12
+    ToggleRecording,    // F10
 };
 
 // `repeat`: the key is held and this is the keyboard's auto-repeat. A held

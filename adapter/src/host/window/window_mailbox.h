@@ -25,6 +25,7 @@ struct WindowMailbox {
     KeyRing keys;                      // keystrokes, as the PC's keyboard BIOS codes them
     std::atomic<bool> key{false};      // a key press without a code: a close request
     std::atomic<bool> brk{false};      // Ctrl+C / Ctrl+Break, set by the key handling alone
+    std::atomic<bool> toggle_recording{false};   // F10: the adapter starts or stops one
     std::atomic<bool> lost{false};     // the display server has gone
     std::atomic<uint64_t> frames_drawn{0};
 };
