@@ -80,6 +80,13 @@ void record(const std::string &path, const Script &run, const RecordOptions &opt
     rec->finish(refresh_time(run.end_refresh));
 }
 
+std::string contents(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
 struct VideoCase {
     const char *ext;
     int scale;           // the whole-number enlargement the file holds
@@ -164,6 +171,7 @@ TEST(Recordings, GifFramesLastAtLeastTwoHundredthsAndShowTheLastPictureScanned) 
     const Media m = read_with_pillow(path);
     ASSERT_EQ(m.error, "");
     ASSERT_FALSE(m.frames.empty());
+    EXPECT_EQ(contents(path).substr(0, 6), "GIF89a");   // it has delays and a loop: 89a's
     EXPECT_LT(m.frames.size(), run.shown.size());
     const int64_t first_cs = (int64_t)centiseconds(refresh_time(run.shown.front().refresh));
     int64_t total_ms = 0;
@@ -230,13 +238,6 @@ TEST(Recordings, ARunWithNoFrameIsOneBlackFrameForTheRunsTime) {
             EXPECT_NEAR(m.total_s, 50 * kRefreshS, ext == "gif" ? 0.005 : kRefreshS / 2);
         }
     }
-}
-
-std::string contents(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 // Nothing but whole recordings at the name: the old file stays until the

@@ -27,13 +27,16 @@ TEST(Settings, DefaultsWhenNothingIsSet) {
     EXPECT_FALSE(s.key_after.has_value());
     EXPECT_FALSE(s.stats);
     EXPECT_FALSE(s.integer_scale);
+    EXPECT_FALSE(s.record_exact_rate);
+    EXPECT_EQ(s.record_format, "gif");
 }
 
 TEST(Settings, GoodValues) {
     Settings s;
     std::string error;
     ASSERT_TRUE(parse({{"VGA_DISPLAY", "none"}, {"VGA_CLOCK", "virtual"}, {"VGA_RECORD", "a.gif"},
-                       {"VGA_KEY_AFTER", "41"}, {"VGA_STATS", "1"}, {"VGA_SCALE", "integer"}},
+                       {"VGA_KEY_AFTER", "41"}, {"VGA_STATS", "1"}, {"VGA_SCALE", "integer"},
+                       {"VGA_RECORD_RATE", "exact"}, {"VGA_RECORD_FORMAT", "mp4"}},
                       s, error));
     EXPECT_EQ(s.display, "none");
     EXPECT_EQ(s.clock, ClockKind::Virtual);
@@ -41,6 +44,8 @@ TEST(Settings, GoodValues) {
     EXPECT_EQ(s.key_after, 41u);
     EXPECT_TRUE(s.stats);
     EXPECT_TRUE(s.integer_scale);
+    EXPECT_TRUE(s.record_exact_rate);
+    EXPECT_EQ(s.record_format, "mp4");
 }
 
 TEST(Settings, BadValuesAreOneClearLine) {
@@ -51,6 +56,7 @@ TEST(Settings, BadValuesAreOneClearLine) {
         {{{"VGA_KEY_AFTER", "99999999999999999999999"}}, "VGA_KEY_AFTER must be a number"},
         {{{"VGA_STATS", "yes"}}, "VGA_STATS must be 1 or 0"},
         {{{"VGA_SCALE", "smooth"}}, "VGA_SCALE must be 'sharp' or 'integer', not 'smooth'"},
+        {{{"VGA_RECORD_RATE", "fast"}}, "VGA_RECORD_RATE must be 'viewer' or 'exact', not 'fast'"},
     };
     for (const auto &[env, message] : cases) {
         Settings s;
