@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "device/dac.h"
+#include "support/far_pointer_note.h"
 #include "support/gif_frames.h"
 #include "support/run_program.h"
 
@@ -68,27 +69,9 @@ std::string compare_last_frame(const DosRun &r, const std::function<uint8_t(int,
     return wrong ? std::to_string(wrong) + " pixels differ, first " + first : "";
 }
 
-bool refused_far_pointer_mapping(const RunResult &r) {
-    return r.err.find("cannot also be mapped at 0xA0000000") != std::string::npos;
-}
-
-// What a program said on stderr, but for the adapter's note that this host
-// refuses the far-pointer address (AddressSanitizer's shadow is there): a
-// program that never writes there runs the same without it.
-std::string err_but_far_pointer_note(const RunResult &r) {
-    std::string out, line;
-    for (char c : r.err) {
-        line += c;
-        if (c != '\n') continue;
-        if (line.find("cannot also be mapped at 0xA0000000") == std::string::npos) out += line;
-        line.clear();
-    }
-    return out + line;
-}
-
 TEST(DosPrograms, TurboCBarsThroughFarPointersAndTheBios) {
     const DosRun r = run_dos_program(TC_BARS_PATH);
-    if (refused_far_pointer_mapping(r.result)) GTEST_SKIP() << "this host refuses the mapping: " << r.result.err;
+    if (has_far_pointer_note(r.result.err)) GTEST_SKIP() << "this host refuses the mapping: " << r.result.err;
     EXPECT_EQ(r.result.exit_code, 3) << r.result.err;   // int 0x21 AH=0x4C, AL=3
     EXPECT_EQ(r.result.err, "");
     // Pixel (60, 40) read back through the BIOS; the key taken by getch.
@@ -108,7 +91,7 @@ TEST(DosPrograms, TurboCBarsThroughFarPointersAndTheBios) {
 TEST(DosPrograms, WatcomRingsThroughTheFlatAddressAndOutp) {
     const DosRun r = run_dos_program(WATCOM_RINGS_PATH);
     EXPECT_EQ(r.result.exit_code, 0) << r.result.err;
-    EXPECT_EQ(err_but_far_pointer_note(r.result), "");
+    EXPECT_EQ(without_far_pointer_note(r.result.err), "");
     EXPECT_EQ(r.result.out, "rings in mode 13h\n");
 
     Palette pal = default_palette();
@@ -123,7 +106,7 @@ TEST(DosPrograms, WatcomRingsThroughTheFlatAddressAndOutp) {
 TEST(DosPrograms, DjgppChecksThroughNearAndFarPointersAndDpmi) {
     const DosRun r = run_dos_program(DJGPP_CHECKS_PATH);
     EXPECT_EQ(r.result.exit_code, 0) << r.result.err;
-    EXPECT_EQ(err_but_far_pointer_note(r.result), "");
+    EXPECT_EQ(without_far_pointer_note(r.result.err), "");
     EXPECT_EQ(r.result.out, "key 011B\n");   // VGA_KEY_AFTER's key is Escape, from int 0x16
 
     Palette pal = default_palette();
@@ -149,7 +132,7 @@ TEST(DosPrograms, AnUnservedBiosCallIsNamedByTheRunsFigures) {
 // next ones as many refreshes after each was read.
 TEST(DosPrograms, KeysKeepComingForAProgramThatReadsThem) {
     const DosRun r = run_dos_program(TC_BARS_PATH, {{"VGA_KEY_AFTER", "0"}});
-    if (refused_far_pointer_mapping(r.result)) GTEST_SKIP() << "this host refuses the mapping: " << r.result.err;
+    if (has_far_pointer_note(r.result.err)) GTEST_SKIP() << "this host refuses the mapping: " << r.result.err;
     EXPECT_EQ(r.result.exit_code, 3) << r.result.err;
     EXPECT_EQ(r.result.out, "pixel 22, key taken. Bars done");
 }

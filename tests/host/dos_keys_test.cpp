@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "host/terminal/tty_mode.h"
+#include "support/far_pointer_note.h"
 #include "support/pty_run.h"
 #include "support/run_program.h"
 #ifdef HAVE_X_SERVER_SUPPORT
@@ -60,7 +61,7 @@ TEST(DosKeys, GetchTakesEachKeyPressedInTheWindow) {
     const RunResult r = p.finish(20);
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(r.out, kKeysSeen);
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(without_far_pointer_note(r.err), "");
 }
 #endif
 
