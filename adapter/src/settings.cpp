@@ -61,6 +61,14 @@ bool parse_settings(const Getenv &getenv, Settings &out, std::string &error) {
             return false;
         }
     }
+    if (const char *v = getenv("VGA_TERMINAL_COLOURS"); v && *v) {
+        const std::string t = v;
+        if (t != "24bit" && t != "256" && t != "16") {
+            error = "VGA_TERMINAL_COLOURS must be 24bit, 256 or 16, not '" + t + "'";
+            return false;
+        }
+        s.terminal_colours = t;
+    }
     if (const char *v = getenv("VGA_SCALE"); v && *v) {
         const std::string t = v;
         if (t == "sharp") s.integer_scale = false;

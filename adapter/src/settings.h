@@ -17,6 +17,9 @@
 //   VGA_STATS      1: one line of figures on stderr at exit
 //   VGA_SCALE      sharp (default) | integer: how the window enlarges the
 //                  picture (the window reads it itself once it is checked)
+//   VGA_TERMINAL_COLOURS  24bit | 256 | 16: the terminal display's colours;
+//                  unset: what the terminal says of itself (the terminal
+//                  reads it itself once it is checked)
 #ifndef VGA_SETTINGS_H
 #define VGA_SETTINGS_H
 
@@ -38,6 +41,7 @@ struct Settings {
     std::optional<uint64_t> key_after;
     bool stats = false;
     bool integer_scale = false;        // VGA_SCALE=integer
+    std::string terminal_colours;      // VGA_TERMINAL_COLOURS: 24bit, 256, 16, or empty
 };
 
 using Getenv = std::function<const char *(const char *)>;

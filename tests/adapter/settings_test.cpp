@@ -46,6 +46,10 @@ TEST(Settings, GoodValues) {
     EXPECT_TRUE(s.integer_scale);
     EXPECT_TRUE(s.record_exact_rate);
     EXPECT_EQ(s.record_format, "mp4");
+    for (const char *colours : {"24bit", "256", "16"}) {
+        ASSERT_TRUE(parse({{"VGA_TERMINAL_COLOURS", colours}}, s, error)) << colours;
+        EXPECT_EQ(s.terminal_colours, colours);
+    }
 }
 
 TEST(Settings, BadValuesAreOneClearLine) {
@@ -57,6 +61,8 @@ TEST(Settings, BadValuesAreOneClearLine) {
         {{{"VGA_STATS", "yes"}}, "VGA_STATS must be 1 or 0"},
         {{{"VGA_SCALE", "smooth"}}, "VGA_SCALE must be 'sharp' or 'integer', not 'smooth'"},
         {{{"VGA_RECORD_RATE", "fast"}}, "VGA_RECORD_RATE must be 'viewer' or 'exact', not 'fast'"},
+        {{{"VGA_TERMINAL_COLOURS", "256color"}}, "VGA_TERMINAL_COLOURS must be 24bit, 256 or 16, not '256color'"},
+        {{{"VGA_TERMINAL_COLOURS", "8"}}, "VGA_TERMINAL_COLOURS must be 24bit, 256 or 16"},
     };
     for (const auto &[env, message] : cases) {
         Settings s;

@@ -22,6 +22,7 @@ std::map<std::string, std::string> terminal_env(std::map<std::string, std::strin
     more.emplace("DISPLAY", "");
     more.emplace("WAYLAND_DISPLAY", "");
     more.emplace("TERM", "xterm-256color");
+    more.emplace("COLORTERM", "truecolor");   // the colours exact, unless a test says otherwise
     return more;
 }
 

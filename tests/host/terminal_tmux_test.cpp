@@ -28,12 +28,14 @@ std::string slurp(const std::string &path) {
 bool exists(const std::string &path) { return access(path.c_str(), F_OK) == 0; }
 
 // A pane script: runs `program` on the terminal display (its pid in
-// $D/pid), then notes how it ended, the terminal's settings and the first
-// byte left in its input, and stays.
-std::string pane_script(const std::string &dir, const std::string &program) {
+// $D/pid) with `env` (NAME=VALUE words; 24-bit colour unless they say
+// otherwise), then notes how it ended, the terminal's settings and the
+// first byte left in its input, and stays.
+std::string pane_script(const std::string &dir, const std::string &program,
+                        const std::string &env = "COLORTERM=truecolor") {
     const std::string d = shell_quote(dir);
     return "ulimit -c 0; trap true INT; "
-           "VGA_DISPLAY=terminal DISPLAY= WAYLAND_DISPLAY= sh -c 'echo $$ > " + dir + "/pid; exec \"$0\"' " +
+           "VGA_DISPLAY=terminal DISPLAY= WAYLAND_DISPLAY= " + env + " sh -c 'echo $$ > " + dir + "/pid; exec \"$0\"' " +
            shell_quote(program) + " 2>" + d + "/err; echo $? > " + d + "/rc; stty -a > " + d + "/stty; " +
            "timeout --foreground 3 head -c 1 > " + d + "/key; touch " + d + "/done; exec sleep 600";
 }

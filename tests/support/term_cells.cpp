@@ -30,14 +30,23 @@ std::vector<int> numbers(const std::string &s) {
 
 // The colours of `params` applied to `pen`.
 void apply_sgr(TermCell &pen, const std::vector<int> &p) {
+    auto set = [&](bool fg, const Rgb &c, TermCell::Form form) {
+        if (fg) pen.fg = c, pen.fg_default = false, pen.fg_form = form;
+        else pen.bg = c, pen.bg_default = false, pen.bg_form = form;
+    };
     for (size_t i = 0; i < p.size(); i++) {
         if (p[i] == 0) {
             pen.fg_default = pen.bg_default = true;
         } else if ((p[i] == 38 || p[i] == 48) && i + 4 < p.size() && p[i + 1] == 2) {
-            const Rgb c{(uint8_t)p[i + 2], (uint8_t)p[i + 3], (uint8_t)p[i + 4]};
-            if (p[i] == 38) pen.fg = c, pen.fg_default = false;
-            else pen.bg = c, pen.bg_default = false;
+            set(p[i] == 38, Rgb{(uint8_t)p[i + 2], (uint8_t)p[i + 3], (uint8_t)p[i + 4]}, TermCell::Form::Direct);
             i += 4;
+        } else if ((p[i] == 38 || p[i] == 48) && i + 2 < p.size() && p[i + 1] == 5) {
+            set(p[i] == 38, xterm_palette(p[i + 2]), p[i + 2] < 16 ? TermCell::Form::Sixteen : TermCell::Form::Indexed);
+            i += 2;
+        } else if ((p[i] >= 30 && p[i] <= 37) || (p[i] >= 40 && p[i] <= 47)) {
+            set(p[i] < 40, xterm_palette(p[i] % 10), TermCell::Form::Sixteen);
+        } else if ((p[i] >= 90 && p[i] <= 97) || (p[i] >= 100 && p[i] <= 107)) {
+            set(p[i] < 100, xterm_palette(8 + p[i] % 10), TermCell::Form::Sixteen);
         } else if (p[i] == 39) {
             pen.fg_default = true;
         } else if (p[i] == 49) {
@@ -47,6 +56,22 @@ void apply_sgr(TermCell &pen, const std::vector<int> &p) {
 }
 
 }  // namespace
+
+Rgb xterm_palette(int n) {
+    // The first 16 as the VGA text colours (the Linux console's).
+    static const Rgb sixteen[16] = {{0, 0, 0},      {170, 0, 0},    {0, 170, 0},    {170, 85, 0},
+                                    {0, 0, 170},    {170, 0, 170},  {0, 170, 170},  {170, 170, 170},
+                                    {85, 85, 85},   {255, 85, 85},  {85, 255, 85},  {255, 255, 85},
+                                    {85, 85, 255},  {255, 85, 255}, {85, 255, 255}, {255, 255, 255}};
+    if (n < 16) return sixteen[n];
+    if (n >= 232) {
+        const uint8_t v = (uint8_t)(8 + 10 * (n - 232));
+        return Rgb{v, v, v};
+    }
+    static const uint8_t levels[6] = {0, 95, 135, 175, 215, 255};
+    const int i = n - 16;
+    return Rgb{levels[i / 36], levels[i / 6 % 6], levels[i % 6]};
+}
 
 Rgb TermCell::top() const { return glyph == kUpperHalf ? fg : bg; }
 Rgb TermCell::bottom() const { return bg; }

@@ -11,9 +11,14 @@
 #include "support/gif_frames.h"   // Rgb
 
 struct TermCell {
+    // How a colour was given: SGR 38;2 (24-bit), 38;5 (256 colours) or one
+    // of the 16-colour forms (30..37, 90..97 and their backgrounds).
+    enum class Form { Direct, Indexed, Sixteen };
+
     std::string glyph = " ";
     Rgb fg{0, 0, 0}, bg{0, 0, 0};
     bool fg_default = true, bg_default = true;
+    Form fg_form = Form::Direct, bg_form = Form::Direct;
 
     // The colours of the cell's upper and lower half as a person sees them.
     Rgb top() const;
@@ -45,6 +50,10 @@ private:
     std::vector<std::string> errors_;
     int glyphs_written_ = 0;
 };
+
+// The colour of a terminal's palette entry n: xterm's 6x6x6 cube and grey
+// ramp from 16 on, the VGA text colours below.
+Rgb xterm_palette(int n);
 
 // A pane captured with `tmux capture-pane -e -N -p`: one row per line.
 std::vector<std::vector<TermCell>> parse_captured_pane(const std::string &captured);

@@ -11,33 +11,31 @@ constexpr const char *kUpperHalfBlock = "\xE2\x96\x80";   // U+2580
 // What the encoder believes the terminal's cursor and pen to be.
 class Pen {
 public:
-    explicit Pen(std::string &out) : out_(out) {}
+    Pen(std::string &out, int row0, int col0) : out_(out), row0_(row0), col0_(col0) {}
 
     void move_to(int row, int col) {
         if (row == row_ && col == col_) return;
         char buf[32];
         if (row == row_ && col > col_ && col_ >= 0) std::snprintf(buf, sizeof buf, "\x1b[%dC", col - col_);
-        else std::snprintf(buf, sizeof buf, "\x1b[%d;%dH", row + 1, col + 1);
+        else std::snprintf(buf, sizeof buf, "\x1b[%d;%dH", row0_ + row + 1, col0_ + col + 1);
         out_ += buf;
         row_ = row;
         col_ = col;
     }
+
+    // The background the terminal was erased with.
+    void erased_to(TermColour bg) { bg_ = bg, have_bg_ = true; }
 
     void put(const Cell &c) {
         const bool one_colour = c.top == c.bottom;
         const bool fg_ok = one_colour || (have_fg_ && fg_ == c.top);
         const bool bg_ok = have_bg_ && bg_ == c.bottom;
         if (!fg_ok || !bg_ok) {
-            char buf[64];
-            int n = std::snprintf(buf, sizeof buf, "\x1b[");
-            if (!fg_ok)
-                n += std::snprintf(buf + n, sizeof buf - n, "38;2;%u;%u;%u%s", red_of(c.top), green_of(c.top),
-                                   blue_of(c.top), bg_ok ? "" : ";");
-            if (!bg_ok)
-                n += std::snprintf(buf + n, sizeof buf - n, "48;2;%u;%u;%u", red_of(c.bottom), green_of(c.bottom),
-                                   blue_of(c.bottom));
-            std::snprintf(buf + n, sizeof buf - n, "m");
-            out_ += buf;
+            out_ += "\x1b[";
+            if (!fg_ok) append_sgr_colour(out_, true, c.top);
+            if (!fg_ok && !bg_ok) out_ += ';';
+            if (!bg_ok) append_sgr_colour(out_, false, c.bottom);
+            out_ += 'm';
             if (!fg_ok) fg_ = c.top, have_fg_ = true;
             bg_ = c.bottom, have_bg_ = true;
         }
@@ -47,21 +45,44 @@ public:
 
 private:
     std::string &out_;
+    const int row0_, col0_;
     int row_ = -1, col_ = -1;
-    Rgb32 fg_ = 0, bg_ = 0;
+    TermColour fg_ = 0, bg_ = 0;
     bool have_fg_ = false, have_bg_ = false;
 };
 
 }  // namespace
 
-void encode_cells(const Cell *before, const Cell *after, int cols, int rows, std::string &out) {
+void append_sgr_colour(std::string &out, bool foreground, TermColour c) {
+    char buf[24];
+    if (!is_indexed(c))
+        std::snprintf(buf, sizeof buf, "%d;2;%u;%u;%u", foreground ? 38 : 48, red_of(c), green_of(c), blue_of(c));
+    else if (index_of(c) < 8)
+        std::snprintf(buf, sizeof buf, "%d", (foreground ? 30 : 40) + index_of(c));
+    else if (index_of(c) < 16)
+        std::snprintf(buf, sizeof buf, "%d", (foreground ? 90 : 100) + index_of(c) - 8);
+    else
+        std::snprintf(buf, sizeof buf, "%d;5;%u", foreground ? 38 : 48, index_of(c));
+    out += buf;
+}
+
+void encode_cells(const Cell *before, const Cell *after, const CellLayout &area, std::string &out,
+                  const TermColour *surround) {
     const size_t start = out.size();
     out += kSyncBegin;
     const size_t body = out.size();
-    Pen pen(out);
-    for (int r = 0; r < rows; r++) {
-        for (int c = 0; c < cols; c++) {
-            const size_t i = (size_t)r * cols + c;
+    Pen pen(out, area.area_row, area.area_col);
+    if (surround) {
+        // Erasing fills with the background colour (as xterm, tmux and the
+        // Linux console do).
+        out += "\x1b[";
+        append_sgr_colour(out, false, *surround);
+        out += "m\x1b[2J";
+        pen.erased_to(*surround);
+    }
+    for (int r = 0; r < area.rows; r++) {
+        for (int c = 0; c < area.cols; c++) {
+            const size_t i = (size_t)r * area.cols + c;
             if (before && before[i] == after[i]) continue;
             pen.move_to(r, c);
             pen.put(after[i]);
@@ -69,6 +90,13 @@ void encode_cells(const Cell *before, const Cell *after, int cols, int rows, std
     }
     if (out.size() == body) out.resize(start);
     else out += kSyncEnd;
+}
+
+void encode_cells(const Cell *before, const Cell *after, int cols, int rows, std::string &out) {
+    CellLayout area;
+    area.cols = area.term_cols = cols;
+    area.rows = area.term_rows = rows;
+    encode_cells(before, after, area, out);
 }
 
 }  // namespace vga

@@ -15,8 +15,12 @@ double half_cell_aspect(int cols, int rows, int xpixel, int ypixel) {
 
 CellLayout fit_picture(int cols, int rows, double aspect) {
     CellLayout l;
-    l.cols = cols > 0 ? cols : 80;
-    l.rows = rows > 0 ? rows : 24;
+    l.term_cols = cols > 0 ? cols : 80;
+    l.term_rows = rows > 0 ? rows : 24;
+    l.cols = std::min(l.term_cols, kMaxAreaCols);
+    l.rows = std::min(l.term_rows, kMaxAreaRows);
+    l.area_col = (l.term_cols - l.cols) / 2;
+    l.area_row = (l.term_rows - l.rows) / 2;
     const int half_rows = 2 * l.rows;
     // Width over height is 4:3 on the glass: width / (height * aspect) = 4/3.
     l.width = std::max(1, std::min(l.cols, (int)std::floor(half_rows * aspect * 4.0 / 3.0 + 1e-9)));

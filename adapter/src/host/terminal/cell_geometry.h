@@ -7,15 +7,30 @@
 // Half cells are square when a cell is twice as tall as it is wide, which
 // most terminal fonts come close to. When the terminal reports its size in
 // pixels too, the real cell shape is used instead.
+//
+// The cells the display works out and writes one by one (the cell area)
+// are never more than kMaxAreaCols x kMaxAreaRows, the picture's own 320
+// columns by 200 half rows doubled, whatever size the terminal reports: a
+// larger picture shows nothing more, and memory and work stay bounded. In a
+// larger terminal the area sits in the middle and the rest is erased to the
+// border colour in one go.
 #ifndef VGA_HOST_TERMINAL_CELL_GEOMETRY_H
 #define VGA_HOST_TERMINAL_CELL_GEOMETRY_H
 
 namespace vga {
 
+constexpr int kMaxAreaCols = 640;
+constexpr int kMaxAreaRows = 200;
+
 struct CellLayout {
-    int cols = 0, rows = 0;      // the whole terminal, in cells
-    int left = 0, width = 0;     // the picture's columns: [left, left + width)
-    int top = 0, height = 0;     // its half rows: [top, top + height); half row 2r is the top of row r
+    int cols = 0, rows = 0;          // the cell area, in cells
+    int left = 0, width = 0;         // the picture's columns in the area: [left, left + width)
+    int top = 0, height = 0;         // its half rows: [top, top + height); half row 2r is the top of row r
+    int term_cols = 0, term_rows = 0;    // the whole terminal
+    int area_col = 0, area_row = 0;      // the area's first cell in the terminal
+
+    // Cells of the terminal outside the area.
+    bool has_surround() const { return cols < term_cols || rows < term_rows; }
 };
 
 // How tall a half cell is for its width: 1 for square half cells.

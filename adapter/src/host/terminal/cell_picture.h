@@ -18,6 +18,9 @@
 
 namespace vga {
 
+// A cell's upper and lower colour: 24-bit as the cell picture makes it, a
+// TermColour (the same word, or a palette entry) once mapped for the
+// terminal.
 struct Cell {
     Rgb32 top, bottom;
     bool operator==(const Cell &o) const { return top == o.top && bottom == o.bottom; }
@@ -30,7 +33,8 @@ public:
 
     const CellLayout &layout() const { return layout_; }
 
-    // Fills `cells` (cols * rows of them, row after row) from `picture`.
+    // Fills `cells` (the layout's area: cols * rows of them, row after
+    // row) from `picture`.
     void compose(const Picture &picture, std::vector<Cell> &cells);
 
 private:

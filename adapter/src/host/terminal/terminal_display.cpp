@@ -1,5 +1,6 @@
-// The picture in the terminal the program runs in: 24-bit colour, two
-// pixels per cell, scaled to the terminal and following its size. While the
+// The picture in the terminal the program runs in: in as many colours as
+// the terminal has (terminal_colours.h), two pixels per cell, scaled to the
+// terminal and following its size, at the pace the terminal can take. While the
 // adapter is in mode 0x13 the picture has the terminal (alternate screen,
 // hidden cursor, raw input); in text mode, and on every way out, the
 // terminal is the user's again, as it was.
@@ -15,6 +16,7 @@
 
 #include "host/console_input.h"
 #include "host/display.h"
+#include "host/terminal/terminal_colours.h"
 #include "host/terminal/terminal_painter.h"
 #include "host/terminal/terminal_signals.h"
 #include "host/terminal/tty_mode.h"
@@ -32,15 +34,24 @@ std::string unsuitable() {
     return "";
 }
 
+// VGA_TERMINAL_COLOURS when set (the settings refused a bad value before
+// anything was shown), else what the terminal says of itself.
+ColourDepth terminal_colour_depth() {
+    ColourDepth depth;
+    if (const char *v = std::getenv("VGA_TERMINAL_COLOURS"); v && *v && parse_colour_depth(v, depth)) return depth;
+    return guess_colour_depth(std::getenv("COLORTERM"), std::getenv("TERM"));
+}
+
 class TerminalDisplay final : public Display {
 public:
+    explicit TerminalDisplay(ColourDepth depth) : depth_(depth) {}
     ~TerminalDisplay() override { leave_graphics(); }
 
     void enter_graphics() override {
         if (painter_) return;
         std::fflush(stdout);   // what the program printed before comes first
         if (!tty_.take()) return;
-        auto painter = std::make_unique<TerminalPainter>(tty_, STDOUT_FILENO);
+        auto painter = std::make_unique<TerminalPainter>(tty_, STDOUT_FILENO, depth_);
         catch_terminal_signals(painter->wake_fd());
         std::string error;
         if (!painter->start(error)) {
@@ -75,6 +86,7 @@ public:
     }
 
 private:
+    const ColourDepth depth_;
     TtyMode tty_{STDIN_FILENO, STDOUT_FILENO};
     std::unique_ptr<TerminalPainter> painter_;
     std::atomic<TerminalPainter *> live_painter_{nullptr};
@@ -85,7 +97,7 @@ private:
 std::unique_ptr<Display> open_terminal_display(std::string &why_not) {
     why_not = unsuitable();
     if (!why_not.empty()) return nullptr;
-    return std::make_unique<TerminalDisplay>();
+    return std::make_unique<TerminalDisplay>(terminal_colour_depth());
 }
 
 }  // namespace vga

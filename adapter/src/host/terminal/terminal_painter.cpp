@@ -5,15 +5,30 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 
 #include "host/terminal/cell_encoder.h"
 #include "host/terminal/terminal_signals.h"
+#include "os/monotonic.h"
 
 namespace vga {
 
-TerminalPainter::TerminalPainter(TtyMode &tty, int out_fd) : tty_(tty), out_fd_(out_fd) {}
+namespace {
+
+double now_s() { return monotonic_ns() * 1e-9; }
+
+// Frames go out in pieces this large, each timed: a piece that waited went
+// out at the terminal's own rate.
+constexpr size_t kPiece = 4096;
+constexpr double kPieceWaited = 0.0002;   // seconds; a piece that fits in the buffer takes microseconds
+
+}  // namespace
+
+TerminalPainter::TerminalPainter(TtyMode &tty, int out_fd, ColourDepth depth)
+    : tty_(tty), out_fd_(out_fd), colours_(depth) {}
 
 TerminalPainter::~TerminalPainter() { stop(); }
 
@@ -50,8 +65,11 @@ void TerminalPainter::hand_over(const Picture &picture) {
 void TerminalPainter::run() {
     relayout();
     for (;;) {
+        int timeout_ms = -1;
+        if (frame_waiting_)
+            timeout_ms = std::max(0, (int)std::ceil((pace_.next_frame_at() - now_s()) * 1000));
         pollfd p{wake_.read_fd(), POLLIN, 0};
-        if (::poll(&p, 1, -1) < 0 && errno != EINTR) break;
+        if (::poll(&p, 1, timeout_ms) < 0 && errno != EINTR) break;
         wake_.drain();
         if (quit_.load()) break;
 
@@ -70,6 +88,13 @@ void TerminalPainter::run() {
             relayout();
             everything = true;
         }
+        // Too soon for the terminal: the newest picture waits in the slot
+        // (newer ones replace it) until the pace allows.
+        if (!everything && now_s() < pace_.next_frame_at()) {
+            frame_waiting_ = true;
+            continue;
+        }
+        frame_waiting_ = false;
         const bool fresh = slot_.take(frame_);
         if (frame_ && (fresh || everything)) paint(everything);
     }
@@ -84,16 +109,39 @@ void TerminalPainter::relayout() {
 }
 
 void TerminalPainter::paint(bool everything) {
-    composer_->compose(frame_->picture(), next_);
+    const Picture picture = frame_->picture();
+    composer_->compose(picture, next_);
+    if (colours_.depth() != ColourDepth::Direct24)
+        for (Cell &c : next_) c = Cell{colours_.map(c.top), colours_.map(c.bottom)};
+    const uint8_t *b = picture.dac[picture.border];
+    const TermColour border = colours_.map(rgb32(widen6(b[0]), widen6(b[1]), widen6(b[2])));
     const CellLayout &l = composer_->layout();
+    // Outside the area the border is all there is: erased anew with the
+    // whole area when its colour changes.
+    const bool whole = everything || !shown_valid_ || (l.has_surround() && border != shown_border_);
     out_.clear();
-    encode_cells(everything || !shown_valid_ ? nullptr : shown_.data(), next_.data(), l.cols, l.rows, out_);
+    encode_cells(whole ? nullptr : shown_.data(), next_.data(), l, out_, whole && l.has_surround() ? &border : nullptr);
     if (!out_.empty() && !silenced_.load()) {
-        write_all(out_fd_, out_.data(), out_.size());
+        write_frame();
         frames_written_++;
     }
     std::swap(shown_, next_);
+    shown_border_ = border;
     shown_valid_ = true;
+}
+
+void TerminalPainter::write_frame() {
+    const double start = now_s();
+    size_t waited_bytes = 0;
+    double waited_s = 0;
+    for (size_t at = 0; at < out_.size() && !silenced_.load(); at += kPiece) {
+        const size_t n = std::min(kPiece, out_.size() - at);
+        const double t0 = now_s();
+        if (!write_all(out_fd_, out_.data() + at, n)) return;
+        const double took = now_s() - t0;
+        if (took >= kPieceWaited) waited_bytes += n, waited_s += took;
+    }
+    pace_.written(start, out_.size(), waited_bytes, waited_s);
 }
 
 // Ctrl+Z: the terminal back as it was, the process stopped the usual way,

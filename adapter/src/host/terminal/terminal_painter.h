@@ -1,9 +1,11 @@
 // The terminal's painter: a thread of its own that owns the terminal's
 // output while the picture is shown. It sleeps until woken by a new
-// picture, a signal's news or the call to stop; then it takes the newest
-// picture, works out the cells and writes those that changed. Writing can
-// take as long as the terminal likes: the program's thread only ever copies
-// its picture into the hand-over slot.
+// picture, a signal's news or the call to stop; then, when the terminal's
+// pace allows (terminal_pace.h), it takes the newest picture, works out the
+// cells in the terminal's colours and writes those that changed. Writing
+// can take as long as the terminal likes: the program's thread only ever
+// copies its picture into the hand-over slot. A still picture wakes it
+// for nothing.
 #ifndef VGA_HOST_TERMINAL_TERMINAL_PAINTER_H
 #define VGA_HOST_TERMINAL_TERMINAL_PAINTER_H
 
@@ -13,8 +15,10 @@
 #include <thread>
 #include <vector>
 
-#include "host/terminal/cell_picture.h"
 #include "host/latest_frame.h"
+#include "host/terminal/cell_picture.h"
+#include "host/terminal/terminal_colours.h"
+#include "host/terminal/terminal_pace.h"
 #include "host/terminal/tty_mode.h"
 #include "os/wake_pipe.h"
 
@@ -22,7 +26,7 @@ namespace vga {
 
 class TerminalPainter {
 public:
-    TerminalPainter(TtyMode &tty, int out_fd);
+    TerminalPainter(TtyMode &tty, int out_fd, ColourDepth depth);
     ~TerminalPainter();
     TerminalPainter(const TerminalPainter &) = delete;
     TerminalPainter &operator=(const TerminalPainter &) = delete;
@@ -46,6 +50,7 @@ private:
     void run();
     void relayout();
     void paint(bool everything);
+    void write_frame();
     void suspend();
 
     TtyMode &tty_;
@@ -60,7 +65,11 @@ private:
     // The painter's own, touched only on its thread.
     std::unique_ptr<FrameCopy> frame_;
     std::unique_ptr<CellPicture> composer_;
+    ColourMapper colours_;
+    TerminalPace pace_;
+    bool frame_waiting_ = false;   // woken for a frame the pace held back
     std::vector<Cell> shown_, next_;
+    TermColour shown_border_ = 0;
     bool shown_valid_ = false;
     std::string out_;
 };
