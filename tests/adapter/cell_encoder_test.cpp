@@ -99,4 +99,68 @@ TEST(CellEncoder, OneChangedCellIsAFewBytes) {
                        "\x1b[8C\xE2\x96\x80" + kSyncEnd);
 }
 
+// Each depth in its own escape forms, and what a terminal then shows.
+TEST(CellEncoder, EachColourDepthInItsOwnEscapeForms) {
+    const struct {
+        const char *what;
+        Cell cell;
+        const char *sgr;   // what sets the cell's colours
+        Rgb top, bottom;   // what the terminal then shows
+    } cases[] = {
+        {"24-bit", Cell{rgb32(255, 255, 85), rgb32(170, 0, 0)}, "38;2;255;255;85;48;2;170;0;0", {255, 255, 85}, {170, 0, 0}},
+        {"cube", Cell{kIndexed | 227, kIndexed | 124}, "38;5;227;48;5;124", {255, 255, 95}, {175, 0, 0}},
+        {"ramp", Cell{kIndexed | 232, kIndexed | 255}, "38;5;232;48;5;255", {8, 8, 8}, {238, 238, 238}},
+        {"16: bright on dark", Cell{kIndexed | 11, kIndexed | 1}, "93;41", {255, 255, 85}, {170, 0, 0}},
+        {"16: dark on bright", Cell{kIndexed | 4, kIndexed | 9}, "34;101", {0, 0, 170}, {255, 85, 85}},
+        {"16: black on white", Cell{kIndexed | 0, kIndexed | 15}, "30;107", {0, 0, 0}, {255, 255, 255}},
+    };
+    for (const auto &c : cases) {
+        std::string out;
+        encode_cells(nullptr, &c.cell, 1, 1, out);
+        EXPECT_EQ(out, std::string(kSyncBegin) + "\x1b[1;1H\x1b[" + c.sgr + "m\xE2\x96\x80" + kSyncEnd) << c.what;
+        TermScreen screen(1, 1);
+        screen.feed(out);
+        ASSERT_TRUE(screen.errors().empty()) << c.what << ": " << screen.errors().front();
+        EXPECT_EQ(screen.at(0, 0).top(), c.top) << c.what;
+        EXPECT_EQ(screen.at(0, 0).bottom(), c.bottom) << c.what;
+    }
+    // One colour: a space on that background, in the same forms.
+    const Cell flat{kIndexed | 2, kIndexed | 2};
+    std::string out;
+    encode_cells(nullptr, &flat, 1, 1, out);
+    EXPECT_EQ(out, std::string(kSyncBegin) + "\x1b[1;1H\x1b[42m " + kSyncEnd);
+}
+
+// A terminal larger than the cell area: the area in the middle, addressed
+// where it sits, and the rest erased to the border colour in one go.
+TEST(CellEncoder, AnAreaInALargerTerminalIsPaintedWhereItSitsOnTheBorderColour) {
+    std::mt19937 rng(3);
+    CellLayout area;
+    area.cols = 30, area.rows = 8;
+    area.term_cols = 50, area.term_rows = 14;
+    area.area_col = 10, area.area_row = 3;
+    const TermColour border = kIndexed | 21;
+    const std::vector<Cell> cells =
+        random_cells(rng, area.cols * area.rows, {kIndexed | 124, kIndexed | 227, rgb32(1, 2, 3), kIndexed | 3});
+    std::string out;
+    encode_cells(nullptr, cells.data(), area, out, &border);
+    TermScreen screen(area.term_cols, area.term_rows);
+    screen.at(0, 0).bg = Rgb{9, 9, 9};   // whatever was there before
+    screen.feed(out);
+    ASSERT_TRUE(screen.errors().empty()) << screen.errors().front();
+    EXPECT_EQ(screen.glyphs_written(), area.cols * area.rows);   // nothing but the area cell by cell
+    for (int r = 0; r < area.term_rows; r++)
+        for (int c = 0; c < area.term_cols; c++) {
+            const bool inside = r >= 3 && r < 11 && c >= 10 && c < 40;
+            if (!inside) {
+                ASSERT_EQ(screen.at(c, r).bottom(), xterm_palette(21)) << c << "," << r;
+                continue;
+            }
+            const Cell &want = cells[(size_t)(r - 3) * area.cols + (c - 10)];
+            auto shown = [](TermColour t) { return is_indexed(t) ? xterm_palette(index_of(t)) : as_rgb(t); };
+            ASSERT_EQ(screen.at(c, r).top(), shown(want.top)) << c << "," << r;
+            ASSERT_EQ(screen.at(c, r).bottom(), shown(want.bottom)) << c << "," << r;
+        }
+}
+
 }  // namespace

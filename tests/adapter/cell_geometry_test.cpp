@@ -63,4 +63,38 @@ TEST(CellGeometry, CellShapeFromTheTerminalsPixelSizeWhenItTellsIt) {
     EXPECT_EQ(tall.height, 60);
 }
 
+// Whatever size the terminal reports, the cells worked out are at most the
+// picture's own size doubled, in the middle of the terminal.
+TEST(CellGeometry, TheCellAreaIsBoundedAndCentredInAHugeTerminal) {
+    const struct {
+        int cols, rows;
+        int area_cols, area_rows, area_col, area_row;
+    } cases[] = {
+        {640, 200, 640, 200, 0, 0},            // the largest area: the whole terminal
+        {65535, 65535, 640, 200, 32447, 32667},
+        {1000, 100, 640, 100, 180, 0},
+        {300, 5000, 300, 200, 0, 2400},
+    };
+    for (const auto &c : cases) {
+        const CellLayout l = fit_picture(c.cols, c.rows, 1.0);
+        EXPECT_EQ(l.term_cols, c.cols);
+        EXPECT_EQ(l.term_rows, c.rows);
+        EXPECT_EQ(l.cols, c.area_cols) << c.cols << "x" << c.rows;
+        EXPECT_EQ(l.rows, c.area_rows) << c.cols << "x" << c.rows;
+        EXPECT_EQ(l.area_col, c.area_col) << c.cols << "x" << c.rows;
+        EXPECT_EQ(l.area_row, c.area_row) << c.cols << "x" << c.rows;
+        EXPECT_EQ(l.has_surround(), c.cols > 640 || c.rows > 200);
+        // The picture fitted into the area as into a terminal of its size.
+        const CellLayout alone = fit_picture(l.cols, l.rows, 1.0);
+        EXPECT_EQ(l.left, alone.left);
+        EXPECT_EQ(l.width, alone.width);
+        EXPECT_EQ(l.top, alone.top);
+        EXPECT_EQ(l.height, alone.height);
+    }
+    // 640x200 cells: 533 columns by all 400 half rows, the picture doubled.
+    const CellLayout largest = fit_picture(65535, 65535, 1.0);
+    EXPECT_EQ(largest.width, 533);
+    EXPECT_EQ(largest.height, 400);
+}
+
 }  // namespace

@@ -5,6 +5,12 @@
 
 #include <signal.h>
 
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <thread>
+
 #include "host/terminal/cell_encoder.h"
 #include "host/terminal/tty_mode.h"
 #include "support/pty_run.h"
@@ -34,6 +40,36 @@ TermScreen replay(const std::string &out, size_t from, size_t to, int cols, int 
     TermScreen screen(cols, rows);
     screen.feed(out.substr(from, to - from));
     return screen;
+}
+
+// The colour forms in the SGR sequences of `out`: "38;2" for 24-bit, "38;5"
+// for 256 colours, "16" for 30..37, 40..47, 90..97 and 100..107.
+std::set<std::string> colour_forms(const std::string &out) {
+    std::set<std::string> forms;
+    static const std::regex sgr("\x1b\\[([0-9;]*)m");
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), sgr); it != std::sregex_iterator(); ++it) {
+        std::vector<int> p;
+        std::stringstream list((*it)[1].str());
+        for (std::string n; std::getline(list, n, ';');) p.push_back(n.empty() ? 0 : std::stoi(n));
+        for (size_t i = 0; i < p.size(); i++) {
+            if ((p[i] == 38 || p[i] == 48) && i + 1 < p.size()) {
+                forms.insert(p[i + 1] == 2 ? "38;2" : "38;5");
+                i += p[i + 1] == 2 ? 4 : 2;
+            } else if ((p[i] >= 30 && p[i] <= 37) || (p[i] >= 40 && p[i] <= 47) || (p[i] >= 90 && p[i] <= 97) ||
+                       (p[i] >= 100 && p[i] <= 107)) {
+                forms.insert("16");
+            }
+        }
+    }
+    return forms;
+}
+
+// The terminal's peak memory, in kB.
+long peak_memory_kb(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
 }
 
 TEST(TerminalPty, TheDemoInTheTerminalThenAKeyGivesEverythingBackAndStaysUnread) {
@@ -235,6 +271,84 @@ TEST(TerminalPty, ClosingTheTerminalEndsTheProgramWithoutHanging) {
     run.hang_up();   // the terminal window is closed: SIGHUP, and writes fail
     ASSERT_TRUE(run.wait(10));
     EXPECT_EQ(run.signal(), SIGHUP);
+}
+
+// The colours the terminal says it has, or those VGA_TERMINAL_COLOURS
+// names, and no other kind.
+TEST(TerminalPty, ColoursInTheFormsTheTerminalHasOrTheSettingNames) {
+    const struct {
+        const char *term, *colorterm, *setting;
+        std::set<std::string> forms;
+    } cases[] = {
+        {"xterm-256color", "truecolor", "", {"38;2"}},
+        {"xterm-256color", "", "", {"38;5"}},
+        {"linux", "", "", {"16"}},
+        {"xterm-256color", "truecolor", "16", {"16"}},
+        {"linux", "", "24bit", {"38;2"}},
+        {"linux", "", "256", {"38;5"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.term) + " COLORTERM=" + c.colorterm + " VGA_TERMINAL_COLOURS=" + c.setting);
+        PtyRun run(TREMOLAN_PATH,
+                   terminal_env({{"TERM", c.term}, {"COLORTERM", c.colorterm}, {"VGA_TERMINAL_COLOURS", c.setting}}),
+                   100, 30);
+        ASSERT_TRUE(run.read_until([](const std::string &o) { return painted(o, 20); }, 20)) << run.err();
+        run.type("x");
+        ASSERT_TRUE(run.wait(10));
+        EXPECT_EQ(run.exit_code(), 0) << run.err();
+        const std::string &out = run.output();
+        const size_t given = out.rfind(kGiveScreen);
+        ASSERT_NE(given, std::string::npos);
+        EXPECT_EQ(colour_forms(out.substr(0, given)), c.forms);
+        EXPECT_TRUE(same_terminal_settings(run.settings_before(), run.settings_now()));
+    }
+}
+
+// A terminal that says it is 65535 cells square: the program works out no
+// more than the picture doubled, in the middle, and ends as usual.
+TEST(TerminalPty, AHugeTerminalCostsNoMoreThanAPictureDoubled) {
+    PtyRun run(TREMOLAN_PATH, terminal_env(), 65535, 65535);
+    ASSERT_TRUE(run.ok());
+    ASSERT_TRUE(run.read_until([](const std::string &o) { return painted(o, 30); }, 20)) << run.err();
+    const long peak = peak_memory_kb(run.pid());
+    ASSERT_GT(peak, 0);
+    EXPECT_LT(peak, 200 * 1024) << "kB at the peak";
+    run.type("x");
+    ASSERT_TRUE(run.wait(10)) << "the shut-down took too long";
+    EXPECT_EQ(run.exit_code(), 0) << run.err();
+    const std::string &out = run.output();
+    EXPECT_EQ(out.substr(out.rfind(kGiveScreen)), std::string(kGiveScreen) + kCredit);
+    // Every cell written inside the 640x200 area in the middle
+    // (32447 + 1 .. 32447 + 640, 32667 + 1 .. 32667 + 200), the rest erased
+    // to the border colour before.
+    static const std::regex cup("\x1b\\[([0-9]+);([0-9]+)H");
+    int moves = 0;
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), cup); it != std::sregex_iterator(); ++it, moves++) {
+        const int row = std::stoi((*it)[1].str()), col = std::stoi((*it)[2].str());
+        ASSERT_GE(row, 32668);
+        ASSERT_LE(row, 32867);
+        ASSERT_GE(col, 32448);
+        ASSERT_LE(col, 33087);
+    }
+    EXPECT_GT(moves, 30);
+    const size_t first = out.find(kSyncBegin);
+    ASSERT_NE(first, std::string::npos);
+    const std::string erase = std::string(kSyncBegin) + "\x1b[48;2;0;0;0m\x1b[2J";
+    EXPECT_EQ(out.compare(first, erase.size(), erase), 0) << out.substr(first, 40);
+}
+
+// A picture that does not change costs the terminal nothing.
+TEST(TerminalPty, AStillPictureWritesNothingMore) {
+    PtyRun run(EXIT_IN_GRAPHICS_PATH, terminal_env(), 80, 24);
+    ASSERT_TRUE(run.read_until([](const std::string &o) { return painted(o, 1); }, 20)) << run.err();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));   // the picture is drawn and shown
+    run.read_until([](const std::string &) { return false; }, 0.2);
+    const size_t settled = run.output().size();
+    run.read_until([](const std::string &) { return false; }, 1.0);
+    EXPECT_EQ(run.output().size(), settled) << "written while nothing changed";
+    run.type("x");
+    ASSERT_TRUE(run.wait(10));
+    EXPECT_EQ(run.exit_code(), 0);
 }
 
 }  // namespace

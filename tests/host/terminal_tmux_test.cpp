@@ -120,6 +120,63 @@ TEST_F(TerminalTmux, TheFlameInAPaneThenAKeyLeavesTheTerminalSaneWithTheCreditAn
     EXPECT_EQ(slurp(dir_ + "/key"), "x");   // left in the terminal's input for what came next
 }
 
+bool near(const Rgb &a, const Rgb &b, int tolerance) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+// A terminal of 256 or 16 colours, told so only by TERM: the pane holds no
+// 24-bit colour (and for 16 no 256-colour one either), and the flame is
+// still the demo's red and yellow rows, in the nearest colours there are.
+TEST_F(TerminalTmux, FewerColoursInTheTerminalsOwnFormsAndTheFlameStillRecognisable) {
+    const struct {
+        const char *term;
+        TermCell::Form form;
+        int tolerance;   // to the nearest colour the terminal has
+        std::vector<std::string> never;
+    } cases[] = {
+        {"xterm-256color", TermCell::Form::Indexed, 10, {";2;"}},
+        {"linux", TermCell::Form::Sixteen, 0, {";2;", ";5;"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.term);
+        const std::string dir = scratch_dir();
+        TmuxSession tmux(320, 120, pane_script(dir, TREMOLAN_PATH, std::string("COLORTERM= TERM=") + c.term));
+        ASSERT_TRUE(tmux.ok());
+        ASSERT_TRUE(eventually([&] { return picture_up(tmux); }, 20)) << slurp(dir + "/err");
+        std::this_thread::sleep_for(std::chrono::milliseconds(900));   // past the first sweep
+
+        const std::string captured = tmux.capture(true);
+        for (const std::string &form : c.never) EXPECT_EQ(captured.find(form), std::string::npos) << form;
+        const auto rows = parse_captured_pane(captured);
+        ASSERT_GE(rows.size(), 120u);
+        int red = 0, yellow = 0, checked = 0;
+        for (int r = 0; r < 120; r++)
+            for (int x : {0, 4, 100, 160, 250, 316, 319}) {
+                ASSERT_LT((size_t)x, rows[r].size()) << "row " << r;
+                const TermCell &cell = rows[r][x];
+                EXPECT_TRUE(cell.bg_form == c.form) << x << "," << r;
+                const int y = (4 * r + 3) * 200 / 480;   // the picture row in the cell's lower half
+                const Rgb shown = cell.bottom();
+                if (x < 4 || x > 316 || y < 119) {
+                    EXPECT_TRUE(near(shown, kBlack, c.tolerance)) << x << "," << y;
+                } else if (!near(shown, kGreen, c.tolerance)) {   // the climbing green row may be anywhere
+                    const Rgb want = y % 2 == 0 ? kYellow : kRed;
+                    EXPECT_TRUE(near(shown, want, c.tolerance))
+                        << x << "," << y << ": " << int(shown.r) << "," << int(shown.g) << "," << int(shown.b);
+                    (y % 2 == 0 ? yellow : red) += near(shown, want, c.tolerance);
+                }
+                checked++;
+            }
+        EXPECT_EQ(checked, 120 * 7);
+        EXPECT_GT(red, 100);
+        EXPECT_GT(yellow, 100);
+        tmux.send_keys({"x"});
+        ASSERT_TRUE(eventually([&] { return exists(dir + "/done"); }, 20));
+        EXPECT_EQ(slurp(dir + "/rc"), "0\n") << slurp(dir + "/err");
+        expect_sane(tmux, dir);
+    }
+}
+
 TEST_F(TerminalTmux, ThePictureFollowsThePanesSize) {
     TmuxSession tmux(320, 120, pane_script(dir_, TREMOLAN_PATH));
     ASSERT_TRUE(tmux.ok());

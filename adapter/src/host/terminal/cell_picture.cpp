@@ -124,7 +124,7 @@ void CellPicture::resample_row(const uint8_t *src, const uint16_t (*lin)[3], uin
 }
 
 // Down: one target row from the resampled rows it covers, back to sRGB.
-void CellPicture::resample_column_row(int y, Rgb32 *out) const {
+void CellPicture::resample_column_row(int y, Rgb32 *out, ColourMapper *colours) const {
     const LightTables &lt = light();
     const int w = layout_.width;
     for (int x = 0; x < w; x++) {
@@ -136,15 +136,16 @@ void CellPicture::resample_column_row(int y, Rgb32 *out) const {
             g += c[1] * wt;
             b += c[2] * wt;
         }
-        out[x] = rgb32(lt.srgb[std::min<uint32_t>(r >> 16, 65535)], lt.srgb[std::min<uint32_t>(g >> 16, 65535)],
-                       lt.srgb[std::min<uint32_t>(b >> 16, 65535)]);
+        const Rgb32 c = rgb32(lt.srgb[std::min<uint32_t>(r >> 16, 65535)], lt.srgb[std::min<uint32_t>(g >> 16, 65535)],
+                              lt.srgb[std::min<uint32_t>(b >> 16, 65535)]);
+        out[x] = colours ? colours->map(c) : c;
     }
 }
 
 // Only the rows that changed are resampled again: a program that redraws a
 // few lines a frame (the demo's three) costs a few rows' work, not the
 // whole picture's.
-void CellPicture::compose(const Picture &p, std::vector<Cell> &cells) {
+void CellPicture::compose(const Picture &p, std::vector<Cell> &cells, ColourMapper *colours) {
     const LightTables &lt = light();
     Rgb32 palette[256];
     palette_to_rgb32(p.dac, palette);
@@ -161,11 +162,11 @@ void CellPicture::compose(const Picture &p, std::vector<Cell> &cells) {
     for (int y = 0; y < h; y++) {
         bool touched = false;
         for (uint32_t t = down_.first[y]; t < down_.first[y + 1] && !touched; t++) touched = changed_[down_.taps[t].src];
-        if (touched) resample_column_row(y, &scaled_[(size_t)y * w]);
+        if (touched) resample_column_row(y, &scaled_[(size_t)y * w], colours);
     }
 
     // The terminal: border all round, the picture in its place.
-    const Rgb32 border = palette[p.border];
+    const Rgb32 border = colours ? colours->map(palette[p.border]) : palette[p.border];
     cells.assign((size_t)layout_.cols * layout_.rows, Cell{border, border});
     auto at = [&](int x, int half_row) -> Rgb32 {
         const int py = half_row - layout_.top, px = x - layout_.left;

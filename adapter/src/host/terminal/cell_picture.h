@@ -15,6 +15,7 @@
 
 #include "host/palette_rgb.h"
 #include "host/terminal/cell_geometry.h"
+#include "host/terminal/terminal_colours.h"
 
 namespace vga {
 
@@ -34,8 +35,10 @@ public:
     const CellLayout &layout() const { return layout_; }
 
     // Fills `cells` (the layout's area: cols * rows of them, row after
-    // row) from `picture`.
-    void compose(const Picture &picture, std::vector<Cell> &cells);
+    // row) from `picture`, in the terminal's colours when `colours` is
+    // given (else 24-bit). Only the rows that changed are mapped anew, so
+    // one mapper must serve every call.
+    void compose(const Picture &picture, std::vector<Cell> &cells, ColourMapper *colours = nullptr);
 
 private:
     // One source pixel's share of a target pixel, in 1/65536ths.
@@ -50,12 +53,12 @@ private:
     static Taps make_taps(int from, int to);
     void find_changed_rows(const Picture &p, const Rgb32 palette[256]);
     void resample_row(const uint8_t *src, const uint16_t (*lin)[3], uint16_t *out) const;
-    void resample_column_row(int y, Rgb32 *out) const;
+    void resample_column_row(int y, Rgb32 *out, ColourMapper *colours) const;
 
     CellLayout layout_;
     Taps across_, down_;
     std::vector<uint16_t> rows_;   // the picture's rows resampled across: kHeight x width x 3, linear light
-    std::vector<Rgb32> scaled_;    // the resampled picture: height x width
+    std::vector<Rgb32> scaled_;    // the resampled picture: height x width, in the terminal's colours
 
     // The last picture composed, to find the rows that changed.
     std::vector<uint8_t> last_pixels_;

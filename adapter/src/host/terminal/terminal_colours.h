@@ -7,9 +7,9 @@
 // each terminal chooses). An 8/16-colour terminal gets the nearest of its 16
 // (taken to be the VGA text colours: the Linux console's own, and the first
 // 16 entries of the adapter's default palette). "Nearest" is measured in
-// OKLab, where equal distances look about equally different, so a dim
-// colour keeps its hue rather than falling to the grey that is nearest in
-// raw RGB.
+// OKLab, where equal distances look about equally different: a muted
+// purple, brown or green keeps its hue where raw RGB distance would pick a
+// grey or an olive.
 #ifndef VGA_HOST_TERMINAL_TERMINAL_COLOURS_H
 #define VGA_HOST_TERMINAL_TERMINAL_COLOURS_H
 

@@ -110,9 +110,7 @@ void TerminalPainter::relayout() {
 
 void TerminalPainter::paint(bool everything) {
     const Picture picture = frame_->picture();
-    composer_->compose(picture, next_);
-    if (colours_.depth() != ColourDepth::Direct24)
-        for (Cell &c : next_) c = Cell{colours_.map(c.top), colours_.map(c.bottom)};
+    composer_->compose(picture, next_, &colours_);
     const uint8_t *b = picture.dac[picture.border];
     const TermColour border = colours_.map(rgb32(widen6(b[0]), widen6(b[1]), widen6(b[2])));
     const CellLayout &l = composer_->layout();
