@@ -74,10 +74,14 @@ Rgb32 terminal_palette_rgb(uint8_t n) {
 
 ColourMapper::ColourMapper(ColourDepth depth) : depth_(depth) {
     if (depth == ColourDepth::Direct24) return;
+    // With 16 colours, the nearest by lightness is often a grey far from
+    // the colour's hue (the demo's orange, a mix of its red and yellow rows,
+    // would be grey): there hue and saturation count double.
+    chroma_weight_ = depth == ColourDepth::Palette16 ? 2.0f : 1.0f;
     const int first = depth == ColourDepth::Palette256 ? 16 : 0, last = depth == ColourDepth::Palette256 ? 255 : 15;
     for (int n = first; n <= last; n++) {
         const Oklab lab = to_oklab(terminal_palette_rgb((uint8_t)n));
-        choices_.push_back(Lab{lab.l, lab.a, lab.b, (uint8_t)n});
+        choices_.push_back(Lab{lab.l, chroma_weight_ * lab.a, chroma_weight_ * lab.b, (uint8_t)n});
     }
     nearest_.assign(64 * 64 * 64, kUnknown);
 }
@@ -88,7 +92,7 @@ uint16_t ColourMapper::nearest_entry(uint32_t key) const {
     float best = 1e9f;
     uint16_t entry = 0;
     for (const Lab &k : choices_) {
-        const float dl = k.l - want.l, da = k.a - want.a, db = k.b - want.b;
+        const float dl = k.l - want.l, da = k.a - chroma_weight_ * want.a, db = k.b - chroma_weight_ * want.b;
         const float d = dl * dl + da * da + db * db;
         if (d < best) best = d, entry = k.entry;
     }

@@ -9,7 +9,7 @@
 // 16 entries of the adapter's default palette). "Nearest" is measured in
 // OKLab, where equal distances look about equally different: a muted
 // purple, brown or green keeps its hue where raw RGB distance would pick a
-// grey or an olive.
+// grey or an olive. With only 16 colours hue and saturation weigh double.
 #ifndef VGA_HOST_TERMINAL_TERMINAL_COLOURS_H
 #define VGA_HOST_TERMINAL_TERMINAL_COLOURS_H
 
@@ -63,6 +63,7 @@ private:
     uint16_t nearest_entry(uint32_t key) const;
 
     ColourDepth depth_;
+    float chroma_weight_ = 1;
     struct Lab {
         float l, a, b;
         uint8_t entry;
