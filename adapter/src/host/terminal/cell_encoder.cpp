@@ -1,6 +1,7 @@
 #include "host/terminal/cell_encoder.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace vga {
 
@@ -81,8 +82,11 @@ void encode_cells(const Cell *before, const Cell *after, const CellLayout &area,
         pen.erased_to(*surround);
     }
     for (int r = 0; r < area.rows; r++) {
+        const size_t row = (size_t)r * area.cols;
+        // Most rows of most frames are as they were: one compare each.
+        if (before && std::memcmp(before + row, after + row, area.cols * sizeof(Cell)) == 0) continue;
         for (int c = 0; c < area.cols; c++) {
-            const size_t i = (size_t)r * area.cols + c;
+            const size_t i = row + c;
             if (before && before[i] == after[i]) continue;
             pen.move_to(r, c);
             pen.put(after[i]);

@@ -23,10 +23,11 @@ namespace vga {
 // TermColour (the same word, or a palette entry) once mapped for the
 // terminal.
 struct Cell {
-    Rgb32 top, bottom;
+    Rgb32 top, bottom;   // nothing else: rows of cells compare as bytes
     bool operator==(const Cell &o) const { return top == o.top && bottom == o.bottom; }
     bool operator!=(const Cell &o) const { return !(*this == o); }
 };
+static_assert(sizeof(Cell) == 2 * sizeof(Rgb32), "a Cell has no padding");
 
 class CellPicture {
 public:
