@@ -6,7 +6,6 @@
 #include <signal.h>
 
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -42,15 +41,33 @@ TermScreen replay(const std::string &out, size_t from, size_t to, int cols, int 
     return screen;
 }
 
+// The control sequences ESC [ numbers final in `out` (not the private
+// ones, ESC [ ? ...): each final byte with its numbers.
+struct Csi {
+    char final;
+    std::vector<int> numbers;
+};
+std::vector<Csi> control_sequences(const std::string &out) {
+    std::vector<Csi> found;
+    for (size_t at = out.find("\x1b["); at != std::string::npos; at = out.find("\x1b[", at + 1)) {
+        size_t end = at + 2;
+        while (end < out.size() && ((out[end] >= '0' && out[end] <= '9') || out[end] == ';')) end++;
+        if (end >= out.size() || out[end] == '?') continue;
+        Csi csi{out[end], {}};
+        std::stringstream list(out.substr(at + 2, end - at - 2));
+        for (std::string n; std::getline(list, n, ';');) csi.numbers.push_back(n.empty() ? 0 : std::stoi(n));
+        found.push_back(csi);
+    }
+    return found;
+}
+
 // The colour forms in the SGR sequences of `out`: "38;2" for 24-bit, "38;5"
 // for 256 colours, "16" for 30..37, 40..47, 90..97 and 100..107.
 std::set<std::string> colour_forms(const std::string &out) {
     std::set<std::string> forms;
-    static const std::regex sgr("\x1b\\[([0-9;]*)m");
-    for (auto it = std::sregex_iterator(out.begin(), out.end(), sgr); it != std::sregex_iterator(); ++it) {
-        std::vector<int> p;
-        std::stringstream list((*it)[1].str());
-        for (std::string n; std::getline(list, n, ';');) p.push_back(n.empty() ? 0 : std::stoi(n));
+    for (const Csi &csi : control_sequences(out)) {
+        if (csi.final != 'm') continue;
+        const std::vector<int> &p = csi.numbers;
         for (size_t i = 0; i < p.size(); i++) {
             if ((p[i] == 38 || p[i] == 48) && i + 1 < p.size()) {
                 forms.insert(p[i + 1] == 2 ? "38;2" : "38;5");
@@ -321,10 +338,12 @@ TEST(TerminalPty, AHugeTerminalCostsNoMoreThanAPictureDoubled) {
     // Every cell written inside the 640x200 area in the middle
     // (32447 + 1 .. 32447 + 640, 32667 + 1 .. 32667 + 200), the rest erased
     // to the border colour before.
-    static const std::regex cup("\x1b\\[([0-9]+);([0-9]+)H");
     int moves = 0;
-    for (auto it = std::sregex_iterator(out.begin(), out.end(), cup); it != std::sregex_iterator(); ++it, moves++) {
-        const int row = std::stoi((*it)[1].str()), col = std::stoi((*it)[2].str());
+    for (const Csi &csi : control_sequences(out)) {
+        if (csi.final != 'H') continue;
+        ASSERT_EQ(csi.numbers.size(), 2u);
+        const int row = csi.numbers[0], col = csi.numbers[1];
+        moves++;
         ASSERT_GE(row, 32668);
         ASSERT_LE(row, 32867);
         ASSERT_GE(col, 32448);
