@@ -95,6 +95,34 @@ TEST(TremolanRecordingFaults, OneLineTheRunGoesOnAndNoPartialFileIsLeft) {
     EXPECT_GT(st.st_size, 2 * size_limit);
 }
 
+// Every other format the same way: a place that cannot be written, and a
+// file size limit met mid-run, are one line each; the run goes on to its
+// credit and no file is left.
+TEST(TremolanRecordingFaults, EveryFormatFailsWithOneLineAndTheRunGoesOn) {
+#ifndef VGA_HAVE_FFMPEG
+    GTEST_SKIP() << "built without FFmpeg's libraries";
+#endif
+    const std::string scratch = scratch_dir();
+    for (const std::string ext : {"mp4", "webm", "mkv", "png"}) {
+        for (const bool limited : {false, true}) {
+            const std::string path = scratch + (limited ? "/limited." : "/missing/rec.") + ext;
+            SCOPED_TRACE(path);
+            RunningProgram p(TREMOLAN_PATH, headless(path, 400), "", [&] {
+                if (!limited) return;
+                const rlimit limit{(rlim_t)20000, (rlim_t)20000};
+                setrlimit(RLIMIT_FSIZE, &limit);
+                signal(SIGXFSZ, SIG_IGN);
+            });
+            const RunResult r = p.finish(60);
+            EXPECT_EQ(r.exit_code, 0) << r.err;
+            EXPECT_EQ(r.out, kCredit);
+            const std::string why = limited ? "File too large" : "No such file or directory";
+            EXPECT_EQ(r.err, "vga: cannot record to " + path + ": " + why + "; the run goes on without a recording\n");
+            EXPECT_FALSE(exists(path));
+        }
+    }
+}
+
 // The credit is written at exit, after the adapter's shut-down has put the
 // host back and completed the recording; a reader that has gone away then
 // ends the process by SIGPIPE, as for any program, or (SIGPIPE ignored) the
