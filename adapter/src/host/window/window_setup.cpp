@@ -58,11 +58,14 @@ bool make_window(ScaleMode mode, ConnectionLost on_lost, WindowState &s, int &co
         s.presenter = std::move(gpu);
     } else {
         // A software renderer would do on the CPU, slowly, what the CPU
-        // path does directly: the window is made again without GL, and its
-        // surface is SDL's plain one (X11's shared memory), not a texture.
+        // path does directly: the window is made again without GL, and on
+        // X11 its surface is SDL's plain one (shared memory), not a texture.
+        // SDL's Wayland driver (2.26) has no plain surface: there the
+        // surface is SDL's own texture, copied to the window unscaled.
         gpu.reset();
         SDL_DestroyWindow(s.window);
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        const char *driver = SDL_GetCurrentVideoDriver();
+        if (driver && std::strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         s.window = new_window();
         if (!s.window) {
             error = std::string("cannot open a window: ") + SDL_GetError();
