@@ -4,25 +4,72 @@
 
 namespace vga {
 
-bool Monitor::same_as_last(const Picture &p) const {
-    return have_last_ && p.border == border_ && std::memcmp(p.dac, dac_, sizeof dac_) == 0 &&
-           std::memcmp(p.pixels, pixels_.data(), kPixels) == 0;
+namespace {
+
+bool same_palette(const Rgb6 *a, const Rgb6 *b) { return a == b || std::memcmp(a, b, 256 * sizeof(Rgb6)) == 0; }
+
+}  // namespace
+
+PictureChanges find_changes(const Picture &before, const Picture &now) {
+    // One palette for both (the usual case): compared once, not per row.
+    if (before.one_palette() && now.one_palette() && !same_palette(before.dac, now.dac))
+        return PictureChanges::everything();
+    const bool per_row = !before.one_palette() || !now.one_palette();
+    PictureChanges c;
+    for (int y = 0; y < kHeight; y++) {
+        if (per_row && !same_palette(before.palette(y), now.palette(y))) {
+            c.mark_row(y);
+            continue;
+        }
+        const uint8_t *a = before.pixels + y * kWidth, *b = now.pixels + y * kWidth;
+        if (std::memcmp(a, b, kWidth) == 0) continue;
+        int x0 = 0, x1 = kWidth;
+        while (a[x0] == b[x0]) x0++;
+        while (a[x1 - 1] == b[x1 - 1]) x1--;
+        c.mark(y, x0, x1);
+    }
+    return c;
+}
+
+bool border_changed(const Picture &before, const Picture &now) {
+    if (before.one_palette() && now.one_palette()) return before.border != now.border;
+    for (int y = 0; y < kHeight; y++)
+        if (before.border_of(y) != now.border_of(y)) return true;
+    return false;
 }
 
 void Monitor::refresh(const Picture &now, uint64_t t) {
-    if (key_recorder_ && key_recorder_fresh_) {
-        key_recorder_fresh_ = false;
-        if (same_as_last(now)) key_recorder_->frame(now, t);
+    PictureChanges changes = PictureChanges::everything();
+    bool same = false;
+    if (have_last_) {
+        const Picture last = last_.picture();
+        changes = find_changes(last, now);
+        same = !changes.any() && !border_changed(last, now);
     }
-    if (same_as_last(now)) return;
-    std::memcpy(pixels_.data(), now.pixels, kPixels);
-    std::memcpy(dac_, now.dac, sizeof dac_);
-    border_ = now.border;
+    // A recording that has just started takes this refresh whatever it
+    // holds, and all of it is new to it.
+    Recorder *fresh = key_recorder_ && key_recorder_fresh_ ? key_recorder_ : nullptr;
+    key_recorder_fresh_ = false;
+    if (same && !hand_over_next_) {
+        if (fresh) {
+            Picture whole = now;
+            whole.changes = nullptr;
+            fresh->frame(whole, t);
+        }
+        return;
+    }
+    hand_over_next_ = false;
+    last_.assign(now);
     have_last_ = true;
     presented_++;
-    if (display_) display_->show(now);
-    if (recorder_) recorder_->frame(now, t);
-    if (key_recorder_) key_recorder_->frame(now, t);
+    Picture handed = now;
+    handed.changes = &changes;
+    if (display_) display_->show(handed);
+    if (recorder_) recorder_->frame(handed, t);
+    if (key_recorder_) {
+        if (fresh) handed.changes = nullptr;
+        key_recorder_->frame(handed, t);
+    }
 }
 
 }  // namespace vga

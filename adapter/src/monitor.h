@@ -1,13 +1,16 @@
-// The monitor end of the adapter: at each refresh it scans video memory and
-// the DAC as they are at that moment, and hands a changed picture to the host
-// display and the recorder.
+// The monitor end of the adapter, and the one place that finds what changed
+// on the screen. At each refresh it scans video memory, the DAC and the
+// border as they are at that moment; a picture that differs from the last
+// one handed over goes to the host display and the recorders, with the rows
+// (and the columns in each) that changed since the last picture each of
+// them was given.
 #ifndef VGA_MONITOR_H
 #define VGA_MONITOR_H
 
-#include <array>
 #include <cstdint>
 
 #include "host/display.h"
+#include "host/picture.h"
 #include "record/recorder.h"
 
 namespace vga {
@@ -17,11 +20,13 @@ public:
     Monitor(Display *display, Recorder *recorder) : display_(display), recorder_(recorder) {}
 
     void refresh(const Picture &now, uint64_t t);
-    // The next refresh is shown whatever it holds (a mode was just entered).
-    void forget() { have_last_ = false; }
+    // The next refresh is handed over whatever it holds (a mode was just
+    // entered); its changes are still those since the last one handed over.
+    void forget() { hand_over_next_ = true; }
     void detach() { display_ = nullptr; recorder_ = nullptr; key_recorder_ = nullptr; }
     // The recording started from the window (null: none). It is given the
-    // next refresh whatever it holds, so it starts with the picture shown.
+    // next refresh whatever it holds, so it starts with the picture shown,
+    // all of it changed for it.
     void set_key_recorder(Recorder *recorder) {
         key_recorder_ = recorder;
         key_recorder_fresh_ = true;
@@ -30,18 +35,23 @@ public:
     uint64_t frames_presented() const { return presented_; }
 
 private:
-    bool same_as_last(const Picture &p) const;
-
     Display *display_;
     Recorder *recorder_;
     Recorder *key_recorder_ = nullptr;
     bool key_recorder_fresh_ = false;
     bool have_last_ = false;
-    std::array<uint8_t, kPixels> pixels_{};
-    uint8_t dac_[256][3] = {};
-    uint8_t border_ = 0;
+    bool hand_over_next_ = false;
+    FrameCopy last_;    // the picture last handed over
     uint64_t presented_ = 0;
 };
+
+// What differs between `before` and `now`, row by row: a row whose palette
+// changed counts as changed whole; otherwise the columns from its first
+// changed pixel to its last.
+PictureChanges find_changes(const Picture &before, const Picture &now);
+
+// True when some row's border differs.
+bool border_changed(const Picture &before, const Picture &now);
 
 }  // namespace vga
 

@@ -1,6 +1,7 @@
 // The cost of presenting one refresh, against SDL's own conversion of an
 // 8-bit paletted surface to 32 bits, measured in the same run:
-//   - what the program's thread pays for either display: the hand-over copy;
+//   - what the program's thread pays: finding what changed (the monitor,
+//     once for every consumer) and the hand-over copy;
 //   - the window thread's palette lookup into the streaming texture (SDL's
 //     dummy video driver with its software renderer: no screen needed), and
 //     a whole draw with the sharp scaling done in software;
@@ -21,6 +22,7 @@
 #include "host/palette_rgb.h"
 #include "host/terminal/cell_encoder.h"
 #include "host/terminal/cell_picture.h"
+#include "monitor.h"
 #ifdef VGA_HAVE_WINDOW
 #include <SDL.h>
 
@@ -119,6 +121,19 @@ void BM_hand_over(benchmark::State &state) {
     state.SetLabel("vs BM_sdl_blit_8_to_32");
 }
 BENCHMARK(BM_hand_over);
+
+// What the monitor pays at every refresh whose picture it hands over: the
+// rows (and columns) changed since the last one, for every consumer at once.
+void BM_find_changes(benchmark::State &state) {
+    const std::vector<uint8_t> before = demo_after(44), now = demo_after(45);
+    const Picture a{before.data(), kDefaultPalette, 0}, b{now.data(), kDefaultPalette, 0};
+    for (auto _ : state) {
+        PictureChanges c = find_changes(a, b);
+        benchmark::DoNotOptimize(c);
+    }
+    state.SetLabel("vs BM_sdl_blit_8_to_32");
+}
+BENCHMARK(BM_find_changes);
 
 #ifdef VGA_HAVE_WINDOW
 // The baseline for the CPU scaler: as many bytes as one output frame of
@@ -236,13 +251,22 @@ void BM_terminal_cells_and_bytes(benchmark::State &state) {
     const int cols = (int)state.range(0), rows = (int)state.range(1);
     std::vector<std::vector<uint8_t>> sweep;
     for (int f = 41; f <= 80; f++) sweep.push_back(demo_after(f));
+    // What the monitor hands over with each: the rows changed since the one
+    // before (found on the program's thread, not the painter's).
+    std::vector<PictureChanges> changes;
+    for (size_t i = 0; i < sweep.size(); i++) {
+        const std::vector<uint8_t> &before = sweep[(i + sweep.size() - 1) % sweep.size()];
+        changes.push_back(find_changes(Picture{before.data(), kDefaultPalette, 0}, Picture{sweep[i].data(), kDefaultPalette, 0}));
+    }
     CellPicture composer(fit_picture(cols, rows, 1.0));
     std::vector<Cell> shown, next;
     composer.compose(Picture{sweep.back().data(), kDefaultPalette, 0}, shown);
     std::string out;
     size_t bytes = 0, frames = 0;
     for (auto _ : state) {
-        composer.compose(Picture{sweep[frames % sweep.size()].data(), kDefaultPalette, 0}, next);
+        Picture p{sweep[frames % sweep.size()].data(), kDefaultPalette, 0};
+        p.changes = &changes[frames % sweep.size()];
+        composer.compose(p, next);
         out.clear();
         encode_cells(shown.data(), next.data(), cols, rows, out);
         bytes += out.size();

@@ -120,4 +120,33 @@ TEST(CellPicture, TheBorderColourThroughTheDacFillsAroundThePicture) {
     }
 }
 
+// The cell picture does no change finding of its own: after its first
+// picture it works again only on the rows the monitor says changed.
+TEST(CellPicture, AfterTheFirstPictureOnlyTheRowsSaidToHaveChangedAreComposedAgain) {
+    std::vector<uint8_t> pixels(kPixels, 1);
+    CellPicture cp(fit_picture(320, 100, 1.0));   // one picture row to a half row, near enough
+    std::vector<Cell> cells;
+    PictureChanges none;
+    Picture p{pixels.data(), kDefaultPalette, 0};
+    p.changes = &none;
+    cp.compose(p, cells);   // the first: every row, whatever it is told
+    const Cell blue = cells[(size_t)50 * 320 + 160];
+    EXPECT_EQ(blue.top, default_colour(1));
+
+    std::fill(pixels.begin(), pixels.end(), 4);
+    cp.compose(p, cells);   // told nothing changed: nothing is looked at again
+    EXPECT_EQ(cells[(size_t)50 * 320 + 160], blue);
+
+    PictureChanges one;
+    one.mark_row(100);
+    p.changes = &one;
+    cp.compose(p, cells);
+    int red_rows = 0;
+    for (int r = 0; r < 100; r++) red_rows += cells[(size_t)r * 320 + 160].top == default_colour(4) ||
+                                              cells[(size_t)r * 320 + 160].bottom == default_colour(4);
+    EXPECT_GE(red_rows, 1);
+    EXPECT_LE(red_rows, 2);   // the cells around picture row 100, no others
+    EXPECT_EQ(cells[(size_t)10 * 320 + 160], blue);
+}
+
 }  // namespace

@@ -89,6 +89,40 @@ TEST(GifRecorder, FullDeviceIsReportedOnce) {
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 
+// A frame carries only the rectangle around what the monitor said changed;
+// the same picture again is a 1x1 frame that keeps the timing.
+TEST(GifRecorder, EachFrameCarriesTheRectangleOfItsChanges) {
+    const std::string path = scratch_dir() + "/rects.gif";
+    Scene s;
+    s.dac[1][0] = 63;
+    {
+        auto rec = make_gif_recorder(path);
+        Picture p = s.picture();
+        rec->frame(p, refresh_time(1));   // the first: whole (changes unknown)
+        PictureChanges c;
+        s.pixels[30 * kWidth + 40] = 1;
+        s.pixels[35 * kWidth + 10] = 1;
+        c.mark(30, 40, 41);
+        c.mark(35, 10, 11);
+        p.changes = &c;
+        rec->frame(p, refresh_time(2));
+        PictureChanges none;
+        p.changes = &none;
+        rec->frame(p, refresh_time(3));
+        rec->finish(refresh_time(4));
+    }
+    std::string error;
+    const std::vector<GifFrame> frames = read_gif_frames(path, error);
+    ASSERT_EQ(frames.size(), 3u) << error;
+    EXPECT_EQ((std::array<int, 4>{frames[0].left, frames[0].top, frames[0].width, frames[0].height}),
+              (std::array<int, 4>{0, 0, kWidth, kHeight}));
+    EXPECT_EQ((std::array<int, 4>{frames[1].left, frames[1].top, frames[1].width, frames[1].height}),
+              (std::array<int, 4>{10, 30, 31, 6}));
+    EXPECT_EQ(frames[2].width * frames[2].height, 1);
+    EXPECT_EQ(frames[1].index[30 * kWidth + 40], 1);
+    EXPECT_EQ(frames[2].index[35 * kWidth + 10], 1);
+}
+
 // A fade and back: frames with tables of their own, then the first palette
 // again, which the file's global table carries. (Under the sanitizers this
 // also shows that no frame's table is left behind unfreed.)

@@ -29,6 +29,7 @@ std::vector<GifFrame> read_gif_frames(const std::string &path, std::string &erro
         GraphicsControlBlock gcb{};
         if (DGifSavedExtensionToGCB(gif, i, &gcb) == GIF_OK) f.delay_cs = gcb.DelayTime;
         const GifImageDesc &d = img.ImageDesc;
+        f.left = d.Left, f.top = d.Top, f.width = d.Width, f.height = d.Height;
         for (int y = 0; y < d.Height; y++)
             for (int x = 0; x < d.Width; x++) {
                 const uint8_t v = img.RasterBits[y * d.Width + x];

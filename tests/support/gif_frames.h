@@ -17,6 +17,7 @@ struct GifFrame {
     std::vector<uint8_t> index;     // the palette index shown at each pixel
     std::array<Rgb, 256> palette;   // the table this frame was drawn with
     int delay_cs = 0;
+    int left = 0, top = 0, width = 0, height = 0;   // the rectangle the frame itself carries
 };
 
 // Empty with `error` set when the file cannot be read as a GIF.

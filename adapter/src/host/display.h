@@ -37,7 +37,8 @@ public:
     virtual void enter_graphics() {}
     virtual void leave_graphics() {}
 
-    // A refresh whose picture differs from the last one shown.
+    // A refresh whose picture differs from the last one shown, with the
+    // rows that changed since then (picture.changes; all of them when null).
     virtual void show(const Picture &picture) = 0;
 
     // Gathers host events; called at every refresh and key poll.

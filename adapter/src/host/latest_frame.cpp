@@ -1,16 +1,15 @@
 #include "host/latest_frame.h"
 
-#include <cstring>
-
 namespace vga {
 
 bool LatestFrame::put(const Picture &p) {
     std::lock_guard<std::mutex> lock(mutex_);
-    std::memcpy(pending_->pixels.data(), p.pixels, kPixels);
-    std::memcpy(pending_->dac, p.dac, sizeof pending_->dac);
-    pending_->border = p.border;
     const bool was_empty = !full_;
-    if (!was_empty) dropped_++;
+    if (was_empty) pending_->assign(p);
+    else {
+        pending_->replace(p);
+        dropped_++;
+    }
     full_ = true;
     return was_empty;
 }

@@ -2,11 +2,13 @@
 // thread: one slot that always holds the newest picture. Handing over
 // copies the picture and never waits for that thread; a picture it
 // had no time for is replaced by the next one (dropped), so a slow host
-// shows fewer frames but never holds the program back.
+// shows fewer frames but never holds the program back. The changes of a
+// dropped picture are kept with the one that replaced it, so what the
+// display's thread takes says what changed since the picture it took
+// before.
 #ifndef VGA_HOST_LATEST_FRAME_H
 #define VGA_HOST_LATEST_FRAME_H
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -14,14 +16,6 @@
 #include "host/picture.h"
 
 namespace vga {
-
-struct FrameCopy {
-    std::array<uint8_t, kPixels> pixels{};
-    uint8_t dac[256][3] = {};
-    uint8_t border = 0;
-
-    Picture picture() const { return Picture{pixels.data(), dac, border}; }
-};
 
 class LatestFrame {
 public:

@@ -20,9 +20,10 @@ constexpr uint8_t blue_of(Rgb32 c) { return (uint8_t)c; }
 // All 256 DAC entries, each component widened from 6 to 8 bits.
 void palette_to_rgb32(const uint8_t (*dac)[3], Rgb32 out[256]);
 
-// One picture's pixels through `palette`, row after row into `dst`, whose
-// rows are `dst_pitch` bytes apart (a locked texture's pitch).
-void pixels_to_rgb32(const uint8_t *pixels, const Rgb32 palette[256], void *dst, int dst_pitch);
+// `rows` rows of a picture's pixels (all of them by default) through
+// `palette`, row after row into `dst`, whose rows are `dst_pitch` bytes
+// apart (a locked texture's pitch).
+void pixels_to_rgb32(const uint8_t *pixels, const Rgb32 palette[256], void *dst, int dst_pitch, int rows = kHeight);
 
 }  // namespace vga
 

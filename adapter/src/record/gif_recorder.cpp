@@ -11,8 +11,9 @@
 // the frames.
 //
 // A frame is written once its end is known, and one frame is held back so
-// that a step that shows the same picture again lengthens it. Frames whose
-// palette equals the previous one carry only the rectangle that changed.
+// that a step that shows the same picture again lengthens it. A frame
+// carries only the rectangle around the changes the monitor found since the
+// frame written before (a new palette changes every row: a whole frame).
 #include <gif_lib.h>
 
 #include <algorithm>
@@ -35,14 +36,32 @@ constexpr uint64_t kLongestDelay = 65535;
 struct Shot {
     std::array<uint8_t, kPixels> pixels{};
     std::array<GifColorType, 256> colours{};
+    // What changed since the shot before it (the one shown before this
+    // step); all of it for a shot with none before.
+    PictureChanges changes = PictureChanges::everything();
 
-    void take(const Picture &p) {
+    // A picture for this shot. `replacing`: the shot already held one that
+    // no frame showed, whose changes count too.
+    void take(const Picture &p, bool replacing) {
         for (int i = 0; i < 256; i++)
             colours[i] = GifColorType{widen6(p.dac[i][0]), widen6(p.dac[i][1]), widen6(p.dac[i][2])};
         std::memcpy(pixels.data(), p.pixels, kPixels);
+        const PictureChanges these = p.changes ? *p.changes : PictureChanges::everything();
+        if (replacing) changes.merge(these);
+        else changes = these;
     }
     bool same_colours(const Shot &o) const { return std::memcmp(colours.data(), o.colours.data(), sizeof colours) == 0; }
-    bool operator==(const Shot &o) const { return same_colours(o) && pixels == o.pixels; }
+    // The same picture as `before`, the shot before it: only the rows its
+    // changes name can differ (a picture that changed and changed back).
+    bool same_as(const Shot &before) const {
+        if (!changes.any()) return true;
+        if (!same_colours(before)) return false;
+        for (int y = changes.first_row(); y <= changes.last_row(); y++)
+            if (changes.row(y).changed() &&
+                std::memcmp(&pixels[(size_t)y * kWidth], &before.pixels[(size_t)y * kWidth], kWidth) != 0)
+                return false;
+        return true;
+    }
 };
 
 struct Rect {
@@ -85,7 +104,8 @@ public:
             step_ = next;
             steps_++;
         }
-        pending_.take(p);
+        pending_.take(p, pending_waiting_);
+        pending_waiting_ = true;
     }
 
     void pause(uint64_t t) override {
@@ -148,7 +168,8 @@ private:
 
     // The pending picture is shown from `start` to `end` (hundredths).
     void emit(uint64_t start, uint64_t end) {
-        if (holding_ && held_end_ == start && held_ == pending_) {
+        pending_waiting_ = false;
+        if (holding_ && held_end_ == start && pending_.same_as(held_)) {
             held_end_ = end;
             return;
         }
@@ -178,17 +199,21 @@ private:
                check(EGifPutExtensionBlock(gif_, sizeof loop, loop)) && check(EGifPutExtensionTrailer(gif_));
     }
 
+    // The rectangle around what changed since the frame last written. The
+    // monitor names the rows and columns; pictures this recording dropped
+    // (two in one step) may have changed some back, so within those only
+    // the pixels that differ from the last frame count.
     Rect changed_rect() const {
         if (!written_ || !held_.same_colours(shown_)) return {0, 0, kWidth, kHeight};
+        const PictureChanges &c = since_written_;
         Rect r{kWidth, kHeight, 0, 0};
-        for (int y = 0; y < kHeight; y++) {
+        for (int y = c.first_row(); y <= c.last_row(); y++) {
             const uint8_t *a = held_.pixels.data() + y * kWidth;
             const uint8_t *b = shown_.pixels.data() + y * kWidth;
-            if (std::memcmp(a, b, kWidth) == 0) continue;
-            int x0 = 0, x1 = kWidth;
-            while (a[x0] == b[x0]) x0++;
-            while (a[x1 - 1] == b[x1 - 1]) x1--;
-            r = {std::min(r.x0, x0), std::min(r.y0, y), std::max(r.x1, x1), std::max(r.y1, y + 1)};
+            int x0 = c.row(y).x0, x1 = c.row(y).x1;
+            while (x0 < x1 && a[x0] == b[x0]) x0++;
+            while (x1 > x0 && a[x1 - 1] == b[x1 - 1]) x1--;
+            if (x1 > x0) r = {std::min(r.x0, x0), std::min(r.y0, y), std::max(r.x1, x1), std::max(r.y1, y + 1)};
         }
         if (r.empty()) r = {0, 0, 1, 1};   // same picture: a 1x1 frame keeps the timing
         return r;
@@ -197,6 +222,7 @@ private:
     // A frame of no time is left out, unless it would be the file's only one.
     void write_held(bool even_if_empty) {
         holding_ = false;
+        since_written_.merge(held_.changes);
         uint64_t cs = held_end_ - held_start_;
         if (cs == 0 && !even_if_empty) return;
         if (!started_ && !start(held_)) return;
@@ -231,7 +257,9 @@ private:
         if (!ok) return false;
         for (int y = r.y0; y < r.y1; y++)
             if (!check(EGifPutLine(gif_, held_.pixels.data() + y * kWidth + r.x0, r.x1 - r.x0))) return false;
-        shown_ = held_;
+        shown_.pixels = held_.pixels;
+        shown_.colours = held_.colours;
+        since_written_ = PictureChanges{};
         written_ = true;
         return true;
     }
@@ -247,7 +275,9 @@ private:
     uint64_t steps_ = 0;      // steps since the picture was last paused
     bool holding_ = false;    // held_ waits to be written
     uint64_t held_start_ = 0, held_end_ = 0;
+    bool pending_waiting_ = false;   // pending_ holds a picture no step has shown yet
     Shot pending_, held_, shown_;
+    PictureChanges since_written_;   // between shown_ and held_
     std::array<GifColorType, 256> global_{};
 };
 

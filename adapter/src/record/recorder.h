@@ -18,7 +18,11 @@ namespace vga {
 class Recorder {
 public:
     virtual ~Recorder() = default;
-    // A changed picture, first shown at emulated time `t` (in dots).
+    // A changed picture, first shown at emulated time `t` (in dots), with
+    // what changed since the picture given before (all of it when
+    // `picture.changes` is null). A format whose frames have one palette
+    // records a picture whose rows have palettes of their own with
+    // `picture.dac`.
     virtual void frame(const Picture &picture, uint64_t t) = 0;
     // The last picture stopped being shown at `t` (mode left): the time
     // until the next frame is not part of the recording.

@@ -92,19 +92,7 @@ CellPicture::CellPicture(const CellLayout &layout)
       across_(make_taps(kWidth, layout.width)),
       down_(make_taps(kHeight, layout.height)),
       rows_((size_t)kHeight * layout.width * 3),
-      scaled_((size_t)layout.width * layout.height),
-      last_pixels_(kPixels) {}
-
-// Which picture rows differ from the last picture composed. A new palette
-// changes them all.
-void CellPicture::find_changed_rows(const Picture &p, const Rgb32 palette[256]) {
-    const bool all = !have_last_ || std::memcmp(palette, last_palette_, sizeof last_palette_) != 0;
-    for (int y = 0; y < kHeight; y++)
-        changed_[y] = all || std::memcmp(p.pixels + y * kWidth, &last_pixels_[(size_t)y * kWidth], kWidth) != 0;
-    std::memcpy(last_pixels_.data(), p.pixels, kPixels);
-    std::memcpy(last_palette_, palette, sizeof last_palette_);
-    have_last_ = true;
-}
+      scaled_((size_t)layout.width * layout.height) {}
 
 // Across: a changed picture row to `width` pixels, in linear light.
 void CellPicture::resample_row(const uint8_t *src, const uint16_t (*lin)[3], uint16_t *out) const {
@@ -142,23 +130,34 @@ void CellPicture::resample_column_row(int y, Rgb32 *out, ColourMapper *colours) 
     }
 }
 
-// Only the rows that changed are resampled again: a program that redraws a
-// few lines a frame (the demo's three) costs a few rows' work, not the
-// whole picture's.
+// Only the rows that changed since the last picture are resampled again
+// (all of them for the first): a program that redraws a few lines a frame
+// (the demo's three) costs a few rows' work, not the whole picture's.
 void CellPicture::compose(const Picture &p, std::vector<Cell> &cells, ColourMapper *colours) {
     const LightTables &lt = light();
-    Rgb32 palette[256];
-    palette_to_rgb32(p.dac, palette);
+    // Each row through its own palette in linear light; rows that share a
+    // palette (all of them, as a rule) share the table.
+    const Rgb6 *lin_of = nullptr;
     uint16_t lin[256][3];
-    for (int i = 0; i < 256; i++) {
-        lin[i][0] = lt.linear[red_of(palette[i])];
-        lin[i][1] = lt.linear[green_of(palette[i])];
-        lin[i][2] = lt.linear[blue_of(palette[i])];
-    }
-    find_changed_rows(p, palette);
+    auto use_palette = [&](const Rgb6 *dac) {
+        if (dac == lin_of) return;
+        Rgb32 rgb[256];
+        palette_to_rgb32(dac, rgb);
+        for (int i = 0; i < 256; i++) {
+            lin[i][0] = lt.linear[red_of(rgb[i])];
+            lin[i][1] = lt.linear[green_of(rgb[i])];
+            lin[i][2] = lt.linear[blue_of(rgb[i])];
+        }
+        lin_of = dac;
+    };
     const int w = layout_.width, h = layout_.height;
-    for (int y = 0; y < kHeight; y++)
-        if (changed_[y]) resample_row(p.pixels + y * kWidth, lin, &rows_[(size_t)y * w * 3]);
+    for (int y = 0; y < kHeight; y++) {
+        changed_[y] = !composed_ || p.row_changed(y);
+        if (!changed_[y]) continue;
+        use_palette(p.palette(y));
+        resample_row(p.pixels + y * kWidth, lin, &rows_[(size_t)y * w * 3]);
+    }
+    composed_ = true;
     for (int y = 0; y < h; y++) {
         bool touched = false;
         for (uint32_t t = down_.first[y]; t < down_.first[y + 1] && !touched; t++) touched = changed_[down_.taps[t].src];
@@ -166,7 +165,9 @@ void CellPicture::compose(const Picture &p, std::vector<Cell> &cells, ColourMapp
     }
 
     // The terminal: border all round, the picture in its place.
-    const Rgb32 border = colours ? colours->map(palette[p.border]) : palette[p.border];
+    const Rgb6 &b = p.dac[p.border];
+    const Rgb32 border_rgb = rgb32(widen6(b[0]), widen6(b[1]), widen6(b[2]));
+    const Rgb32 border = colours ? colours->map(border_rgb) : border_rgb;
     cells.assign((size_t)layout_.cols * layout_.rows, Cell{border, border});
     auto at = [&](int x, int half_row) -> Rgb32 {
         const int py = half_row - layout_.top, px = x - layout_.left;

@@ -37,7 +37,8 @@ public:
 
     // Fills `cells` (the layout's area: cols * rows of them, row after
     // row) from `picture`, in the terminal's colours when `colours` is
-    // given (else 24-bit). Only the rows that changed are mapped anew, so
+    // given (else 24-bit). After the first picture only the rows it says
+    // changed since the picture composed before are worked on again, so
     // one mapper must serve every call.
     void compose(const Picture &picture, std::vector<Cell> &cells, ColourMapper *colours = nullptr);
 
@@ -52,7 +53,6 @@ private:
         std::vector<Tap> taps;
     };
     static Taps make_taps(int from, int to);
-    void find_changed_rows(const Picture &p, const Rgb32 palette[256]);
     void resample_row(const uint8_t *src, const uint16_t (*lin)[3], uint16_t *out) const;
     void resample_column_row(int y, Rgb32 *out, ColourMapper *colours) const;
 
@@ -61,11 +61,8 @@ private:
     std::vector<uint16_t> rows_;   // the picture's rows resampled across: kHeight x width x 3, linear light
     std::vector<Rgb32> scaled_;    // the resampled picture: height x width, in the terminal's colours
 
-    // The last picture composed, to find the rows that changed.
-    std::vector<uint8_t> last_pixels_;
-    Rgb32 last_palette_[256] = {};
-    bool have_last_ = false;
-    bool changed_[kHeight] = {};
+    bool composed_ = false;        // a picture was composed: rows_ holds it
+    bool changed_[kHeight] = {};   // the rows the picture being composed changed
 };
 
 }  // namespace vga

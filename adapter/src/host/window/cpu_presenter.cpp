@@ -17,28 +17,24 @@ std::string CpuPresenter::describe() const {
     return std::string("on the CPU (") + (mode_ == ScaleMode::Integer ? "integer" : "sharp") + " scaling)";
 }
 
+// The rows the picture says changed are looked up through the palette
+// again; a new palette changes every row. A new border colour (its index,
+// or the palette's entry for it) repaints the whole surface at the next
+// draw.
 void CpuPresenter::upload(const Picture &p) {
     Rgb32 palette[256];
-    const bool same_colours = have_picture_ && std::memcmp(dac_, p.dac, sizeof dac_) == 0 && border_index_ == p.border;
-    if (!same_colours) {
-        std::memcpy(dac_, p.dac, sizeof dac_);
-        border_index_ = p.border;
-        whole_ = true;
+    palette_to_rgb32(p.dac, palette);
+    const Rgb32 border = palette[p.border];
+    if (!have_picture_ || border != border_) whole_ = true;
+    border_ = border;
+    const bool all = !have_picture_ || !p.changes;
+    const int first = all ? 0 : p.changes->first_row(), last = all ? kHeight - 1 : p.changes->last_row();
+    for (int y = first; y <= last; y++) {
+        if (!all && !p.row_changed(y)) continue;
+        const uint8_t *src = p.pixels + (size_t)y * kWidth;
+        Rgb32 *out = &rgb_[(size_t)y * kWidth];
+        for (int x = 0; x < kWidth; x++) out[x] = palette[src[x]];
     }
-    palette_to_rgb32(dac_, palette);
-    border_ = palette[border_index_];
-    int first = kHeight, last = -1;
-    for (int y = 0; y < kHeight; y++) {
-        const size_t at = (size_t)y * kWidth;
-        if (!whole_ && std::memcmp(&pixels_[at], p.pixels + at, kWidth) == 0) continue;
-        std::memcpy(&pixels_[at], p.pixels + at, kWidth);
-        first = std::min(first, y);
-        last = y;
-    }
-    if (whole_) pixels_to_rgb32(pixels_.data(), palette, rgb_.data(), kWidth * 4);
-    else if (last >= first)
-        for (int y = first; y <= last; y++)
-            for (int x = 0; x < kWidth; x++) rgb_[(size_t)y * kWidth + x] = palette[pixels_[(size_t)y * kWidth + x]];
     first_ = std::min(first_, first);
     last_ = std::max(last_, last);
     have_picture_ = true;

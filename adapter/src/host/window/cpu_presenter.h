@@ -1,8 +1,7 @@
 // The CPU path: the picture scaled on the CPU (cpu_scaler.h) straight into
 // the window's own surface (SDL_GetWindowSurface, which X11 serves from
-// shared memory), and only what changed sent on: the rows of a picture
-// that changed in some rows, the whole surface after a resize, an expose,
-// a new palette or border.
+// shared memory), and only what changed sent on: the rows the picture says
+// changed, the whole surface after a resize, an expose or a new border.
 #ifndef VGA_HOST_WINDOW_CPU_PRESENTER_H
 #define VGA_HOST_WINDOW_CPU_PRESENTER_H
 
@@ -37,9 +36,6 @@ private:
     ScaleMode mode_;
     CpuScaler scaler_;
     std::array<Rgb32, kPixels> rgb_{};      // the picture through its palette
-    std::array<uint8_t, kPixels> pixels_{}; // the picture last uploaded
-    uint8_t dac_[256][3] = {};
-    uint8_t border_index_ = 0;
     Rgb32 border_ = 0;
     bool have_picture_ = false;
     bool whole_ = true;                      // redraw everything at the next draw

@@ -71,22 +71,28 @@ bool GpuPresenter::recreate_textures() {
 
 void GpuPresenter::on_render_event(const SDL_Event &e) {
     if (e.type == SDL_RENDER_TARGETS_RESET) prescaled_stale_ = true;
-    if (e.type == SDL_RENDER_DEVICE_RESET && recreate_textures() && last_) upload(last_->picture());
+    if (e.type == SDL_RENDER_DEVICE_RESET && recreate_textures() && last_) {
+        Picture whole = last_->picture();   // the new texture holds nothing yet
+        whole.changes = nullptr;
+        upload(whole);
+    }
 }
 
+// Only the band of rows that changed goes into the texture (all of it
+// after a new texture, or a new palette, which changes every row).
 void GpuPresenter::upload(const Picture &p) {
     if (!last_) last_ = std::make_unique<FrameCopy>();
-    if (p.pixels != last_->pixels.data()) {
-        std::memcpy(last_->pixels.data(), p.pixels, kPixels);
-        std::memcpy(last_->dac, p.dac, sizeof last_->dac);
-        last_->border = p.border;
-    }
+    if (p.pixels != last_->pixels.data()) last_->assign(p);
+    const bool whole = !have_picture_ || !p.changes;
+    const int first = whole ? 0 : p.changes->first_row(), last = whole ? kHeight - 1 : p.changes->last_row();
     palette_to_rgb32(p.dac, palette_);
     border_ = palette_[p.border];
+    if (last < first) return;   // the border alone
+    const SDL_Rect band{0, first, kWidth, last - first + 1};
     void *texels;
     int pitch;
-    if (SDL_LockTexture(picture_, nullptr, &texels, &pitch) != 0) return;
-    pixels_to_rgb32(p.pixels, palette_, texels, pitch);
+    if (SDL_LockTexture(picture_, &band, &texels, &pitch) != 0) return;
+    pixels_to_rgb32(p.pixels + first * kWidth, palette_, texels, pitch, band.h);
     SDL_UnlockTexture(picture_);
     have_picture_ = true;
     prescaled_stale_ = true;
