@@ -1,0 +1,117 @@
+// The window's two ways of drawing, on SDL's dummy video driver (no
+// screen): after the first picture each takes again only the rows the
+// monitor says changed, and what it shows is the picture.
+#ifdef VGA_HAVE_WINDOW
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "device/dac.h"
+#include "host/window/cpu_presenter.h"
+#include "host/window/gpu_presenter.h"
+#include "host/window/window_geometry.h"
+
+namespace {
+
+using namespace vga;
+
+constexpr int kW = 656, kH = 496;   // the framed picture at twice its size
+
+struct DummyWindow {
+    SDL_Window *window = nullptr;
+    DummyWindow() {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+            window = SDL_CreateWindow("test", 0, 0, kW, kH, SDL_WINDOW_HIDDEN);
+    }
+    ~DummyWindow() {
+        if (window) SDL_DestroyWindow(window);
+        SDL_Quit();
+    }
+    // The colour shown at the middle of picture pixel (x, y).
+    Rgb32 shown(int x, int y) const {
+        SDL_Surface *s = SDL_GetWindowSurface(window);
+        const Rect r = picture_rect(Size{s->w, s->h});
+        const int sx = r.x + (int)((x + 0.5) * r.w / kWidth), sy = r.y + (int)((y + 0.5) * r.h / kHeight);
+        uint32_t v;
+        std::memcpy(&v, static_cast<const uint8_t *>(s->pixels) + (size_t)sy * s->pitch + (size_t)sx * 4, 4);
+        uint8_t red, green, blue;
+        SDL_GetRGB(v, s->format, &red, &green, &blue);
+        return rgb32(red, green, blue);
+    }
+};
+
+Rgb32 colour(uint8_t index) {
+    return rgb32(widen6(kDefaultPalette[index][0]), widen6(kDefaultPalette[index][1]), widen6(kDefaultPalette[index][2]));
+}
+
+void fill_rows(std::vector<uint8_t> &pixels, int from, int to, uint8_t c) {
+    std::fill(pixels.begin() + from * kWidth, pixels.begin() + to * kWidth, c);
+}
+
+using MakePresenter = std::function<std::unique_ptr<Presenter>(SDL_Window *, std::string &)>;
+
+void check_presenter(const MakePresenter &make) {
+    DummyWindow w;
+    ASSERT_NE(w.window, nullptr) << SDL_GetError();
+    std::string error;
+    std::unique_ptr<Presenter> p = make(w.window, error);
+    ASSERT_NE(p, nullptr) << error;
+
+    std::vector<uint8_t> pixels(kPixels, 1);
+    Picture pic{pixels.data(), kDefaultPalette, 0};
+    PictureChanges none;
+    pic.changes = &none;
+    p->upload(pic);   // the first: whole, whatever it is told
+    p->draw();
+    EXPECT_EQ(w.shown(160, 100), colour(1));
+
+    fill_rows(pixels, 40, 60, 4);
+    fill_rows(pixels, 140, 160, 2);
+    PictureChanges band;
+    for (int y = 40; y < 60; y++) band.mark_row(y);
+    pic.changes = &band;   // rows 140..159 changed too, but it is not told so
+    p->upload(pic);
+    p->draw();
+    EXPECT_EQ(w.shown(160, 50), colour(4));
+    EXPECT_EQ(w.shown(10, 45), colour(4));
+    EXPECT_EQ(w.shown(160, 20), colour(1));
+    EXPECT_EQ(w.shown(160, 150), colour(1));   // taken on trust: not looked at again
+
+    PictureChanges later;
+    for (int y = 140; y < 160; y++) later.mark(y, 0, kWidth);
+    pic.changes = &later;
+    p->upload(pic);
+    p->draw();
+    EXPECT_EQ(w.shown(160, 150), colour(2));
+    EXPECT_EQ(w.shown(160, 50), colour(4));
+
+    pic.changes = nullptr;   // not known: all of it
+    fill_rows(pixels, 0, kHeight, 14);
+    p->upload(pic);
+    p->draw();
+    EXPECT_EQ(w.shown(160, 50), colour(14));
+    EXPECT_EQ(w.shown(300, 190), colour(14));
+}
+
+TEST(Presenter, TheCpuPathTakesTheRowsItIsToldChanged) {
+    check_presenter([](SDL_Window *w, std::string &e) -> std::unique_ptr<Presenter> {
+        return CpuPresenter::create(w, ScaleMode::Sharp, e);
+    });
+}
+
+TEST(Presenter, TheGpuPathTakesTheRowsItIsToldChanged) {
+    check_presenter([](SDL_Window *w, std::string &e) -> std::unique_ptr<Presenter> {
+        return GpuPresenter::create(w, ScaleMode::Sharp, e);
+    });
+}
+
+}  // namespace
+#endif
