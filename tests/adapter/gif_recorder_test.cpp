@@ -89,14 +89,16 @@ TEST(GifRecorder, FullDeviceIsReportedOnce) {
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 
+std::array<int, 4> rect_of(const GifFrame &f) { return {f.left, f.top, f.width, f.height}; }
+
 // A frame carries only the rectangle around what the monitor said changed;
-// the same picture again is a 1x1 frame that keeps the timing.
+// the same picture again lengthens the frame before.
 TEST(GifRecorder, EachFrameCarriesTheRectangleOfItsChanges) {
     const std::string path = scratch_dir() + "/rects.gif";
     Scene s;
     s.dac[1][0] = 63;
     {
-        auto rec = make_gif_recorder(path);
+        auto rec = open_gif_recorder(path, kExact);
         Picture p = s.picture();
         rec->frame(p, refresh_time(1));   // the first: whole (changes unknown)
         PictureChanges c;
@@ -113,14 +115,43 @@ TEST(GifRecorder, EachFrameCarriesTheRectangleOfItsChanges) {
     }
     std::string error;
     const std::vector<GifFrame> frames = read_gif_frames(path, error);
-    ASSERT_EQ(frames.size(), 3u) << error;
-    EXPECT_EQ((std::array<int, 4>{frames[0].left, frames[0].top, frames[0].width, frames[0].height}),
-              (std::array<int, 4>{0, 0, kWidth, kHeight}));
-    EXPECT_EQ((std::array<int, 4>{frames[1].left, frames[1].top, frames[1].width, frames[1].height}),
-              (std::array<int, 4>{10, 30, 31, 6}));
-    EXPECT_EQ(frames[2].width * frames[2].height, 1);
+    ASSERT_EQ(frames.size(), 2u) << error;
+    EXPECT_EQ(rect_of(frames[0]), (std::array<int, 4>{0, 0, kWidth, kHeight}));
+    EXPECT_EQ(rect_of(frames[1]), (std::array<int, 4>{10, 30, 31, 6}));
+    EXPECT_EQ(frames[1].delay_cs, (int)(centiseconds(refresh_time(4)) - centiseconds(refresh_time(2))));
     EXPECT_EQ(frames[1].index[30 * kWidth + 40], 1);
-    EXPECT_EQ(frames[2].index[35 * kWidth + 10], 1);
+}
+
+// At the default rate two refreshes can fall in one 2-hundredth step; the
+// step shows the newer. What the older changed and the newer changed back
+// is no part of the frame.
+TEST(GifRecorder, APictureDroppedInAStepLeavesOnlyWhatReallyChanged) {
+    const std::string path = scratch_dir() + "/dropped.gif";
+    Scene s;
+    s.dac[1][0] = 63;
+    {
+        auto rec = open_gif_recorder(path, RecordOptions{});
+        Picture p = s.picture();
+        rec->frame(p, refresh_time(1));   // 1 cs
+        PictureChanges first, second;
+        s.pixels[50 * kWidth + 5] = 1;
+        first.mark(50, 5, 6);
+        p.changes = &first;
+        rec->frame(p, refresh_time(2));   // 3 cs: a new step
+        s.pixels[50 * kWidth + 5] = 0;    // changed back...
+        s.pixels[60 * kWidth + 7] = 1;    // ...and something else
+        second.mark(50, 5, 6);
+        second.mark(60, 7, 8);
+        p.changes = &second;
+        rec->frame(p, refresh_time(3));   // 4 cs: the same step, shown instead
+        rec->finish(refresh_time(4));
+    }
+    std::string error;
+    const std::vector<GifFrame> frames = read_gif_frames(path, error);
+    ASSERT_EQ(frames.size(), 2u) << error;
+    EXPECT_EQ(rect_of(frames[1]), (std::array<int, 4>{7, 60, 1, 1}));
+    EXPECT_EQ(frames[1].index[60 * kWidth + 7], 1);
+    EXPECT_EQ(frames[1].index[50 * kWidth + 5], 0);
 }
 
 // A fade and back: frames with tables of their own, then the first palette

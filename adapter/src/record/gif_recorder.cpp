@@ -115,7 +115,10 @@ public:
         // showing the newer picture.
         if (!exact_ && end - step_ < kStepCs && steps_ > 1 && holding_ && held_end_ == step_) {
             held_end_ -= kStepCs;
-            if (held_end_ == held_start_) holding_ = false;
+            if (held_end_ == held_start_) {
+                holding_ = false;   // never shown: what it changed goes with the next
+                since_written_.merge(held_.changes);
+            }
             step_ -= kStepCs;
         }
         emit(step_, end);
