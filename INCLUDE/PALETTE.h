@@ -30,6 +30,18 @@
 //   WaitVR: busy-waits on port 0x3DA until the next retrace begins.
 //   FadeOut/FadeIn: 63 retraces. FadeTo/FadeToCol: 126 retraces.
 //   RPalLeft/RPalRight: one retrace. GreyPal: one GetPal.
+//
+// Usage (with VGALIB's loader and Flip, and kbhit from <conio.h>)
+//   uint8_t picture[768], grey[768];
+//   GetPcx("picture.pcx", screen, picture, 0);   // its palette, 0..63
+//   DelPal(0);                                   // black while it is shown
+//   Flip(screen);
+//   FadeIn(picture);                             // from black to the picture
+//   GreyPal(grey);                               // the grey of what is shown
+//   FadeTo(grey);
+//   FadeTo(picture);
+//   while (!kbhit()) RPalLeft(picture);          // cycles, one step a refresh
+//   FadeOut();
 #ifndef PALETTE_H
 #define PALETTE_H
 
@@ -86,31 +98,11 @@ inline void DelPal(uint8_t col) {
 
 // ---------------------------------------------------------------- fades
 
+// The library's own helpers; nothing in here is part of its interface.
+namespace palette_detail {
+
 // Enough steps to carry any 6-bit component to any other.
 inline constexpr int kFadeSteps = 63;
-
-inline void FadeOut() {
-    uint8_t work[768];
-    GetPal(work);
-    for (int step = 0; step < kFadeSteps; step++) {
-        for (int i = 0; i < 768; i++)
-            if (work[i] > 0) work[i]--;
-        WaitVR();
-        SetPal(work);
-    }
-}
-
-// Starts from black without reading the DAC: the old palette stays on the
-// screen until the first step's load.
-inline void FadeIn(const uint8_t *paleta) {
-    uint8_t work[768] = {};
-    for (int step = 0; step < kFadeSteps; step++) {
-        for (int i = 0; i < 768; i++)
-            if (work[i] < paleta[i]) work[i]++;
-        WaitVR();
-        SetPal(work);
-    }
-}
 
 // The scheme of FadeTo and FadeToCol: from the DAC's palette towards
 // `target`, two retraces a step, so these take twice as long as FadeOut and
@@ -129,12 +121,37 @@ inline void FadeTwiceAsSlowTo(const uint8_t *target) {
     }
 }
 
-inline void FadeTo(const uint8_t *paleta) { FadeTwiceAsSlowTo(paleta); }
+}  // namespace palette_detail
+
+inline void FadeOut() {
+    uint8_t work[768];
+    GetPal(work);
+    for (int step = 0; step < palette_detail::kFadeSteps; step++) {
+        for (int i = 0; i < 768; i++)
+            if (work[i] > 0) work[i]--;
+        WaitVR();
+        SetPal(work);
+    }
+}
+
+// Starts from black without reading the DAC: the old palette stays on the
+// screen until the first step's load.
+inline void FadeIn(const uint8_t *paleta) {
+    uint8_t work[768] = {};
+    for (int step = 0; step < palette_detail::kFadeSteps; step++) {
+        for (int i = 0; i < 768; i++)
+            if (work[i] < paleta[i]) work[i]++;
+        WaitVR();
+        SetPal(work);
+    }
+}
+
+inline void FadeTo(const uint8_t *paleta) { palette_detail::FadeTwiceAsSlowTo(paleta); }
 
 inline void FadeToCol(uint8_t col) {
     uint8_t target[768];
     memset(target, col, sizeof target);
-    FadeTwiceAsSlowTo(target);
+    palette_detail::FadeTwiceAsSlowTo(target);
 }
 
 // ---------------------------------------------------------------- rotations

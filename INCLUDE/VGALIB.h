@@ -15,11 +15,18 @@
 //   byte offset of a pixel is formed in 16-bit unsigned arithmetic with
 //   shifts and adds.
 //
+//   Cls, Flip and FlipTo work on the screen as 16000 four-byte units in
+//   ascending address order. For two separate screens that is a plain copy;
+//   FlipTo (and Flip) between screens that overlap copies unit by unit from
+//   the first to the last, each unit read whole before it is written, so a
+//   destination above its source repeats the source's first units.
+//
 //   A sprite is a width byte, a height byte, then width*height pixel bytes
-//   row after row. In the masked puts colour 0 is transparent.
-//   PutSpriteClipMask draws the part of the sprite that lies on the screen
-//   for any X in -32767..32767-width and Y in -32767..32767-height (its clip
-//   sums are 16-bit), and always returns 0.
+//   row after row. In the masked puts colour 0 is transparent: such a pixel
+//   leaves the screen's pixel as it was (the masked puts may store that same
+//   value back). PutSpriteClipMask draws the part of the sprite that lies on
+//   the screen for any X in -32767..32767-width and Y in -32767..32767-height
+//   (its clip sums are 16-bit), and always returns 0.
 //
 //   `Video` is the visible screen (the adapter's video memory at A000:0000);
 //   `vaddr1` is a slot for the caller's off-screen screen, null at start.
@@ -30,12 +37,38 @@
 //   The loaders (GetPcx, GetSpritePcx, GetRaw) read a picture from any byte
 //   position of a file. Each opens its file for binary reading and closes it
 //   again within the call. Their only failure is a file that cannot be opened
-//   (a directory counts as one): the result is then 0 and nothing is changed.
-//   A file that ends early or holds nonsense still gives 1: a pixel byte that
-//   cannot be read counts as 255, a block (header, palette, raw screen) that
-//   cannot be read in full keeps the old bytes of its destination. GetPcx
-//   writes at most 64000 bytes, or at most the size its five-parameter form
-//   is given, whatever window the file claims.
+//   (a directory counts as one): the result is then 0 and nothing is changed
+//   but `Fp`, which becomes null. A file that ends early or holds nonsense
+//   still gives 1: a pixel byte that cannot be read counts as 255; a header or
+//   raw screen that cannot be read in full keeps the old bytes of its
+//   destination past what was read; a palette that cannot be read in full
+//   keeps the caller's old bytes past what was read, and all 768 bytes, old
+//   and new, are then divided by 4. A stream holding more zero-length runs
+//   in a row (the byte 0xC0 and its value) than any picture has pixels is
+//   no picture: decoding ends there as if the file ended, so an endless
+//   stream of them cannot hold a loader for ever. GetPcx writes at most
+//   64000 bytes, or at most the size its five-parameter form is given,
+//   whatever window the file claims.
+//
+//   The loaders may run in several threads at once, each on its own file:
+//   each call works on a handle and a header of its own and sets the globals
+//   as it finishes, under a lock. `PcxHead` is then the header of the PCX
+//   load that finished last, `Fp` the (closed) handle of the loader that
+//   finished last, or null when its open failed. A caller reads them when no
+//   loader is running in another thread. Everything else here is for one
+//   thread at a time per screen.
+//
+// Usage
+//   uint8_t *screen = (uint8_t *)malloc(64000), palette[768];
+//   IniMode(0x13);
+//   if (!GetPcx("picture.pcx", screen, palette, 0)) Cls(screen);
+//   while (!kbhit()) {                      // kbhit from <conio.h>
+//       PutSpriteClipMask(x, y, ball, screen);   // colour 0 shows through
+//       WRetrace();
+//       Flip(screen);
+//   }
+//   IniMode(3);
+//   free(screen);
 //
 // Cost
 //   PutPixel/GetPixel: one address, one byte. LineH: one block fill.
@@ -45,23 +78,35 @@
 //   Circle: 8*Radio + 4 PutPixel calls.
 //   GetSprite/PutSprite: one block move per row. PutSpriteMul4: one block
 //   move of whole four-byte units per row. PutSpriteMask/PutSpriteClipMask:
-//   one test per pixel drawn.
+//   per row, the pixels tested and stored 16 at a time (32 where the
+//   processor has AVX2), the last few of a narrow row one by one.
 //   WRetrace: busy-waits on port 0x3DA until the next retrace begins.
-//   GetPcx/GetSpritePcx: an open, a seek, a 128-byte and a 768-byte block
-//   read, then one buffered single-byte read per encoded byte and one block
-//   fill per run. GetRaw: an open, a seek and one 64000-byte block read.
+//   GetPcx/GetSpritePcx: an open, a seek, then the file read in blocks of
+//   16 KiB and decoded in memory, one block fill per run.
+//   GetRaw: an open, a seek and one 64000-byte block read.
 #ifndef VGALIB_H
 #define VGALIB_H
 
+#include <errno.h>
 #include <stdint.h>
+#include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <mutex>
 
 #include <vga/adapter.h>
 
-// ---------------------------------------------------------------- screens
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__)) && defined(__SSE2__)
+#define VGALIB_X86_SIMD 1
+#include <immintrin.h>
+#else
+#define VGALIB_X86_SIMD 0
+#endif
 
-inline uint8_t *const Video = vga_memory();
-inline uint8_t *vaddr1 = nullptr;
+// The library's own helpers; nothing in here is part of its interface.
+namespace vgalib_detail {
 
 // Y*320 + X as Y*256 + Y*64 + X, wrapping in 16 bits like a segment offset.
 inline uint16_t PixelOffset(int16_t X, int16_t Y) {
@@ -69,21 +114,216 @@ inline uint16_t PixelOffset(int16_t X, int16_t Y) {
     return (uint16_t)((uint16_t)(y << 8) + (uint16_t)(y << 6) + (uint16_t)X);
 }
 
+// Row `j` below the pixel at `first`. Rows are reached by index, so no
+// pointer is ever formed past the last row drawn.
+inline uint8_t *RowBelow(uint8_t *Where, size_t first, int j) { return Where + first + (size_t)j * 320; }
+inline const uint8_t *RowBelow(const uint8_t *Where, size_t first, int j) {
+    return Where + first + (size_t)j * 320;
+}
+
+inline uint8_t SpriteWidth(const uint8_t *Sprite) { return Sprite[0]; }
+inline uint8_t SpriteHeight(const uint8_t *Sprite) { return Sprite[1]; }
+inline const uint8_t *SpritePixels(const uint8_t *Sprite) { return Sprite + 2; }
+
+// `rows` rows of `n` bytes, from rows `from_stride` bytes apart to rows
+// `to_stride` bytes apart; the two do not overlap. A row is at most a few
+// hundred bytes: moved in 16-byte pieces, four loads before their four
+// stores, a ragged end first as one piece that the others then overlap, and shorter rows in two
+// overlapping halves. The choice is made once for all rows. (GCC otherwise
+// inlines a memcpy whose length it knows to be below 256 as `rep movsb`,
+// whose start-up costs more than such a row's whole copy.)
+inline void CopyRows(uint8_t *to, size_t to_stride, const uint8_t *from, size_t from_stride, size_t n, int rows) {
+#if VGALIB_X86_SIMD
+    if (n >= 16) {
+        const bool ragged = n % 16 != 0;
+        for (int j = 0; j < rows; j++) {
+            uint8_t *t = to + (size_t)j * to_stride;
+            const uint8_t *f = from + (size_t)j * from_stride;
+            if (ragged) _mm_storeu_si128((__m128i *)(t + n - 16), _mm_loadu_si128((const __m128i *)(f + n - 16)));
+            size_t i = 0;
+            for (; i + 64 <= n; i += 64) {
+                const __m128i p0 = _mm_loadu_si128((const __m128i *)(f + i));
+                const __m128i p1 = _mm_loadu_si128((const __m128i *)(f + i + 16));
+                const __m128i p2 = _mm_loadu_si128((const __m128i *)(f + i + 32));
+                const __m128i p3 = _mm_loadu_si128((const __m128i *)(f + i + 48));
+                _mm_storeu_si128((__m128i *)(t + i), p0);
+                _mm_storeu_si128((__m128i *)(t + i + 16), p1);
+                _mm_storeu_si128((__m128i *)(t + i + 32), p2);
+                _mm_storeu_si128((__m128i *)(t + i + 48), p3);
+            }
+            for (; i + 16 <= n; i += 16) _mm_storeu_si128((__m128i *)(t + i), _mm_loadu_si128((const __m128i *)(f + i)));
+        }
+    } else if (n >= 8) {
+        for (int j = 0; j < rows; j++) {
+            uint8_t *t = to + (size_t)j * to_stride;
+            const uint8_t *f = from + (size_t)j * from_stride;
+            uint64_t head, tail;
+            memcpy(&head, f, 8);
+            memcpy(&tail, f + n - 8, 8);
+            memcpy(t, &head, 8);
+            memcpy(t + n - 8, &tail, 8);
+        }
+    } else if (n >= 4) {
+        for (int j = 0; j < rows; j++) {
+            uint8_t *t = to + (size_t)j * to_stride;
+            const uint8_t *f = from + (size_t)j * from_stride;
+            uint32_t head, tail;
+            memcpy(&head, f, 4);
+            memcpy(&tail, f + n - 4, 4);
+            memcpy(t, &head, 4);
+            memcpy(t + n - 4, &tail, 4);
+        }
+    } else {
+        for (int j = 0; j < rows; j++)
+            for (size_t i = 0; i < n; i++) to[(size_t)j * to_stride + i] = from[(size_t)j * from_stride + i];
+    }
+#else
+    for (int j = 0; j < rows; j++) memcpy(to + (size_t)j * to_stride, from + (size_t)j * from_stride, n);
+#endif
+}
+
+// ------------------------------------------------ masked rows
+// Three ways of putting `rows` rows of `columns` sprite pixels, colour 0
+// transparent: screen rows 320 bytes apart from `first` in `Where`, sprite
+// rows `stride` bytes apart from `pixels`. All three give the same screen;
+// MaskRect picks the fastest the processor has.
+
+inline void MaskRectPlain(uint8_t *Where, size_t first, const uint8_t *pixels, size_t stride, int columns,
+                          int rows) {
+    for (int j = 0; j < rows; j++) {
+        uint8_t *row = RowBelow(Where, first, j);
+        const uint8_t *from = pixels + (size_t)j * stride;
+        for (int i = 0; i < columns; i++)
+            if (from[i] != 0) row[i] = from[i];
+    }
+}
+
+#if VGALIB_X86_SIMD
+// The screen where the sprite is 0, the sprite elsewhere: the sprite's bytes
+// are 0 exactly where the screen shows through, so an OR puts them in.
+inline __m128i Masked16(__m128i screen, __m128i sprite) {
+    const __m128i through = _mm_cmpeq_epi8(sprite, _mm_setzero_si128());
+    return _mm_or_si128(_mm_and_si128(through, screen), sprite);
+}
+
+inline void Mask16At(uint8_t *row, const uint8_t *from) {
+    const __m128i s = _mm_loadu_si128((const __m128i *)from);
+    _mm_storeu_si128((__m128i *)row, Masked16(_mm_loadu_si128((const __m128i *)row), s));
+}
+
+inline void Mask8At(uint8_t *row, const uint8_t *from) {
+    const __m128i s = _mm_loadl_epi64((const __m128i *)from);
+    _mm_storel_epi64((__m128i *)row, Masked16(_mm_loadl_epi64((const __m128i *)row), s));
+}
+
+// A pixel put twice gives what it gave once, so the last piece of a row may
+// overlap the piece before it. It is worked out from the screen as it was
+// before the row's other stores and stored last: a load of bytes just
+// stored would wait for the store to finish.
+inline void MaskRowSse2(uint8_t *row, const uint8_t *from, size_t n) {
+    if (n % 16 == 0) {
+        for (size_t i = 0; i < n; i += 16) Mask16At(row + i, from + i);
+    } else if (n > 16) {
+        const __m128i last = Masked16(_mm_loadu_si128((const __m128i *)(row + n - 16)),
+                                      _mm_loadu_si128((const __m128i *)(from + n - 16)));
+        for (size_t i = 0; i + 16 <= n; i += 16) Mask16At(row + i, from + i);
+        _mm_storeu_si128((__m128i *)(row + n - 16), last);
+    } else if (n >= 8) {
+        const __m128i last = Masked16(_mm_loadl_epi64((const __m128i *)(row + n - 8)),
+                                      _mm_loadl_epi64((const __m128i *)(from + n - 8)));
+        Mask8At(row, from);
+        _mm_storel_epi64((__m128i *)(row + n - 8), last);
+    } else {
+        for (size_t i = 0; i < n; i++)
+            if (from[i] != 0) row[i] = from[i];
+    }
+}
+
+inline void MaskRectSse2(uint8_t *Where, size_t first, const uint8_t *pixels, size_t stride, int columns,
+                         int rows) {
+    for (int j = 0; j < rows; j++) MaskRowSse2(RowBelow(Where, first, j), pixels + (size_t)j * stride, (size_t)columns);
+}
+
+__attribute__((target("avx2"))) inline __m256i Masked32(const uint8_t *row, const uint8_t *from) {
+    const __m256i s = _mm256_loadu_si256((const __m256i *)from);
+    const __m256i through = _mm256_cmpeq_epi8(s, _mm256_setzero_si256());
+    return _mm256_or_si256(_mm256_and_si256(through, _mm256_loadu_si256((const __m256i *)row)), s);
+}
+
+// As MaskRowSse2, 32 pixels at a time.
+__attribute__((target("avx2"))) inline void MaskRectAvx2(uint8_t *Where, size_t first, const uint8_t *pixels,
+                                                         size_t stride, int columns, int rows) {
+    const size_t n = (size_t)columns;
+    if (n < 32) return MaskRectSse2(Where, first, pixels, stride, columns, rows);
+    for (int j = 0; j < rows; j++) {
+        uint8_t *row = RowBelow(Where, first, j);
+        const uint8_t *from = pixels + (size_t)j * stride;
+        if (n % 32 == 0) {
+            for (size_t i = 0; i < n; i += 32) _mm256_storeu_si256((__m256i *)(row + i), Masked32(row + i, from + i));
+            continue;
+        }
+        const __m256i last = Masked32(row + n - 32, from + n - 32);
+        for (size_t i = 0; i + 32 <= n; i += 32) _mm256_storeu_si256((__m256i *)(row + i), Masked32(row + i, from + i));
+        _mm256_storeu_si256((__m256i *)(row + n - 32), last);
+    }
+}
+
+inline bool HasAvx2() {
+    static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx2") != 0);
+    return has;
+}
+#endif
+
+inline void MaskRect(uint8_t *Where, size_t first, const uint8_t *pixels, size_t stride, int columns, int rows) {
+#if VGALIB_X86_SIMD
+    if (HasAvx2()) return MaskRectAvx2(Where, first, pixels, stride, columns, rows);
+    MaskRectSse2(Where, first, pixels, stride, columns, rows);
+#else
+    MaskRectPlain(Where, first, pixels, stride, columns, rows);
+#endif
+}
+
+// ------------------------------------------------ whole screens
+
+// The 16000 units of a screen from first to last, each read whole before it
+// is written. Where the destination lies above an overlapping source that
+// order feeds units already written back in; otherwise it is a plain move.
+inline void MoveScreenUnits(uint8_t *Where, const uint8_t *Source) {
+    const uintptr_t to = (uintptr_t)Where, from = (uintptr_t)Source;
+    if (to == from) return;
+    if (to < from || to - from >= 64000) {
+        memmove(Where, Source, 64000);
+        return;
+    }
+    for (size_t i = 0; i < 64000; i += 4) {
+        uint32_t unit;
+        memcpy(&unit, Source + i, 4);
+        memcpy(Where + i, &unit, 4);
+    }
+}
+
+}  // namespace vgalib_detail
+
+// ---------------------------------------------------------------- screens
+
+inline uint8_t *const Video = vga_memory();
+inline uint8_t *vaddr1 = nullptr;
+
 inline void PutPixel(int16_t X, int16_t Y, uint8_t Color, uint8_t *Where) {
-    Where[PixelOffset(X, Y)] = Color;
+    Where[vgalib_detail::PixelOffset(X, Y)] = Color;
 }
 
 inline uint8_t GetPixel(int16_t X, int16_t Y, const uint8_t *Where) {
-    return Where[PixelOffset(X, Y)];
+    return Where[vgalib_detail::PixelOffset(X, Y)];
 }
 
 inline void LineH(int16_t X, int16_t Y, int16_t Ancho, uint8_t Color, uint8_t *Where) {
-    if (Ancho > 0) memset(Where + PixelOffset(X, Y), Color, (size_t)Ancho);
+    if (Ancho > 0) memset(Where + vgalib_detail::PixelOffset(X, Y), Color, (size_t)Ancho);
 }
 
 inline void LineV(int16_t X, int16_t Y, int16_t Alto, uint8_t Color, uint8_t *Where) {
-    uint8_t *p = Where + PixelOffset(X, Y);
-    for (int16_t i = 0; i < Alto; i++, p += 320) *p = Color;
+    const size_t first = vgalib_detail::PixelOffset(X, Y);
+    for (int16_t i = 0; i < Alto; i++) *vgalib_detail::RowBelow(Where, first, i) = Color;
 }
 
 // ---------------------------------------------------------------- integers
@@ -130,9 +370,9 @@ inline void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t Color, 
 inline void Cls(uint8_t *Where) { memset(Where, 0, 64000); }
 
 // Always to the adapter's video memory itself, whatever `Video` holds.
-inline void Flip(const uint8_t *Source) { memcpy(vga_memory(), Source, 64000); }
+inline void Flip(const uint8_t *Source) { vgalib_detail::MoveScreenUnits(vga_memory(), Source); }
 
-inline void FlipTo(const uint8_t *Source, uint8_t *Where) { memcpy(Where, Source, 64000); }
+inline void FlipTo(const uint8_t *Source, uint8_t *Where) { vgalib_detail::MoveScreenUnits(Where, Source); }
 
 // ---------------------------------------------------------------- display control
 
@@ -189,13 +429,13 @@ inline void Box(int16_t X, int16_t Y, int16_t X1, int16_t Y1, uint8_t Color, uin
 
 inline void FillBox(int16_t X, int16_t Y, int16_t Ancho, int16_t Alto, uint8_t Color, uint8_t *Where) {
     if (Ancho <= 0 || Alto <= 0) return;
-    uint8_t *row = Where + PixelOffset(X, Y);
+    const size_t first = vgalib_detail::PixelOffset(X, Y);
     // Full-width rows touch end to end: one fill covers them all.
     if (Ancho == 320) {
-        memset(row, Color, (size_t)320 * (size_t)Alto);
+        memset(Where + first, Color, (size_t)320 * (size_t)Alto);
         return;
     }
-    for (int16_t j = 0; j < Alto; j++, row += 320) memset(row, Color, (size_t)Ancho);
+    for (int16_t j = 0; j < Alto; j++) memset(vgalib_detail::RowBelow(Where, first, j), Color, (size_t)Ancho);
 }
 
 // Walks the lower right quarter from (0, Radio) to (Radio, 0), stepping right
@@ -227,10 +467,6 @@ inline void Circle(int16_t X, int16_t Y, int16_t Radio, uint8_t Color, uint8_t *
 
 // ---------------------------------------------------------------- sprites
 
-inline uint8_t SpriteWidth(const uint8_t *Sprite) { return Sprite[0]; }
-inline uint8_t SpriteHeight(const uint8_t *Sprite) { return Sprite[1]; }
-inline const uint8_t *SpritePixels(const uint8_t *Sprite) { return Sprite + 2; }
-
 // The size bytes keep the low bytes of Ancho and Alto; a size of 0 or less
 // copies no pixels.
 inline void GetSprite(int16_t X, int16_t Y, int16_t Ancho, int16_t Alto, const uint8_t *Source,
@@ -238,16 +474,15 @@ inline void GetSprite(int16_t X, int16_t Y, int16_t Ancho, int16_t Alto, const u
     Sprite[0] = (uint8_t)Ancho;
     Sprite[1] = (uint8_t)Alto;
     if (Ancho <= 0) return;
-    uint8_t *pixels = Sprite + 2;
-    const uint8_t *row = Source + PixelOffset(X, Y);
-    for (int16_t j = 0; j < Alto; j++, row += 320, pixels += Ancho) memcpy(pixels, row, (size_t)Ancho);
+    if (Alto <= 0) return;
+    vgalib_detail::CopyRows(Sprite + 2, (size_t)Ancho, Source + vgalib_detail::PixelOffset(X, Y), 320, (size_t)Ancho,
+                            Alto);
 }
 
 inline void PutSprite(int16_t X, int16_t Y, const uint8_t *Sprite, uint8_t *Where) {
-    const uint8_t w = SpriteWidth(Sprite), h = SpriteHeight(Sprite);
-    const uint8_t *pixels = SpritePixels(Sprite);
-    uint8_t *row = Where + PixelOffset(X, Y);
-    for (int j = 0; j < h; j++, row += 320, pixels += w) memcpy(row, pixels, w);
+    const uint8_t w = vgalib_detail::SpriteWidth(Sprite), h = vgalib_detail::SpriteHeight(Sprite);
+    const uint8_t *pixels = vgalib_detail::SpritePixels(Sprite);
+    vgalib_detail::CopyRows(Where + vgalib_detail::PixelOffset(X, Y), 320, pixels, w, w, h);
 }
 
 // Moves whole four-byte units only: the low two bits of the width are
@@ -255,25 +490,15 @@ inline void PutSprite(int16_t X, int16_t Y, const uint8_t *Sprite, uint8_t *Wher
 // row. For widths that are not a multiple of 4 the rows below the first are
 // therefore taken from shifted positions; below 4 pixels nothing is drawn.
 inline void PutSpriteMul4(int16_t X, int16_t Y, const uint8_t *Sprite, uint8_t *Where) {
-    const size_t unit_bytes = (size_t)(SpriteWidth(Sprite) >> 2) << 2;
-    const uint8_t h = SpriteHeight(Sprite);
-    const uint8_t *pixels = SpritePixels(Sprite);
-    uint8_t *row = Where + PixelOffset(X, Y);
-    for (int j = 0; j < h; j++, row += 320, pixels += unit_bytes) memcpy(row, pixels, unit_bytes);
-}
-
-// Copies `count` sprite bytes onto a screen row, leaving it alone where the
-// sprite holds colour 0.
-inline void MaskRow(uint8_t *row, const uint8_t *pixels, int count) {
-    for (int i = 0; i < count; i++)
-        if (pixels[i] != 0) row[i] = pixels[i];
+    const size_t unit_bytes = (size_t)(vgalib_detail::SpriteWidth(Sprite) >> 2) << 2;
+    const uint8_t h = vgalib_detail::SpriteHeight(Sprite);
+    const uint8_t *pixels = vgalib_detail::SpritePixels(Sprite);
+    vgalib_detail::CopyRows(Where + vgalib_detail::PixelOffset(X, Y), 320, pixels, unit_bytes, unit_bytes, h);
 }
 
 inline void PutSpriteMask(int16_t X, int16_t Y, const uint8_t *Sprite, uint8_t *Where) {
-    const uint8_t w = SpriteWidth(Sprite), h = SpriteHeight(Sprite);
-    const uint8_t *pixels = SpritePixels(Sprite);
-    uint8_t *row = Where + PixelOffset(X, Y);
-    for (int j = 0; j < h; j++, row += 320, pixels += w) MaskRow(row, pixels, w);
+    const uint8_t w = vgalib_detail::SpriteWidth(Sprite), h = vgalib_detail::SpriteHeight(Sprite);
+    vgalib_detail::MaskRect(Where, vgalib_detail::PixelOffset(X, Y), vgalib_detail::SpritePixels(Sprite), w, w, h);
 }
 
 // Draws the sprite's intersection with the screen: the pixel at (X+i, Y+j)
@@ -283,7 +508,7 @@ inline void PutSpriteMask(int16_t X, int16_t Y, const uint8_t *Sprite, uint8_t *
 // covers the whole sprite ends the call. All sums are 16-bit, which holds
 // for X in -32767..32767-width and Y in -32767..32767-height. Returns 0.
 inline uint8_t PutSpriteClipMask(int16_t X, int16_t Y, const uint8_t *Sprite, uint8_t *Where) {
-    const int16_t w = SpriteWidth(Sprite), h = SpriteHeight(Sprite);
+    const int16_t w = vgalib_detail::SpriteWidth(Sprite), h = vgalib_detail::SpriteHeight(Sprite);
     int16_t ClipX = 0, ClipY = 0, ClipX1 = 0, ClipY1 = 0;
     if (X < 0) {
         ClipX = (int16_t)-X;
@@ -305,18 +530,13 @@ inline uint8_t PutSpriteClipMask(int16_t X, int16_t Y, const uint8_t *Sprite, ui
     const int16_t columns = (int16_t)(w - ClipX - ClipX1);
     if (rows <= 0 || columns <= 0) return 0;
 
-    const uint8_t *pixels = SpritePixels(Sprite) + ClipY * w + ClipX;
-    uint8_t *row = Where + PixelOffset((int16_t)(X + ClipX), (int16_t)(Y + ClipY));
-    for (int16_t j = 0; j < rows; j++, row += 320, pixels += w) MaskRow(row, pixels, columns);
+    const uint8_t *pixels = vgalib_detail::SpritePixels(Sprite) + ClipY * w + ClipX;
+    vgalib_detail::MaskRect(Where, vgalib_detail::PixelOffset((int16_t)(X + ClipX), (int16_t)(Y + ClipY)), pixels,
+                            (size_t)w, columns, rows);
     return 0;
 }
 
 // ---------------------------------------------------------------- image file loaders
-
-// Files are reached with the C library's byte streams; the directory test
-// needs the POSIX file status.
-#include <stdio.h>
-#include <sys/stat.h>
 
 // The 128-byte PCX file header as stored: little-endian, no padding. It is
 // filled by decoding the stored bytes one field at a time, so it holds the
@@ -339,13 +559,16 @@ struct PcxHeader {
 #pragma pack(pop)
 static_assert(sizeof(PcxHeader) == 128, "a PCX header is 128 bytes");
 
-// The header of the last PCX file read (all zero before the first).
+// The header of the PCX load that finished last (all zero before the first).
 inline PcxHeader PcxHead = {};
-// The running loader's file: null when its open failed, otherwise the handle
-// it has closed since. Only its value may be looked at afterwards.
+// The file of the loader that finished last: null when its open failed,
+// otherwise the handle it has closed since. Only its value may be looked at.
 inline FILE *Fp = nullptr;
 
-namespace vgalib_loaders {
+namespace vgalib_detail {
+
+// Held while a loader reads or sets the globals `Fp` and `PcxHead`.
+inline std::mutex LoaderGlobals;
 
 inline int16_t Int16At(const uint8_t *b) { return (int16_t)(uint16_t)(b[0] | b[1] << 8); }
 
@@ -378,45 +601,99 @@ inline void HeaderToBytes(const PcxHeader &h, uint8_t *b) {
     memcpy(b + 70, h.Filler, 58);
 }
 
-// Opens for binary reading into Fp. A directory is no picture, even where
-// the host lets it be opened: it counts as a file that cannot be opened.
-inline bool Open(const char *Fichero) {
-    Fp = fopen(Fichero, "rb");
-    struct stat st;
-    if (Fp && fstat(fileno(Fp), &st) == 0 && S_ISDIR(st.st_mode)) {
-        fclose(Fp);
-        Fp = nullptr;
-    }
-    return Fp != nullptr;
+inline void PublishHandle(FILE *f) {
+    const std::lock_guard<std::mutex> hold(LoaderGlobals);
+    Fp = f;
 }
 
-// In steps, as a long may be narrower than a file position.
+// Opens for binary reading. A directory is no picture, even where the host
+// lets it be opened: it counts as a file that cannot be opened, and then
+// `Fp` is null at once.
+inline FILE *Open(const char *Fichero) {
+    FILE *f = fopen(Fichero, "rb");
+    struct stat st;
+    if (f && fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+        fclose(f);
+        f = nullptr;
+    }
+    if (!f) PublishHandle(nullptr);
+    return f;
+}
+
+// The stream is read straight from its descriptor, a block at a time, as
+// nothing has been read through `f` yet. In steps, as an off_t may be
+// narrower than a file position. A stream that cannot seek (a pipe) is read
+// from where it is.
 inline void SeekTo(FILE *f, uint32_t Offset) {
     const uint32_t step = 0x40000000u;
-    fseek(f, (long)(Offset % step), SEEK_SET);
-    for (uint32_t n = Offset / step; n > 0; n--) fseek(f, (long)step, SEEK_CUR);
+    const int fd = fileno(f);
+    lseek(fd, (off_t)(Offset % step), SEEK_SET);
+    for (uint32_t n = Offset / step; n > 0; n--) lseek(fd, (off_t)step, SEEK_CUR);
 }
 
-// A byte the file cannot give reads as 255. The stream is the loader's own
-// for the length of the call, so it needs no locking.
-inline uint8_t ReadByte(FILE *f) {
-    const int c = getc_unlocked(f);
-    return c == EOF ? 255 : (uint8_t)c;
-}
+// The loader's own view of its file: one block in memory at a time. Each
+// refill takes what the descriptor has (a pipe gives what has been written
+// so far), so a picture that has arrived in full is decoded without waiting
+// for more. Once the file has ended or failed, it stays ended.
+struct BlockReader {
+    explicit BlockReader(FILE *f) : fd(fileno(f)) {}
 
-// A short read replaces only the bytes it got; the rest of PcxHead stays.
-inline void ReadHeader(FILE *f) {
+    bool Refill() {
+        if (ended) return false;
+        ssize_t got;
+        do got = read(fd, block, sizeof block);
+        while (got < 0 && errno == EINTR);
+        if (got <= 0) {
+            ended = true;
+            return false;
+        }
+        at = 0;
+        end = (size_t)got;
+        return true;
+    }
+
+    // A byte the file cannot give reads as 255.
+    uint8_t Byte() {
+        if (at == end && !Refill()) return 255;
+        return block[at++];
+    }
+
+    // Up to `n` bytes into `to`, as many as the file still has.
+    size_t Read(uint8_t *to, size_t n) {
+        size_t got = 0;
+        while (got < n && (at < end || Refill())) {
+            const size_t piece = end - at < n - got ? end - at : n - got;
+            memcpy(to + got, block + at, piece);
+            at += piece;
+            got += piece;
+        }
+        return got;
+    }
+
+    // Ends the stream here: nothing more is read from the file.
+    void Stop() {
+        ended = true;
+        at = end = 0;
+    }
+
+    int fd;
+    bool ended = false;
+    size_t at = 0, end = 0;
+    uint8_t block[16384];
+};
+
+// A short read replaces only the bytes it got; the rest of `h` stays.
+inline void ReadHeader(BlockReader &r, PcxHeader &h) {
     uint8_t b[128];
-    HeaderToBytes(PcxHead, b);
-    const size_t got = fread(b, 1, sizeof b, f);
-    if (got > 0) PcxHead = HeaderFromBytes(b);
+    HeaderToBytes(h, b);
+    if (r.Read(b, sizeof b) > 0) h = HeaderFromBytes(b);
 }
 
-// A short read keeps the caller's old bytes; every byte is then cut from
-// 8 bits to the adapter's 6.
-inline void ReadPalette(FILE *f, uint8_t *Palette) {
+// A short read keeps the caller's old bytes past what was read; then all
+// 768 bytes, read and kept alike, are cut from 8 bits to the adapter's 6.
+inline void ReadPalette(BlockReader &r, uint8_t *Palette) {
     uint8_t b[768];
-    const size_t got = fread(b, 1, sizeof b, f);
+    const size_t got = r.Read(b, sizeof b);
     memcpy(Palette, b, got);
     for (int i = 0; i < 768; i++) Palette[i] = (uint8_t)(Palette[i] / 4);
 }
@@ -472,18 +749,53 @@ inline void EmitRun(uint8_t Value, uint32_t At, uint32_t Count, const PixelLayou
     }
 }
 
+// More zero-length runs in a row than the largest picture (65535 pixels) has
+// pixels: no encoder writes them, and a stream of nothing else never ends.
+inline constexpr uint32_t kMostZeroRunsInARow = 65535;
+
 // Run-length decoding: a byte with both top bits set repeats the next byte
 // (its low six bits) times, any other byte is itself. Runs stop at the end.
-inline void DecodePixels(FILE *f, const PixelLayout &l, uint8_t *Where, size_t WhereSize) {
-    uint32_t i = 0;
+//
+// The stream's pixels go straight to the picture when its lines have no
+// pad; while every run fits in the picture and in `Where`, and the block
+// holds a whole run, the fast loop below decodes without any of the checks.
+inline void DecodePixels(BlockReader &r, const PixelLayout &l, uint8_t *Where, size_t WhereSize) {
+    const bool straight = l.StreamLine == l.Width;
+    const size_t fits = l.Total < WhereSize ? l.Total : WhereSize;
+    const size_t fast_end = straight && fits >= 63 ? fits - 63 : 0;
+    uint32_t i = 0, zero_runs = 0;
     while (i < l.Total) {
-        const uint8_t c = ReadByte(f);
+        while (i < fast_end && r.end - r.at >= 2) {
+            const uint8_t c = r.block[r.at++];
+            if ((c & 0xC0) != 0xC0) {
+                Where[i++] = c;
+                zero_runs = 0;
+                continue;
+            }
+            const uint32_t count = c & 0x3Fu;
+            const uint8_t value = r.block[r.at++];
+            if (count == 0) {
+                if (++zero_runs > kMostZeroRunsInARow) r.Stop();
+                continue;
+            }
+            zero_runs = 0;
+            if (count == 1) Where[i] = value;
+            else memset(Where + i, value, count);
+            i += count;
+        }
+        if (i >= l.Total) break;
+        const uint8_t c = r.Byte();
         uint32_t count = 1;
         uint8_t value = c;
         if ((c & 0xC0) == 0xC0) {
             count = c & 0x3Fu;
-            value = ReadByte(f);
+            value = r.Byte();
         }
+        if (count == 0) {
+            if (++zero_runs > kMostZeroRunsInARow) r.Stop();
+            continue;
+        }
+        zero_runs = 0;
         if (count > l.Total - i) count = l.Total - i;
         EmitRun(value, i, count, l, Where, WhereSize);
         i += count;
@@ -492,25 +804,37 @@ inline void DecodePixels(FILE *f, const PixelLayout &l, uint8_t *Where, size_t W
 
 inline uint8_t LoadPcx(const char *Fichero, uint8_t *Where, size_t WhereSize, uint8_t *Palette,
                        uint32_t Offset, bool Sprite) {
-    if (!Open(Fichero)) return 0;
-    SeekTo(Fp, Offset);
-    ReadHeader(Fp);
-    DecodePixels(Fp, Sprite ? SpriteLayout() : PictureLayout(PcxHead), Where, WhereSize);
-    (void)ReadByte(Fp);  // announces the palette (12); its value is not tested
-    ReadPalette(Fp, Palette);
-    fclose(Fp);
+    FILE *f = Open(Fichero);
+    if (!f) return 0;
+    PcxHeader head;
+    {
+        const std::lock_guard<std::mutex> hold(LoaderGlobals);
+        head = PcxHead;  // what a header cut short keeps
+    }
+    SeekTo(f, Offset);
+    BlockReader r(f);
+    ReadHeader(r, head);
+    DecodePixels(r, Sprite ? SpriteLayout() : PictureLayout(head), Where, WhereSize);
+    (void)r.Byte();  // announces the palette (12); its value is not tested
+    ReadPalette(r, Palette);
+    {
+        const std::lock_guard<std::mutex> hold(LoaderGlobals);
+        Fp = f;  // its value only: it is closed next
+        PcxHead = head;
+    }
+    fclose(f);
     return 1;
 }
 
-}  // namespace vgalib_loaders
+}  // namespace vgalib_detail
 
 // A 256-colour PCX picture at byte `Offset` of `Fichero`: xsize*ysize packed
 // pixels into `Where`, never more than `WhereSize` bytes, and its palette
-// (0..63) into `Palette`. 1 when the file was opened, 0 (nothing changed)
-// when it could not be.
+// (0..63) into `Palette`. 1 when the file was opened, 0 (nothing changed but
+// `Fp`) when it could not be.
 inline uint8_t GetPcx(const char *Fichero, uint8_t *Where, uint8_t *Palette, uint32_t Offset,
                       size_t WhereSize) {
-    return vgalib_loaders::LoadPcx(Fichero, Where, WhereSize, Palette, Offset, false);
+    return vgalib_detail::LoadPcx(Fichero, Where, WhereSize, Palette, Offset, false);
 }
 
 // The same into a screen: never more than 64000 bytes.
@@ -520,16 +844,18 @@ inline uint8_t GetPcx(const char *Fichero, uint8_t *Where, uint8_t *Palette, uin
 
 // An 18x18 PCX picture, whatever its header says: 324 pixels into `Where`.
 inline uint8_t GetSpritePcx(const char *Fichero, uint8_t *Where, uint8_t *Palette, uint32_t Offset) {
-    return vgalib_loaders::LoadPcx(Fichero, Where, 324, Palette, Offset, true);
+    return vgalib_detail::LoadPcx(Fichero, Where, 324, Palette, Offset, true);
 }
 
 // A raw screen of 64000 bytes at byte `Offset` of `Fichero` into `Where`.
 inline uint8_t GetRaw(const char *Fichero, uint8_t *Where, uint32_t Offset) {
-    if (!vgalib_loaders::Open(Fichero)) return 0;
-    if (Offset != 0) vgalib_loaders::SeekTo(Fp, Offset);
-    const size_t got = fread(Where, 1, 64000, Fp);  // a short read keeps the rest of Where
+    FILE *f = vgalib_detail::Open(Fichero);
+    if (!f) return 0;
+    if (Offset != 0) vgalib_detail::SeekTo(f, Offset);
+    const size_t got = fread(Where, 1, 64000, f);  // a short read keeps the rest of Where
     (void)got;
-    fclose(Fp);
+    vgalib_detail::PublishHandle(f);  // its value only: it is closed next
+    fclose(f);
     return 1;
 }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Runs a benchmark program and prints each benchmark's time as a ratio to the
-baseline its label names ("vs BM_name"), both measured in the same run."""
+"""Runs a benchmark program and prints each benchmark's time as a ratio to
+every baseline its label names ("vs BM_floor BM_peer ..."), all measured in
+the same run. With --benchmark_repetitions the medians are compared."""
 import json
 import subprocess
 import sys
@@ -9,14 +10,29 @@ if len(sys.argv) < 2:
     sys.exit("usage: ratios.py BENCHMARK_PROGRAM [benchmark flags...]")
 out = subprocess.run([sys.argv[1], "--benchmark_format=json", *sys.argv[2:]],
                      check=True, capture_output=True, text=True).stdout
-runs = [b for b in json.loads(out)["benchmarks"] if b.get("run_type", "iteration") == "iteration"]
-time = {b["name"]: b["real_time"] for b in runs}
-unit = {b["name"]: b["time_unit"] for b in runs}
+benchmarks = json.loads(out)["benchmarks"]
+medians = [b for b in benchmarks if b.get("aggregate_name") == "median"]
+runs = medians or [b for b in benchmarks if b.get("run_type", "iteration") == "iteration"]
+# One entry per benchmark: a median is named after its benchmark.
+time, unit, label, order = {}, {}, {}, []
 for b in runs:
-    label = b.get("label", "")
-    if not label.startswith("vs "):
+    name = b.get("run_name", b["name"])
+    if name not in time:
+        order.append(name)
+    time[name] = b["real_time"]
+    unit[name] = b["time_unit"]
+    if b.get("label"):
+        label[name] = b["label"]
+# Labels are on the iterations; a median may carry none.
+for b in benchmarks:
+    name = b.get("run_name", b["name"])
+    if b.get("label") and name not in label:
+        label[name] = b["label"]
+for name in order:
+    words = label.get(name, "").split()
+    if not words or words[0] != "vs":
         continue
-    base = label[3:]
-    if base in time:
-        print(f"{b['name']:40s} {time[b['name']]:12.1f} {unit[b['name']]}  "
-              f"{time[b['name']] / time[base]:7.2f}x {base} ({time[base]:.1f} {unit[base]})")
+    ratios = [f"{time[name] / time[base]:7.2f}x {base} ({time[base]:.1f} {unit[base]})"
+              for base in words[1:] if base in time]
+    if ratios:
+        print(f"{name:40s} {time[name]:12.1f} {unit[name]}  " + "   ".join(ratios))

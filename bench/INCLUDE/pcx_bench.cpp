@@ -1,6 +1,6 @@
 // Decoding a 320x200 PCX picture held in the page cache: GetPcx against a
-// plain fread of the same file (what reading alone costs) and against
-// SDL_image's PCX reader, when the build found it. GetRaw against a plain
+// plain fread of the same file (what reading alone costs), against Allegro
+// 4's load_pcx and SDL_image's PCX reader, each when the build found it. GetRaw against a plain
 // fread of its 64000 bytes. A benchmark's label names its baseline;
 // bench/ratios.py prints the ratios.
 #include <benchmark/benchmark.h>
@@ -14,6 +14,10 @@
 
 #include "VGALIB.h"
 #include "support/pcx_file.h"
+
+#ifdef HAVE_ALLEGRO
+#include "allegro_peer.h"
+#endif
 
 #ifdef HAVE_SDL_IMAGE
 #define SDL_MAIN_HANDLED
@@ -78,9 +82,25 @@ void DecodeWithGetPcx(benchmark::State &state) {
 
 void BM_GetPcx(benchmark::State &state) {
     DecodeWithGetPcx(state);
+#ifdef HAVE_ALLEGRO
+    state.SetLabel("vs BM_fread_pcx_file BM_allegro_load_pcx");
+#else
     state.SetLabel("vs BM_fread_pcx_file");
+#endif
 }
 BENCHMARK(BM_GetPcx);
+
+#ifdef HAVE_ALLEGRO
+void BM_allegro_load_pcx(benchmark::State &state) {
+    if (!allegro_peer::Start()) {
+        state.SkipWithError("Allegro cannot start");
+        return;
+    }
+    for (auto _ : state)
+        if (!allegro_peer::LoadPcx(files().pcx.c_str())) state.SkipWithError("Allegro cannot read the picture");
+}
+BENCHMARK(BM_allegro_load_pcx);
+#endif
 
 #ifdef HAVE_SDL_IMAGE
 void BM_IMG_LoadPCX_RW(benchmark::State &state) {

@@ -1,13 +1,19 @@
 // Filled boxes and sprite puts against the C library's block operations on
 // the same bytes: FillBox of the whole screen against one 64000-byte memset,
-// the four puts of a 64x64 sprite against 64 row copies of 64 bytes. A
-// benchmark's label names its baseline; bench/ratios.py prints the ratios.
+// the four puts of a 64x64 sprite against 64 row copies of 64 bytes, and,
+// when the build found Allegro 4, against its blit and draw_sprite of the
+// same sprite onto a memory bitmap. A benchmark's label names its
+// baselines; bench/ratios.py prints the ratios.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <vector>
 
 #include "VGALIB.h"
+
+#ifdef HAVE_ALLEGRO
+#include "allegro_peer.h"
+#endif
 
 namespace {
 
@@ -62,26 +68,139 @@ void BM_memcpy_64_rows_of_64(benchmark::State &state) {
 }
 BENCHMARK(BM_memcpy_64_rows_of_64);
 
+// Partly off the screen: a quarter of the sprite hangs over the left edge
+// and a quarter over the bottom.
+constexpr int16_t kClippedX = -kSide / 4, kClippedY = 200 - kSide * 3 / 4;
+
+#ifdef HAVE_ALLEGRO
+#define PEER(name) " " #name
+#else
+#define PEER(name) ""
+#endif
+
 template <typename Put>
-void run_put(benchmark::State &state, Put put) {
+void run_put(benchmark::State &state, Put put, const char *label, int16_t x = kX, int16_t y = kY) {
     Scene s;
     for (auto _ : state) {
-        put(kX, kY, s.sprite.data(), s.screen.data());
+        put(x, y, s.sprite.data(), s.screen.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel(label);
+}
+
+void BM_PutSprite_64x64(benchmark::State &state) {
+    run_put(state, PutSprite, "vs BM_memcpy_64_rows_of_64" PEER(BM_allegro_blit_64x64));
+}
+BENCHMARK(BM_PutSprite_64x64);
+
+void BM_PutSpriteMul4_64x64(benchmark::State &state) {
+    run_put(state, PutSpriteMul4, "vs BM_memcpy_64_rows_of_64" PEER(BM_allegro_blit_64x64));
+}
+BENCHMARK(BM_PutSpriteMul4_64x64);
+
+// The same copies the other way, from the screen into the sprite.
+void BM_memcpy_64_rows_of_64_from_screen(benchmark::State &state) {
+    Scene s;
+    for (auto _ : state) {
+        const uint8_t *from = s.screen.data() + kY * 320 + kX;
+        uint8_t *to = s.sprite.data() + 2;
+        for (int j = 0; j < kSide; j++, from += 320, to += kSide) memcpy(to, from, kSide);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_memcpy_64_rows_of_64_from_screen);
+
+// GetSprite's row copies run the other way, from the screen into the sprite.
+void BM_GetSprite_64x64(benchmark::State &state) {
+    Scene s;
+    for (auto _ : state) {
+        GetSprite(kX, kY, kSide, kSide, s.screen.data(), s.sprite.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel("vs BM_memcpy_64_rows_of_64_from_screen");
+}
+BENCHMARK(BM_GetSprite_64x64);
+
+void BM_PutSpriteMask_64x64(benchmark::State &state) {
+    run_put(state, PutSpriteMask, "vs BM_memcpy_64_rows_of_64" PEER(BM_allegro_draw_sprite_64x64));
+}
+BENCHMARK(BM_PutSpriteMask_64x64);
+
+void BM_PutSpriteClipMask_64x64(benchmark::State &state) {
+    run_put(state, PutSpriteClipMask, "vs BM_memcpy_64_rows_of_64" PEER(BM_allegro_draw_sprite_64x64));
+}
+BENCHMARK(BM_PutSpriteClipMask_64x64);
+
+void BM_PutSpriteClipMask_64x64_partly_off(benchmark::State &state) {
+    run_put(state, PutSpriteClipMask, "vs BM_memcpy_64_rows_of_64" PEER(BM_allegro_draw_sprite_64x64_partly_off),
+            kClippedX, kClippedY);
+}
+BENCHMARK(BM_PutSpriteClipMask_64x64_partly_off);
+
+// Each masked put on each path the library has, so that the run-time choice
+// can be seen to pay.
+void BM_MaskRect_plain_64x64(benchmark::State &state) {
+    Scene s;
+    for (auto _ : state) {
+        vgalib_detail::MaskRectPlain(s.screen.data(), kY * 320 + kX, s.sprite.data() + 2, kSide, kSide, kSide);
         benchmark::ClobberMemory();
     }
     state.SetLabel("vs BM_memcpy_64_rows_of_64");
 }
+BENCHMARK(BM_MaskRect_plain_64x64);
 
-void BM_PutSprite_64x64(benchmark::State &state) { run_put(state, PutSprite); }
-BENCHMARK(BM_PutSprite_64x64);
+#if VGALIB_X86_SIMD
+void BM_MaskRect_sse2_64x64(benchmark::State &state) {
+    Scene s;
+    for (auto _ : state) {
+        vgalib_detail::MaskRectSse2(s.screen.data(), kY * 320 + kX, s.sprite.data() + 2, kSide, kSide, kSide);
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel("vs BM_memcpy_64_rows_of_64");
+}
+BENCHMARK(BM_MaskRect_sse2_64x64);
 
-void BM_PutSpriteMul4_64x64(benchmark::State &state) { run_put(state, PutSpriteMul4); }
-BENCHMARK(BM_PutSpriteMul4_64x64);
+void BM_MaskRect_avx2_64x64(benchmark::State &state) {
+    if (!vgalib_detail::HasAvx2()) {
+        state.SkipWithError("no AVX2 on this processor");
+        return;
+    }
+    Scene s;
+    for (auto _ : state) {
+        vgalib_detail::MaskRectAvx2(s.screen.data(), kY * 320 + kX, s.sprite.data() + 2, kSide, kSide, kSide);
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel("vs BM_memcpy_64_rows_of_64");
+}
+BENCHMARK(BM_MaskRect_avx2_64x64);
+#endif
 
-void BM_PutSpriteMask_64x64(benchmark::State &state) { run_put(state, PutSpriteMask); }
-BENCHMARK(BM_PutSpriteMask_64x64);
+#ifdef HAVE_ALLEGRO
+template <typename Draw>
+void run_allegro(benchmark::State &state, Draw draw, int x = kX, int y = kY) {
+    if (!allegro_peer::Start()) {
+        state.SkipWithError("Allegro cannot start");
+        return;
+    }
+    Scene s;
+    allegro_peer::Bitmaps *b = allegro_peer::MakeBitmaps(kSide, kSide, s.sprite.data() + 2);
+    for (auto _ : state) {
+        draw(b, x, y);
+        benchmark::ClobberMemory();
+    }
+    allegro_peer::FreeBitmaps(b);
+}
 
-void BM_PutSpriteClipMask_64x64(benchmark::State &state) { run_put(state, PutSpriteClipMask); }
-BENCHMARK(BM_PutSpriteClipMask_64x64);
+void BM_allegro_blit_64x64(benchmark::State &state) { run_allegro(state, allegro_peer::Blit); }
+BENCHMARK(BM_allegro_blit_64x64);
+
+void BM_allegro_draw_sprite_64x64(benchmark::State &state) { run_allegro(state, allegro_peer::DrawSprite); }
+BENCHMARK(BM_allegro_draw_sprite_64x64);
+
+void BM_allegro_draw_sprite_64x64_partly_off(benchmark::State &state) {
+    run_allegro(state, allegro_peer::DrawSprite, kClippedX, kClippedY);
+}
+BENCHMARK(BM_allegro_draw_sprite_64x64_partly_off);
+#endif
 
 }  // namespace

@@ -2,6 +2,7 @@
 // test's own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -126,6 +127,43 @@ TEST(WholeScreen, ClsFlipToAndFlip) {
     EXPECT_EQ(a.bytes, std::vector<uint8_t>(64000, 0));
     for (int y = 0; y < 200; y += 37)
         for (int x = 0; x < 320; x += 41) EXPECT_EQ(GetPixel((int16_t)x, (int16_t)y, a.data()), 0);
+}
+
+// The reference for a whole-screen move: 16000 four-byte units from the
+// first to the last, each read whole, then written.
+void model_units(std::vector<uint8_t> &memory, size_t to, size_t from) {
+    for (size_t i = 0; i < 64000; i += 4) {
+        uint8_t unit[4];
+        std::copy_n(memory.begin() + (long)(from + i), 4, unit);
+        std::copy_n(unit, 4, memory.begin() + (long)(to + i));
+    }
+}
+
+// Screens that overlap, by any distance either way: the destination above
+// its source repeats the source's first units (the distance in bytes, not a
+// multiple of 4, shears them), below it the move is a plain copy.
+TEST(WholeScreen, FlipToBetweenOverlappingScreensMovesUnitsInAscendingOrder) {
+    const long room = 64000 + 400;
+    for (long distance : {1L, 2L, 3L, 4L, 5L, 7L, 64L, 320L, 321L, 400L, -1L, -3L, -4L, -320L, -400L, 0L}) {
+        std::vector<uint8_t> memory((size_t)room), model;
+        for (size_t i = 0; i < memory.size(); i++) memory[i] = (uint8_t)(i * 13 + i / 251);
+        model = memory;
+        const size_t from = distance < 0 ? (size_t)-distance : 0, to = distance < 0 ? 0 : (size_t)distance;
+        model_units(model, to, from);
+        FlipTo(memory.data() + from, memory.data() + to);
+        const auto differ = std::mismatch(memory.begin(), memory.end(), model.begin());
+        EXPECT_TRUE(differ.first == memory.end())
+            << "destination " << distance << " bytes from the source: first wrong byte "
+            << (differ.first - memory.begin());
+    }
+}
+
+TEST(WholeScreen, FlipToTouchesOnlyTheDestinationOfSeparateScreens) {
+    std::vector<uint8_t> memory(3 * 64000, 0x5A);
+    for (size_t i = 0; i < 64000; i++) memory[i] = (uint8_t)(i * 7 + 1);
+    FlipTo(memory.data(), memory.data() + 64000);   // the two touch end to end
+    for (size_t i = 0; i < 64000; i++) ASSERT_EQ(memory[64000 + i], memory[i]) << i;
+    EXPECT_EQ(std::vector<uint8_t>(memory.begin() + 128000, memory.end()), std::vector<uint8_t>(64000, 0x5A));
 }
 
 TEST(Integers, SgnAbsABS) {

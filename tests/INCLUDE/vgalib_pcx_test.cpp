@@ -3,9 +3,14 @@
 // missing, a directory, cut short anywhere, or claiming more pixels than the
 // caller's buffer holds. Buffers carry guard bytes after their end, so a
 // write past it shows.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
+#include <thread>
 
 #include "VGALIB.h"
 #include "support/pcx_file.h"
@@ -379,6 +384,98 @@ TEST_F(PcxLoad, SizedFormStopsWritingButReadsOn) {
     EXPECT_EQ(part.used(), Bytes(pixels.begin(), pixels.begin() + 50));
     EXPECT_TRUE(part.GuardIntact());
     EXPECT_EQ(palette, DividedBy4(RampPalette()));
+}
+
+// ------------------------------------------------------------ zero-length runs
+
+// 0xC0 and its value byte: a run of no pixels.
+Bytes ZeroRuns(size_t n) {
+    Bytes b;
+    for (size_t i = 0; i < n; i++) b.insert(b.end(), {0xC0, (uint8_t)i});
+    return b;
+}
+
+// As many zero-length runs in a row as the largest picture has pixels still
+// make a picture; one more, and the stream is taken to end there.
+TEST_F(PcxLoad, MoreZeroLengthRunsInARowThanAPictureHasPixelsEndTheFile) {
+    const Bytes header = PcxHeaderBytes(0, 0, 1, 0, 2);
+    const Bytes most = Concat({header, ZeroRuns(65535), {1, 2}, PcxPaletteBytes(RampPalette())});
+    Guarded where(2);
+    ASSERT_EQ(GetPcx(Write(most).c_str(), where.data(), palette.data(), 0), 1);
+    EXPECT_EQ(where.used(), (Bytes{1, 2}));
+    EXPECT_EQ(palette, DividedBy4(RampPalette()));
+
+    const Bytes too_many = Concat({header, ZeroRuns(65536), {1, 2}, PcxPaletteBytes(RampPalette())});
+    Guarded cut(2);
+    palette.assign(768, kFill);
+    ASSERT_EQ(GetPcx(Write(too_many).c_str(), cut.data(), palette.data(), 0), 1);
+    EXPECT_EQ(cut.used(), (Bytes{255, 255}));
+    EXPECT_TRUE(cut.GuardIntact());
+    EXPECT_EQ(palette, OldPaletteDividedBy4());
+}
+
+// A picture whose zero-length runs are broken up by pixels is no endless
+// stream, however many there are.
+TEST_F(PcxLoad, ZeroLengthRunsBetweenPixelsAreSkipped) {
+    Bytes stream;
+    for (int i = 0; i < 100; i++) stream = Concat({stream, ZeroRuns(1000), {(uint8_t)i}});
+    Bytes pixels(100);
+    for (int i = 0; i < 100; i++) pixels[(size_t)i] = (uint8_t)i;
+    Guarded where(100);
+    ASSERT_EQ(GetPcx(WriteStream(10, 10, stream).c_str(), where.data(), palette.data(), 0), 1);
+    EXPECT_EQ(where.used(), pixels);
+    EXPECT_EQ(palette, DividedBy4(RampPalette()));
+}
+
+// A header and then 0xC0 for ever, through a pipe. The writer gives up
+// after kEnough bytes, so a loader that never ends makes this test fail,
+// not hang; the loader must have closed the pipe long before.
+TEST_F(PcxLoad, EndlessZeroLengthRunsThroughAPipeEnd) {
+    constexpr size_t kEnough = 64u << 20;
+    const std::string fifo = dir.path() + "/endless";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    struct sigaction ignore = {}, old = {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ignore, &old);
+
+    size_t written = 0;
+    bool reader_closed = false;
+    std::thread writer([&] {
+        // Opened without waiting, tried until the loader has opened its end
+        // (ten seconds at most), then written to with waits as usual.
+        int fd = -1;
+        for (int tries = 0; fd < 0 && tries < 10000; tries++) {
+            fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd < 0) usleep(1000);
+        }
+        if (fd < 0) return;
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        const Bytes header = PcxHeaderBytes(0, 0, 319, 199, 320);
+        bool ok = write(fd, header.data(), header.size()) == (ssize_t)header.size();
+        const Bytes endless(65536, 0xC0);
+        while (ok && written < kEnough) {
+            const ssize_t n = write(fd, endless.data(), endless.size());
+            if (n < 0) {
+                reader_closed = errno == EPIPE;
+                break;
+            }
+            written += (size_t)n;
+        }
+        close(fd);
+    });
+
+    Guarded where(64000);
+    const uint8_t result = GetPcx(fifo.c_str(), where.data(), palette.data(), 0);
+    writer.join();
+    sigaction(SIGPIPE, &old, nullptr);
+
+    EXPECT_EQ(result, 1);
+    EXPECT_TRUE(reader_closed) << "the loader read " << written << " bytes without ending";
+    EXPECT_LT(written, kEnough);
+    EXPECT_EQ(where.used(), Bytes(64000, 255));
+    EXPECT_TRUE(where.GuardIntact());
+    EXPECT_EQ(palette, OldPaletteDividedBy4());
+    EXPECT_EQ(PcxHead.xmax, 319);
 }
 
 // ------------------------------------------------------------ 18 x 18 pictures

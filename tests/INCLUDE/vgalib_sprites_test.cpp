@@ -216,6 +216,86 @@ TEST(PutSpriteMask, AllZeroSpriteLeavesTheScreenUnchanged) {
     EXPECT_EQ(first_difference(s, background()), -1);
 }
 
+// The masked put has a plain path, an SSE2 path and an AVX2 path; whichever
+// the processor gets, the screen must be the model's. Each path is run on
+// its own over widths that end inside and on every piece size it uses, at
+// each alignment, whole rows and clipped ones (fewer columns than the
+// sprite's row), with sprites that are mostly opaque and mostly clear.
+struct MaskPath {
+    const char *name;
+    void (*put)(uint8_t *, size_t, const uint8_t *, size_t, int, int);
+};
+
+std::vector<MaskPath> mask_paths() {
+    std::vector<MaskPath> paths{{"plain", vgalib_detail::MaskRectPlain}};
+#if VGALIB_X86_SIMD
+    paths.push_back({"sse2", vgalib_detail::MaskRectSse2});
+    if (vgalib_detail::HasAvx2()) paths.push_back({"avx2", vgalib_detail::MaskRectAvx2});
+#endif
+    return paths;
+}
+
+TEST(MaskedPaths, EveryPathGivesTheModelsScreen) {
+    std::vector<int> widths;
+    for (int w = 0; w <= 100; w++) widths.push_back(w);
+    for (int w : {127, 128, 129, 159, 160, 161, 191, 192, 200, 223, 224, 254, 255}) widths.push_back(w);
+    const Bytes bg = background();
+    GuardedScreen s;
+    for (const MaskPath &path : mask_paths())
+        for (int w : widths)
+            for (int zero_every : {2, 7})
+                for (int x : {0, 1, 3, 7}) {
+                    const Bytes sprite = make_sprite(w, 3, (unsigned)(w * 8 + zero_every + x), zero_every);
+                    for (int columns : {w, w - 1, w / 2}) {
+                        if (columns < 0 || x + columns > 320) continue;
+                        const int skip = w - columns;   // columns clipped off the left of each row
+                        s.assign(bg);
+                        path.put(s.data(), (size_t)(50 * 320 + x), sprite.data() + 2 + skip, (size_t)w, columns, 3);
+                        Bytes model = bg;
+                        for (int j = 0; j < 3; j++)
+                            for (int i = 0; i < columns; i++) {
+                                const uint8_t p = sprite_pixel(sprite, skip + i, j);
+                                if (p != 0) model[(50 + j) * 320 + x + i] = p;
+                            }
+                        ASSERT_EQ(first_difference(s, model), -1)
+                            << path.name << ": " << columns << " of " << w << " columns at x " << x;
+                        ASSERT_TRUE(s.guards_intact()) << path.name;
+                    }
+                }
+}
+
+TEST(MaskedPaths, TheProcessorsPathIsTheOneThePutsUse) {
+    const Bytes sprite = make_sprite(77, 9, 5, 3);
+    GuardedScreen via_put, via_path;
+    via_put.assign(background());
+    via_path.assign(background());
+    PutSpriteMask(11, 13, sprite.data(), via_put.data());
+    mask_paths().back().put(via_path.data(), 13 * 320 + 11, sprite.data() + 2, 77, 77, 9);
+    EXPECT_EQ(first_difference(via_put, via_path.bytes()), -1) << mask_paths().back().name;
+}
+
+// Every width the row copies treat differently (below 4, 4..7, 8..15, whole
+// and ragged 16-byte pieces, more than one 64-byte group), put and cut back.
+TEST(RowCopies, EveryWidthPutsAndCutsBackExactly) {
+    const Bytes bg = background();
+    GuardedScreen s;
+    for (int w = 0; w <= 255; w++) {
+        const int x = w % 5, y = 7;
+        if (x + w > 320) continue;
+        const Bytes sprite = make_sprite(w, 4, (unsigned)w, 1000);
+        s.assign(bg);
+        PutSprite((int16_t)x, (int16_t)y, sprite.data(), s.data());
+        Bytes model = bg;
+        model_put(model, x, y, sprite, false);
+        ASSERT_EQ(first_difference(s, model), -1) << w;
+        Bytes back(sprite.size() + 16, 0xEE);
+        GetSprite((int16_t)x, (int16_t)y, (int16_t)w, 4, s.data(), back.data());
+        ASSERT_EQ(Bytes(back.begin(), back.begin() + (long)sprite.size()), sprite) << w;
+        ASSERT_EQ(Bytes(back.begin() + (long)sprite.size(), back.end()), Bytes(16, 0xEE)) << w;
+        ASSERT_TRUE(s.guards_intact()) << w;
+    }
+}
+
 using PutFn = void (*)(int16_t, int16_t, const uint8_t *, uint8_t *);
 
 TEST(AllPuts, ZeroWidthOrHeightDrawsNothing) {
