@@ -762,26 +762,40 @@ inline constexpr uint32_t kMostZeroRunsInARow = 65535;
 inline void DecodePixels(BlockReader &r, const PixelLayout &l, uint8_t *Where, size_t WhereSize) {
     const bool straight = l.StreamLine == l.Width;
     const size_t fits = l.Total < WhereSize ? l.Total : WhereSize;
-    const size_t fast_end = straight && fits >= 63 ? fits - 63 : 0;
+    const size_t fast_end = straight && fits >= 63 ? fits - 63 : 0;  // any run fits below it
     uint32_t i = 0, zero_runs = 0;
     while (i < l.Total) {
-        while (i < fast_end && r.end - r.at >= 2) {
-            const uint8_t c = r.block[r.at++];
-            if ((c & 0xC0) != 0xC0) {
-                Where[i++] = c;
+        if (i < fast_end && r.end - r.at >= 2) {
+            // Local copies: the compiler cannot tell the picture's stores
+            // from the reader's own bytes and would reload them otherwise.
+            const uint8_t *at = r.block + r.at;
+            const uint8_t *const last = r.block + r.end - 1;  // a run needs two bytes
+            size_t k = i;
+            bool endless = false;
+            while (k < fast_end && at < last) {
+                const uint8_t c = *at++;
+                if ((c & 0xC0) != 0xC0) {
+                    Where[k++] = c;
+                    zero_runs = 0;
+                    continue;
+                }
+                const uint32_t count = c & 0x3Fu;
+                const uint8_t value = *at++;
+                if (count == 0) {
+                    if (++zero_runs > kMostZeroRunsInARow) {
+                        endless = true;
+                        break;
+                    }
+                    continue;
+                }
                 zero_runs = 0;
-                continue;
+                if (count == 1) Where[k] = value;
+                else memset(Where + k, value, count);
+                k += count;
             }
-            const uint32_t count = c & 0x3Fu;
-            const uint8_t value = r.block[r.at++];
-            if (count == 0) {
-                if (++zero_runs > kMostZeroRunsInARow) r.Stop();
-                continue;
-            }
-            zero_runs = 0;
-            if (count == 1) Where[i] = value;
-            else memset(Where + i, value, count);
-            i += count;
+            r.at = (size_t)(at - r.block);
+            i = (uint32_t)k;
+            if (endless) r.Stop();
         }
         if (i >= l.Total) break;
         const uint8_t c = r.Byte();
