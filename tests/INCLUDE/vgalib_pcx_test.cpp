@@ -22,7 +22,7 @@ constexpr size_t kGuard = 2048;  // more than the 1535 bytes a 16-bit pixel coun
 
 // `size` usable bytes, then guard bytes; everything starts as kFill.
 struct Guarded {
-    explicit Guarded(size_t size) : size(size), bytes(size + kGuard, kFill) {}
+    explicit Guarded(size_t usable) : size(usable), bytes(usable + kGuard, kFill) {}
     uint8_t *data() { return bytes.data(); }
     Bytes used() const { return Bytes(bytes.begin(), bytes.begin() + (long)size); }
     bool GuardIntact() const {
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
         StreamCase{"FarLongerLinesAreNoPad", 1, 2, 5, {7, 8}, {7, 8}},
         StreamCase{"ShorterLinesAreIgnored", 4, 1, 2, {1, 2, 3, 4}, {1, 2, 3, 4}},
         StreamCase{"NegativeLineLengthIsIgnored", 2, 1, -2, {1, 2}, {1, 2}}),
-    [](const testing::TestParamInfo<StreamCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<StreamCase> &case_info) { return std::string(case_info.param.name); });
 
 TEST_F(PcxLoad, FullScreenPictureFillsExactlyOneScreen) {
     Bytes pixels(64000);
@@ -275,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LoaderCase{"GetSpritePcx",
                                [](const char *f, uint8_t *w, uint8_t *p) { return GetSpritePcx(f, w, p, 0); }},
                     LoaderCase{"GetRaw", [](const char *f, uint8_t *w, uint8_t *) { return GetRaw(f, w, 0); }}),
-    [](const testing::TestParamInfo<LoaderCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<LoaderCase> &case_info) { return std::string(case_info.param.name); });
 
 // ------------------------------------------------------------ files cut short
 
@@ -320,7 +320,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(CutCase{"AfterLiterals", {1, 2, 3}, {1, 2, 3, 255, 255, 255, 255, 255}},
                     CutCase{"AfterARunByte", {1, 0xC3}, {1, 255, 255, 255, 255, 255, 255, 255}},
                     CutCase{"RightAfterTheHeader", {}, Bytes(8, 255)}),
-    [](const testing::TestParamInfo<CutCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<CutCase> &case_info) { return std::string(case_info.param.name); });
 
 TEST_F(PcxLoad, FileEndingInsideThePaletteKeepsTheRestOfTheOldPalette) {
     const Bytes file = PcxFile(2, 1, {5, 6}, RampPalette());
