@@ -1,8 +1,10 @@
 // Any bytes at all, as a file, through every loader. The sanitizers watch
 // that no loader touches a byte outside the exact heap block it was given,
-// and the checks below that the sized form of GetPcx writes what the screen
-// form writes, cut at its size, with the same palette, and never a byte past
-// the last pixel of the header's window.
+// and the checks below that GetPcx and GetSpritePcx give what a plain
+// decoder, one code at a time from the bytes in memory, gives; that the
+// sized form of GetPcx writes what the screen form writes, cut at its size,
+// with the same palette; and never a byte past the last pixel of the
+// header's window.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -40,6 +42,58 @@ bool AllAre(const std::vector<uint8_t> &v, size_t from, uint8_t value) {
     return true;
 }
 
+// The loaders' result as the format defines it: the header over the old
+// one, the codes decoded one at a time (a byte past the end reads as 255,
+// too many zero-length runs in a row end the stream), the pixels of each
+// line put in place, one byte skipped, the palette over the old one and
+// all of it divided by 4.
+struct Loaded {
+    std::vector<uint8_t> where, palette;
+    PcxHeader head;
+};
+
+Loaded ReferenceLoad(const uint8_t *data, size_t size, bool sprite, const Loaded &before) {
+    Loaded out = before;
+    size_t at = 0;
+    bool ended = false;
+    const auto byte = [&]() -> uint8_t { return !ended && at < size ? data[at++] : 255; };
+    uint8_t head[128];
+    vgalib_detail::HeaderToBytes(before.head, head);
+    const size_t head_bytes = size < 128 ? size : 128;
+    memcpy(head, data, head_bytes);
+    at = head_bytes;
+    if (head_bytes > 0) out.head = vgalib_detail::HeaderFromBytes(head);
+    const vgalib_detail::PixelLayout l = sprite ? vgalib_detail::SpriteLayout() : vgalib_detail::PictureLayout(out.head);
+    uint32_t zero_runs = 0;
+    for (uint32_t i = 0; i < l.Total;) {
+        const uint8_t c = byte();
+        uint32_t count = 1;
+        uint8_t value = c;
+        if ((c & 0xC0) == 0xC0) {
+            count = c & 0x3Fu;
+            value = byte();
+        }
+        if (count == 0) {
+            if (++zero_runs > 65535) ended = true;
+            continue;
+        }
+        zero_runs = 0;
+        for (uint32_t n = 0; n < count && i < l.Total; n++, i++) {
+            const uint32_t line = i / l.StreamLine, col = i % l.StreamLine;
+            const size_t to = (size_t)line * l.Width + col;
+            if (col < l.Width && to < out.where.size()) out.where[to] = value;
+        }
+    }
+    (void)byte();
+    for (size_t k = 0; k < 768; k++) {
+        if (!ended && at < size) out.palette[k] = data[at++];
+        out.palette[k] = (uint8_t)(out.palette[k] / 4);
+    }
+    return out;
+}
+
+bool SameHeader(const PcxHeader &a, const PcxHeader &b) { return memcmp(&a, &b, sizeof a) == 0; }
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
@@ -54,7 +108,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const uint8_t fill = size ? data[size - 1] : 0x5A;
 
     std::vector<uint8_t> screen(64000, fill), palette(768, fill);
+    const Loaded expected = ReferenceLoad(data, size, false, {screen, palette, PcxHead});
     Require(GetPcx(input_path, screen.data(), palette.data(), 0) == 1);
+    Require(screen == expected.where && palette == expected.palette && SameHeader(PcxHead, expected.head));
 
     for (size_t limit : {0, 1, 324, 4095, 64000, 65535}) {
         std::vector<uint8_t> where(limit, fill), pal(768, fill);
@@ -66,7 +122,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
 
     std::vector<uint8_t> sprite(324, fill);
+    const Loaded expected_sprite = ReferenceLoad(data, size, true, {sprite, palette, PcxHead});
     Require(GetSpritePcx(input_path, sprite.data(), palette.data(), 0) == 1);
+    Require(sprite == expected_sprite.where && palette == expected_sprite.palette &&
+            SameHeader(PcxHead, expected_sprite.head));
     Require(GetPcx(input_path, screen.data(), palette.data(), (uint32_t)(size / 2)) == 1);
     Require(GetRaw(input_path, screen.data(), (uint32_t)(size / 3)) == 1);
     return 0;
