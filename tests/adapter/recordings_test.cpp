@@ -4,11 +4,14 @@
 // file is shared with will see them.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "device/timing.h"
 #include "record/recorder.h"
@@ -71,9 +74,10 @@ Script scripted() {
     return r;
 }
 
-void record(const std::string &path, const Script &run, const RecordOptions &options = {}) {
+void record(const std::string &path, const Script &run, const RecordOptions &options = {},
+            const std::string &unnamed = "gif") {
     std::string error;
-    const RecordingFormat *f = recording_format_for(path, "gif", error);
+    const RecordingFormat *f = recording_format_for(path, unnamed, error);
     ASSERT_NE(f, nullptr) << error;
     auto rec = f->open(path, options);
     for (const Shown &s : run.shown) rec->frame(s.picture(), refresh_time(s.refresh));
@@ -292,6 +296,43 @@ TEST(Recordings, APlaceThatCannotBeWrittenOrFillsUpIsOneLine) {
                 << err;
             EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
         }
+    }
+}
+
+// A pipe takes every format but the animated PNG (MP4 in fragments, since a
+// pipe cannot go back to fill in sizes): what comes out of it is a whole,
+// readable recording. The animated PNG says so in one line and sends nothing.
+TEST(Recordings, APipeTakesAWholeRecording) {
+    const std::string dir = scratch_dir();
+    const Script run = scripted();
+    for (const std::string &ext : every_extension()) {
+        SCOPED_TRACE(ext);
+        const std::string fifo = dir + "/pipe-" + ext, out = dir + "/from-pipe." + ext;
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        std::thread reader([&] {
+            const int in = open(fifo.c_str(), O_RDONLY);
+            const int to = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            char buf[65536];
+            for (ssize_t n; (n = read(in, buf, sizeof buf)) > 0;) (void)!write(to, buf, (size_t)n);
+            close(in);
+            close(to);
+        });
+        testing::internal::CaptureStderr();
+        record(fifo, run, RecordOptions{}, ext);
+        const std::string err = testing::internal::GetCapturedStderr();
+        reader.join();
+        if (ext == "png") {
+            EXPECT_EQ(err, "vga: cannot record to " + fifo +
+                               ": an animated PNG needs a file, not a pipe (its frame count comes first); the run "
+                               "goes on without a recording\n");
+            EXPECT_EQ(contents(out), "");
+            continue;
+        }
+        EXPECT_EQ(err, "");
+        const Media m = read_back(out);
+        ASSERT_EQ(m.error, "");
+        EXPECT_EQ(m.frames.size(), ext == "gif" ? m.frames.size() : run.shown.size());
+        EXPECT_GT(m.frames.size(), 3u);
     }
 }
 

@@ -175,7 +175,15 @@ private:
             av_free(buffer);
             return "out of memory";
         }
+        // A pipe cannot go back to fill in sizes: the muxer is told, so it
+        // writes a form that needs none (MP4 in fragments) or says it cannot.
+        const bool seekable = file_.seek(0, SEEK_CUR) >= 0;
+        if (!seekable && std::strcmp(format_.muxer, "apng") == 0)
+            return "an animated PNG needs a file, not a pipe (its frame count comes first)";
+        muxer_->pb->seekable = seekable ? AVIO_SEEKABLE_NORMAL : 0;
         for (const auto &[key, value] : format_.muxer_options) av_dict_set(&options, key, value, 0);
+        if (!seekable && std::strcmp(format_.muxer, "mp4") == 0)
+            av_dict_set(&options, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);
         rc = avformat_write_header(muxer_, &options);
         av_dict_free(&options);
         if (rc < 0) return av_reason(rc);
