@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "device/timing.h"
+#include "monitor.h"
 #include "record/recorder.h"
 
 namespace {
@@ -26,6 +27,9 @@ using namespace vga;
 struct Scanned {
     std::vector<uint8_t> pixels;
     uint8_t dac[256][3];
+    PictureChanges changes;   // since the frame before, as the monitor finds them
+
+    Picture picture() const { return Picture{pixels.data(), dac, 0, &changes}; }
 };
 
 uint8_t narrow8(uint8_t v) {
@@ -52,7 +56,7 @@ std::vector<Scanned> scanned_by(const char *program, int refreshes) {
             const GifImageDesc &d = img.ImageDesc;
             for (int y = 0; y < d.Height; y++)
                 std::memcpy(&canvas[(d.Top + y) * kWidth + d.Left], &img.RasterBits[y * d.Width], d.Width);
-            Scanned s{canvas, {}};
+            Scanned s{canvas, {}, {}};
             for (int c = 0; c < 256 && c < map->ColorCount; c++) {
                 s.dac[c][0] = narrow8(map->Colors[c].Red);
                 s.dac[c][1] = narrow8(map->Colors[c].Green);
@@ -63,6 +67,12 @@ std::vector<Scanned> scanned_by(const char *program, int refreshes) {
     }
     if (g) DGifCloseFile(g, &err);
     unlink(gif.c_str());
+    // The frames are fed round and round: each one's changes are from the
+    // one fed before it.
+    for (size_t i = 0; i < frames.size(); i++) {
+        const Scanned &before = frames[(i + frames.size() - 1) % frames.size()];
+        frames[i].changes = find_changes(Picture{before.pixels.data(), before.dac, 0}, frames[i].picture());
+    }
     return frames;
 }
 
@@ -99,7 +109,7 @@ void record_frames(benchmark::State &state, const RecordingFormat *format, bool 
     uint64_t refresh = 1;
     for (auto _ : state) {
         const Scanned &s = frames[(refresh - 1) % frames.size()];
-        rec->frame(Picture{s.pixels.data(), s.dac, 0}, refresh_time(refresh));
+        rec->frame(s.picture(), refresh_time(refresh));
         refresh++;
     }
     // After the loop: not timed.
