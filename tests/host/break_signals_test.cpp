@@ -13,6 +13,7 @@
 #include "support/gif_frames.h"
 #include "support/pty_run.h"
 #include "support/run_program.h"
+#include "support/tools.h"
 #ifdef HAVE_X_SERVER_SUPPORT
 #include "support/x_server.h"
 #endif
@@ -70,7 +71,7 @@ TEST(BreakSignals, InTheTerminalTheRunEndsByTheSignalWithTheTerminalAsFound) {
 
 #ifdef HAVE_X_SERVER_SUPPORT
 TEST(BreakSignals, InAWindowTheRunEndsByTheSignalAndTheWindowGoes) {
-    if (!have_tool("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_TRUE(tool_installed("Xvfb"));
     XServer x(800, 600);
     ASSERT_TRUE(x.ok());
     for (int sig : kBreaks) {

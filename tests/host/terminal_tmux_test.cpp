@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "support/run_program.h"
+#include "support/tools.h"
 #include "support/term_cells.h"
 #include "support/tmux_session.h"
 
@@ -77,7 +78,7 @@ bool picture_up(TmuxSession &tmux) {
 class TerminalTmux : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!have_tool("tmux")) GTEST_SKIP() << "tmux is not installed";
+        ASSERT_TRUE(tool_installed("tmux"));
         dir_ = scratch_dir();
     }
     std::string dir_;
@@ -228,7 +229,7 @@ TEST_F(TerminalTmux, EveryWayOutLeavesThePaneSane) {
 }
 
 TEST_F(TerminalTmux, CtrlZSuspendsWithTheTerminalRestoredAndFgRedrawsThePicture) {
-    if (!have_tool("bash")) GTEST_SKIP() << "bash is not installed";
+    ASSERT_TRUE(tool_installed("bash"));
     TmuxSession tmux(120, 40, "env PS1='$ ' bash --norc --noprofile -i");
     ASSERT_TRUE(tmux.ok());
     tmux.send_keys({"VGA_DISPLAY=terminal DISPLAY= WAYLAND_DISPLAY= " + shell_quote(TREMOLAN_PATH), "Enter"});

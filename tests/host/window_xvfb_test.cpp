@@ -16,6 +16,7 @@
 #include "support/gif_frames.h"
 #include "support/media_frames.h"
 #include "support/run_program.h"
+#include "support/tools.h"
 #include "support/tmux_session.h"   // eventually, shell_quote
 #include "support/x_server.h"
 
@@ -64,7 +65,7 @@ Found find_picture(const Screenshot &s, const ScreenRect &win) {
 class WindowXvfb : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!have_tool("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+        ASSERT_TRUE(tool_installed("Xvfb"));
         x_ = std::make_unique<XServer>(1280, 1024);
         ASSERT_TRUE(x_->ok()) << "Xvfb did not start";
         dir_ = scratch_dir();
@@ -96,7 +97,7 @@ protected:
 };
 
 TEST_F(WindowXvfb, TheFlameAt4By3CentredInItsWindowThenAKeyEndsWithTheCredit) {
-    if (!have_tool("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    ASSERT_TRUE(tool_installed("xdotool"));
     RunningProgram p(TREMOLAN_PATH, env());
     const unsigned long w = x_->wait_for_window(p.pid(), 20);
     ASSERT_NE(w, 0u) << p.err_so_far();
@@ -154,7 +155,7 @@ TEST_F(WindowXvfb, AClosedWindowCountsAsAKeyPress) {
 }
 
 TEST_F(WindowXvfb, CtrlCInTheWindowIsABreak) {
-    if (!have_tool("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    ASSERT_TRUE(tool_installed("xdotool"));
     RunningProgram p(TREMOLAN_PATH, env());
     const unsigned long w = x_->wait_for_window(p.pid(), 20);
     ASSERT_NE(w, 0u) << p.err_so_far();
@@ -224,7 +225,7 @@ TEST_F(WindowXvfb, F10StartsAndStopsARecordingAndSaysWhere) {
 }
 
 TEST_F(WindowXvfb, F12SavesTheCurrentPictureAsAnIndexedPngAndSaysWhere) {
-    if (!have_tool("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    ASSERT_TRUE(tool_installed("xdotool"));
     RunningProgram p(TREMOLAN_PATH, env(), dir_);
     const unsigned long w = x_->wait_for_window(p.pid(), 20);
     ASSERT_NE(w, 0u) << p.err_so_far();
@@ -305,7 +306,7 @@ TEST_F(WindowXvfb, AResizedWindowKeepsThePicture4By3AndCentred) {
 // Standard input a file (or anything but a terminal) is not the keyboard:
 // what it holds is no key press, and the window's keys still are.
 TEST_F(WindowXvfb, KeysComeFromTheWindowWhenStandardInputIsAFile) {
-    if (!have_tool("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    ASSERT_TRUE(tool_installed("xdotool"));
     const std::string input = dir_ + "/input.txt";
     std::ofstream(input) << "x\nmore lines a terminal would have taken as keys\n";
     RunningProgram p(TREMOLAN_PATH, env(), "", [&] {
