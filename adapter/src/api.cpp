@@ -59,6 +59,8 @@ void stop_at_exit() {
     delete g_machine;
     g_machine = nullptr;
     g_exited = true;
+    // A break that came during the shut-down still ends the process by it.
+    if (const int sig = pending_break()) die_by_signal(sig);
 }
 
 // Code that runs later in the exit (another atexit handler) still finds an
@@ -88,8 +90,10 @@ Machine &start() {
     // Sleeps end within microseconds of when they were asked to.
     prctl(PR_SET_TIMERSLACK, 1000UL, 0, 0, 0);
     Display *display = parts.display.get();
+    Recorder *recorder = parts.recorder.get();
     g_machine = new Machine(vga_memory(), std::move(parts));
     set_emergency_display(display);
+    set_emergency_recorder(recorder);
     install_signal_handlers();
     std::atexit(stop_at_exit);
     return *g_machine;

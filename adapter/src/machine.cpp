@@ -266,14 +266,20 @@ void Machine::to_console(const std::string &text) {
     std::fflush(stdout);
 }
 
+// While in mode 0x13 a break waits for the next access, so that the
+// shut-down completes the recording and puts the host back; in text mode
+// there is neither a picture nor a terminal to give back, and a break ends
+// the process at once.
 void Machine::mode_switched(bool was_graphics) {
     if (bios_.graphics()) {
         monitor_.forget();
+        set_host_held(true);
         if (!was_graphics && display_) display_->enter_graphics();
     } else if (was_graphics) {
         if (recorder_) recorder_->pause(clock_->now());
         if (key_recorder_) key_recorder_->pause(clock_->now());
         if (display_) display_->leave_graphics();
+        set_host_held(false);
     }
 }
 
@@ -324,11 +330,13 @@ void Machine::shutdown() {
     const uint64_t t = clock_->now();
     monitor_.detach();
     if (recorder_) recorder_->finish(t);
+    set_emergency_recorder(nullptr);
     recorder_.reset();
     stop_key_recording(t);
     if (display_ && bios_.graphics()) display_->leave_graphics();
     set_emergency_display(nullptr);
     display_.reset();
+    set_host_held(false);
     if (settings_.stats)
         figures_.print(RunCounts{t, refreshes_, status_.retraces_seen(), monitor_.frames_presented(),
                                  unserved_.describe()});

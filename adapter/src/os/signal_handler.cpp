@@ -13,4 +13,11 @@ bool install_unless_ignored(int sig, void (*handler)(int), int flags, struct sig
     return sigaction(sig, &sa, nullptr) == 0;
 }
 
+bool install_unless_ignored_or_caught(int sig, void (*handler)(int), int flags) noexcept {
+    struct sigaction was;
+    if (sigaction(sig, nullptr, &was) != 0) return false;
+    if ((was.sa_flags & SA_SIGINFO) || was.sa_handler != SIG_DFL) return false;
+    return install_unless_ignored(sig, handler, flags);
+}
+
 }  // namespace vga

@@ -1,6 +1,7 @@
 // Installing a signal handler the way the adapter always does: a signal the
 // program's parent set to be ignored (nohup, say) stays ignored, so the
-// handler is installed only when the signal is not.
+// handler is installed only when the signal is not. Some signals also stay
+// with a handler the program installed (install_unless_ignored_or_caught).
 #ifndef VGA_OS_SIGNAL_HANDLER_H
 #define VGA_OS_SIGNAL_HANDLER_H
 
@@ -13,6 +14,10 @@ namespace vga {
 // given it receives the disposition there was, for putting back later.
 // True when the handler was installed.
 bool install_unless_ignored(int sig, void (*handler)(int), int flags, struct sigaction *before = nullptr) noexcept;
+
+// The same, and a handler the program installed itself stays too: the
+// handler is installed only over the default action.
+bool install_unless_ignored_or_caught(int sig, void (*handler)(int), int flags) noexcept;
 
 }  // namespace vga
 

@@ -14,6 +14,11 @@
 // that a step that shows the same picture again lengthens it. A frame
 // carries only the rectangle around the changes the monitor found since the
 // frame written before (a new palette changes every row: a whole frame).
+//
+// Each frame written is a whole piece of the file, so a signal that ends
+// the process can complete the recording with the frames written so far
+// (emergency_finish); a pause (the switch to text mode) writes the held
+// frame, so a recording completed in text mode has every picture.
 #include <gif_lib.h>
 
 #include <algorithm>
@@ -69,6 +74,30 @@ struct Rect {
     bool empty() const { return x1 <= x0; }
 };
 
+int append_to_string(GifFileType *gif, const GifByteType *bytes, int n) {
+    static_cast<std::string *>(gif->UserData)->append(reinterpret_cast<const char *>(bytes), (size_t)n);
+    return n;
+}
+
+// A whole recording of one black frame, for a file completed in haste before
+// its first frame was written: what a recording with no frame holds.
+std::string black_recording() {
+    std::string bytes;
+    int err = 0;
+    GifFileType *g = EGifOpen(&bytes, append_to_string, &err);
+    if (!g) return bytes;
+    EGifSetGifVersion(g, true);
+    std::array<GifColorType, 256> black{};
+    ColorMapObject *map = GifMakeMapObject(256, black.data());
+    std::array<uint8_t, kWidth> row{};   // giflib masks the line it is given, in place
+    bool ok = EGifPutScreenDesc(g, kWidth, kHeight, 8, 0, map) != GIF_ERROR &&
+              EGifPutImageDesc(g, 0, 0, kWidth, kHeight, false, nullptr) != GIF_ERROR;
+    for (int y = 0; ok && y < kHeight; y++) ok = EGifPutLine(g, row.data(), kWidth) != GIF_ERROR;
+    GifFreeMapObject(map);
+    EGifCloseFile(g, &err);
+    return bytes;
+}
+
 class GifRecorder final : public Recorder {
 public:
     GifRecorder(const std::string &path, const RecordOptions &options)
@@ -110,24 +139,16 @@ public:
 
     void pause(uint64_t t) override {
         if (!gif_ || !open_) return;
-        const uint64_t end = std::max(centiseconds(t), step_);
-        // A last step too short to play right joins the one before it,
-        // showing the newer picture.
-        if (!exact_ && end - step_ < kStepCs && steps_ > 1 && holding_ && held_end_ == step_) {
-            held_end_ -= kStepCs;
-            if (held_end_ == held_start_) {
-                holding_ = false;   // never shown: what it changed goes with the next
-                since_written_.merge(held_.changes);
-            }
-            step_ -= kStepCs;
-        }
-        emit(step_, end);
-        open_ = false;
+        end_steps(t);
+        // Nothing after a pause lengthens the held frame: it is written.
+        if (holding_) write_held(!written_);
     }
+
+    void emergency_finish() noexcept override { file_.complete_in_haste(trailer_, black_); }
 
     bool finish(uint64_t t) override {
         if (!gif_) return false;
-        pause(t);
+        if (open_) end_steps(t);
         if (holding_) write_held(!written_);
         if (!written_ && gif_) {
             // Nothing was shown: what the screen showed, black, for the run's time.
@@ -148,6 +169,23 @@ public:
     }
 
 private:
+    // The open step ends at `t`: the pending picture is emitted.
+    void end_steps(uint64_t t) {
+        const uint64_t end = std::max(centiseconds(t), step_);
+        // A last step too short to play right joins the one before it,
+        // showing the newer picture.
+        if (!exact_ && end - step_ < kStepCs && steps_ > 1 && holding_ && held_end_ == step_) {
+            held_end_ -= kStepCs;
+            if (held_end_ == held_start_) {
+                holding_ = false;   // never shown: what it changed goes with the next
+                since_written_.merge(held_.changes);
+            }
+            step_ -= kStepCs;
+        }
+        emit(step_, end);
+        open_ = false;
+    }
+
     static int write_bytes(GifFileType *gif, const GifByteType *bytes, int n) {
         auto *self = static_cast<GifRecorder *>(gif->UserData);
         return self->file_.write(bytes, (size_t)n) ? n : 0;
@@ -235,6 +273,14 @@ private:
             if (!write_frame(delay)) return;
             cs -= delay;
         } while (cs > 0);
+        if (!file_.whole()) close_quietly();
+    }
+
+    // The file has failed and said so: giflib's state goes too.
+    void close_quietly() {
+        int ignored;
+        EGifCloseFile(gif_, &ignored);
+        gif_ = nullptr;
     }
 
     bool write_frame(uint64_t delay) {
@@ -268,6 +314,8 @@ private:
     }
 
     RecordingFile file_;
+    const std::string black_ = black_recording();
+    const std::string trailer_ = ";";   // what ends every GIF
     GifFileType *gif_ = nullptr;
     const bool exact_;
     const uint64_t start_cs_;

@@ -30,6 +30,10 @@ public:
     // Completes the file. Nothing is recorded after it. True when the
     // recording is whole at its name (a failure has been reported).
     virtual bool finish(uint64_t t) = 0;
+    // From a signal handler that ends the process (async-signal-safe): the
+    // recording completed at its name with what was written whole so far,
+    // or, for a format that cannot be completed so, no partial file left.
+    virtual void emergency_finish() noexcept {}
 };
 
 struct RecordOptions {

@@ -6,9 +6,12 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "os/signals_held_back.h"
 
 namespace vga {
 
@@ -37,6 +40,7 @@ RecordingFile::RecordingFile(std::string path) : path_(std::move(path)) {
             // A device or a pipe: no partial file can stand in for it.
             fd_ = open(path_.c_str(), O_WRONLY | O_CLOEXEC);
             if (fd_ < 0) fail(std::strerror(errno));
+            else note_for_haste(fd_, "", path_);
             return;
         }
         // A link to a recording is left a link: the file it names is replaced.
@@ -52,6 +56,7 @@ RecordingFile::RecordingFile(std::string path) : path_(std::move(path)) {
         if (fd_ >= 0) {
             partial_ = name;
             path_for_rename_ = target;
+            note_for_haste(fd_, partial_, path_for_rename_);
             return;
         }
         if (errno != EEXIST) break;
@@ -59,39 +64,82 @@ RecordingFile::RecordingFile(std::string path) : path_(std::move(path)) {
     fail(std::strerror(errno));
 }
 
+void RecordingFile::note_for_haste(int fd, const std::string &partial, const std::string &final_name) {
+    struct stat st;
+    regular_ = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    const bool fits = partial.size() < sizeof haste_partial_ && final_name.size() < sizeof haste_final_;
+    if (!fits) return;   // no completion in haste for names that long
+    std::memcpy(haste_partial_, partial.c_str(), partial.size() + 1);
+    std::memcpy(haste_final_, final_name.c_str(), final_name.size() + 1);
+    haste_fd_.store(fd);
+}
+
 RecordingFile::~RecordingFile() {
+    haste_fd_.store(-1);
     if (fd_ >= 0) close(fd_);
     fd_ = -1;
     remove_partial();
 }
 
 bool RecordingFile::write(const void *data, size_t size) {
-    const char *p = static_cast<const char *>(data);
+    if (fd_ < 0) return false;
+    gathered_.append(static_cast<const char *>(data), size);
+    // Far more than a frame: to the file now, though not yet whole.
+    if (gathered_.size() >= (1u << 20)) return flush();
+    return true;
+}
+
+bool RecordingFile::flush() {
+    if (haste_done_.load()) {   // completed by a handler: the file stays as it is
+        gathered_.clear();
+        return true;
+    }
+    const char *p = gathered_.data();
+    size_t size = gathered_.size();
+    SignalsHeldBack quiet;
     while (size > 0 && fd_ >= 0) {
         const ssize_t n = ::write(fd_, p, size);
         if (n < 0) {
             if (errno == EINTR) continue;
+            quiet.drop_raised();
+            gathered_.clear();
             fail(std::strerror(errno));
             return false;
         }
         p += n;
         size -= (size_t)n;
+        written_ += n;
     }
+    gathered_.clear();
     return fd_ >= 0;
 }
 
+bool RecordingFile::whole() {
+    if (!flush()) return false;
+    whole_end_.store(written_);
+    return true;
+}
+
 off_t RecordingFile::seek(off_t offset, int whence) {
-    if (fd_ < 0) {
+    if (fd_ < 0 || !flush()) {
         errno = EBADF;
         return -1;
     }
-    return lseek(fd_, offset, whence);
+    const off_t at = lseek(fd_, offset, whence);
+    if (at >= 0) written_ = at;
+    return at;
 }
 
 bool RecordingFile::commit() {
-    if (fd_ < 0) return false;
+    if (fd_ < 0 || !flush()) return false;
+    haste_fd_.store(-1);
     const int fd = fd_;
     fd_ = -1;
+    if (haste_done_.load()) {   // already moved to its name by a handler
+        close(fd);
+        partial_.clear();
+        return true;
+    }
     if (close(fd) != 0 && errno != EINTR) {
         fail(std::strerror(errno));
         return false;
@@ -106,6 +154,7 @@ bool RecordingFile::commit() {
 }
 
 void RecordingFile::fail(const std::string &why) {
+    haste_fd_.store(-1);
     if (fd_ >= 0) close(fd_);
     fd_ = -1;
     remove_partial();
@@ -115,8 +164,40 @@ void RecordingFile::fail(const std::string &why) {
                  why.c_str());
 }
 
+void RecordingFile::complete_in_haste(const std::string &tail, const std::string &empty) noexcept {
+    const int fd = haste_fd_.exchange(-1);
+    if (fd < 0) return;
+    haste_done_.store(true);
+    const int saved_errno = errno;
+    // No SIGXFSZ from here either: a file cut back under its limit takes
+    // its last bytes, and one at the limit keeps what it has.
+    sigset_t quiet, before;
+    sigemptyset(&quiet);
+    sigaddset(&quiet, SIGXFSZ);
+    sigaddset(&quiet, SIGPIPE);
+    sigprocmask(SIG_BLOCK, &quiet, &before);
+    const int64_t end = whole_end_.load();
+    const std::string &last = end < 0 ? empty : tail;
+    if (regular_) {
+        const off_t at = end < 0 ? 0 : (off_t)end;
+        (void)!ftruncate(fd, at);
+        (void)!pwrite(fd, last.data(), last.size(), at);
+    } else {
+        (void)!::write(fd, last.data(), last.size());
+    }
+    if (haste_partial_[0]) rename(haste_partial_, haste_final_);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    errno = saved_errno;
+}
+
+void RecordingFile::abandon_in_haste() noexcept {
+    if (haste_fd_.exchange(-1) < 0) return;
+    haste_done_.store(true);
+    if (haste_partial_[0]) unlink(haste_partial_);
+}
+
 void RecordingFile::remove_partial() {
-    if (!partial_.empty()) unlink(partial_.c_str());
+    if (!partial_.empty() && !haste_done_.load()) unlink(partial_.c_str());
     partial_.clear();
 }
 

@@ -61,6 +61,10 @@ public:
         encode(p, pts);
     }
 
+    // A video's container is completed by the muxer's last writes, which a
+    // signal handler cannot make: the partial file goes, no half video stays.
+    void emergency_finish() noexcept override { file_.abandon_in_haste(); }
+
     void pause(uint64_t t) override {
         if (!running() || !open_) return;
         open_ = false;

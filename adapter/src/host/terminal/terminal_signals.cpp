@@ -1,5 +1,7 @@
 #include "host/terminal/terminal_signals.h"
 
+#include "host/break_signals.h"
+
 #include <pthread.h>
 #include <unistd.h>
 
@@ -74,9 +76,8 @@ void stop_as_sigtstp_would() {
 }
 
 sigset_t program_thread_signals() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH, SIGTSTP, SIGCONT}) sigaddset(&set, sig);
+    sigset_t set = process_signals_for_the_program_thread();
+    for (int sig : {SIGWINCH, SIGTSTP, SIGCONT}) sigaddset(&set, sig);
     return set;
 }
 

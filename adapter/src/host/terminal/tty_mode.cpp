@@ -51,16 +51,35 @@ void TtyMode::retake() {
     taken_.store(true);
 }
 
+namespace {
+std::atomic<RestoreStepHook> g_step_hook{nullptr};
+
+void reached(RestoreStep step) {
+    if (RestoreStepHook hook = g_step_hook.load()) hook(step);
+}
+}  // namespace
+
+void set_restore_step_hook(RestoreStepHook hook) { g_step_hook.store(hook); }
+
+// The terminal counts as taken until the last step is done, so a signal
+// that comes in the middle finds it taken and does it all again.
 void TtyMode::give_back() noexcept {
-    if (!taken_.exchange(false)) return;
+    if (!taken_.load()) return;
+    reached(RestoreStep::Begun);
     write_all(out_, kGiveScreen, sizeof kGiveScreen - 1);
+    reached(RestoreStep::ScreenGiven);
     tcsetattr(in_, TCSANOW, &saved_);
+    reached(RestoreStep::SettingsGiven);
+    taken_.store(false);
+    reached(RestoreStep::Done);
 }
 
 void TtyMode::give_back_in_haste() noexcept {
     if (!taken_.load()) return;
     write_all(out_, kCancelSequence, sizeof kCancelSequence - 1);
-    give_back();
+    write_all(out_, kGiveScreen, sizeof kGiveScreen - 1);
+    tcsetattr(in_, TCSANOW, &saved_);
+    taken_.store(false);
 }
 
 }  // namespace vga

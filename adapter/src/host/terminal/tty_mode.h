@@ -35,6 +35,12 @@ termios raw_settings(const termios &cooked);
 // Async-signal-safe.
 bool write_all(int fd, const char *data, size_t n) noexcept;
 
+// The steps of giving the terminal back, for a test that makes a signal
+// come between them: the hook (null: none) is called as each is reached.
+enum class RestoreStep { Begun, ScreenGiven, SettingsGiven, Done };
+using RestoreStepHook = void (*)(RestoreStep);
+void set_restore_step_hook(RestoreStepHook hook);
+
 class TtyMode {
 public:
     // `in`: the terminal's input (its settings live there); `out`: where
@@ -47,7 +53,8 @@ public:
     void retake();
     // Puts back screen and settings. Safe to call when not taken.
     void give_back() noexcept;
-    // The same from a signal handler, whatever the terminal was doing.
+    // The same from a signal handler, whatever the terminal was doing (in
+    // the middle of a frame, or of give_back()).
     void give_back_in_haste() noexcept;
 
     bool taken() const { return taken_.load(); }
