@@ -66,13 +66,13 @@ TEST(TremolanRecordingFaults, OneLineTheRunGoesOnAndNoPartialFileIsLeft) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        // A limit as setrlimit gives it, with SIGXFSZ ignored so that the
-        // write fails instead of the process being killed.
+        // A limit as setrlimit gives it (ulimit -f), SIGXFSZ at its default:
+        // the recorder's write fails, it never raises the signal.
         RunningProgram p(TREMOLAN_PATH, headless(c.path, 400), "", [&] {
             if (!c.limited) return;
             const rlimit limit{(rlim_t)size_limit, (rlim_t)size_limit};
             setrlimit(RLIMIT_FSIZE, &limit);
-            signal(SIGXFSZ, SIG_IGN);
+            signal(SIGXFSZ, SIG_DFL);
         });
         const RunResult r = p.finish(30);
         EXPECT_EQ(r.exit_code, 0) << r.err;

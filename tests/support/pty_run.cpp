@@ -16,7 +16,22 @@
 
 #include "support/run_program.h"
 
-PtyRun::PtyRun(const std::string &path, const std::map<std::string, std::string> &env, int cols, int rows) {
+PtyRun::PtyRun(const std::string &path, const std::map<std::string, std::string> &env, int cols, int rows,
+               const std::function<void()> &in_child) {
+    launch(cols, rows, [&] {
+        for (const auto &[k, v] : env) {
+            if (v.empty()) unsetenv(k.c_str());
+            else setenv(k.c_str(), v.c_str(), 1);
+        }
+        if (in_child) in_child();
+        execl(path.c_str(), path.c_str(), (char *)nullptr);
+        return 127;
+    });
+}
+
+PtyRun::PtyRun(const std::function<int()> &child_main, int cols, int rows) { launch(cols, rows, child_main); }
+
+void PtyRun::launch(int cols, int rows, const std::function<int()> &child_main) {
     winsize ws{};
     ws.ws_col = (unsigned short)cols;
     ws.ws_row = (unsigned short)rows;
@@ -35,13 +50,12 @@ PtyRun::PtyRun(const std::string &path, const std::map<std::string, std::string>
         // A crash the test causes on purpose leaves no core file behind.
         rlimit none{0, 0};
         setrlimit(RLIMIT_CORE, &none);
-        for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGPIPE}) ::signal(sig, SIG_DFL);
-        for (const auto &[k, v] : env) {
-            if (v.empty()) unsetenv(k.c_str());
-            else setenv(k.c_str(), v.c_str(), 1);
-        }
-        execl(path.c_str(), path.c_str(), (char *)nullptr);
-        _exit(127);
+        // Every signal as a shell gives it to a program it starts.
+        for (int sig = 1; sig < NSIG; sig++) ::signal(sig, SIG_DFL);
+        sigset_t nothing;
+        sigemptyset(&nothing);
+        sigprocmask(SIG_SETMASK, &nothing, nullptr);
+        _exit(child_main());
     }
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
 }

@@ -15,7 +15,13 @@
 
 class PtyRun {
 public:
-    PtyRun(const std::string &path, const std::map<std::string, std::string> &env, int cols, int rows);
+    // `in_child` (when given) runs in the child just before the program
+    // starts, to change what it inherits (a limit, say).
+    PtyRun(const std::string &path, const std::map<std::string, std::string> &env, int cols, int rows,
+           const std::function<void()> &in_child = nullptr);
+    // The child runs `child_main` on the terminal instead of a program, and
+    // exits with what it returns.
+    PtyRun(const std::function<int()> &child_main, int cols, int rows);
     ~PtyRun();
     PtyRun(const PtyRun &) = delete;
     PtyRun &operator=(const PtyRun &) = delete;
@@ -46,6 +52,7 @@ public:
     std::string unread_input();
 
 private:
+    void launch(int cols, int rows, const std::function<int()> &child_main);
     void read_some(int timeout_ms);
 
     int master_ = -1, slave_ = -1;
