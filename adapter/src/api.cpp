@@ -1,6 +1,7 @@
 // The adapter's entry points. The machine is made on the first request, from
 // the settings in the environment, and put away at exit.
 #include <sys/prctl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -53,6 +54,24 @@ const RecordingFormat *check_recording_formats(const Settings &s) {
     return f;
 }
 
+// A display chosen automatically that shows nothing, with no way for a key
+// to come, would make a run that says nothing and never ends: one line says
+// what was chosen, why, and how the run ends. A run set up that way on
+// purpose (VGA_DISPLAY=none, VGA_KEY_AFTER) stays silent.
+void explain_a_run_that_cannot_end_by_a_key(const Settings &settings, const Display &chosen) {
+    if (!settings.display.empty() || settings.key_after || !chosen.shows_nothing()) return;
+    if (isatty(STDIN_FILENO) == 1) return;   // a line typed there is a key
+#ifdef VGA_HAVE_WINDOW
+    const char *no_window = "no display server answers";
+#else
+    const char *no_window = "this build has no window";
+#endif
+    std::fprintf(stderr,
+                 "vga: %s and standard input is not a terminal, so nothing is shown (VGA_DISPLAY=none) and no key "
+                 "can come: the run ends after VGA_KEY_AFTER=N refreshes, or on a signal (Ctrl+C, kill)\n",
+                 no_window);
+}
+
 void stop_at_exit() {
     if (!g_machine) return;
     g_machine->shutdown();
@@ -81,6 +100,7 @@ Machine &start() {
     // The display first: opening a window can take a good part of a second,
     // which is not the program's time.
     parts.display = open_display(parts.settings.display);
+    explain_a_run_that_cannot_end_by_a_key(parts.settings, *parts.display);
     parts.clock = parts.settings.clock == ClockKind::Virtual ? make_virtual_clock() : make_real_clock();
     if (recording) {
         RecordOptions options;

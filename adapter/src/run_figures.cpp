@@ -20,18 +20,23 @@ double cpu_seconds() {
 
 }  // namespace
 
-RunFigures::RunFigures() : wall_start_ns_(monotonic_ns()) {}
+RunFigures::RunFigures() : wall_start_ns_(monotonic_ns()), cpu_start_s_(cpu_seconds()) {}
 
+// The CPU time is the run's own, from the adapter's start like the wall
+// time, and its share of one core is given only over a wall time long
+// enough for it to mean something: over a few milliseconds (a run on the
+// virtual clock, say) the clock's granularity is all it would show.
 std::string RunFigures::line(const RunCounts &c) const {
     const double wall = (double)(monotonic_ns() - wall_start_ns_) / 1e9;
-    const double cpu = cpu_seconds();
+    const double cpu = cpu_seconds() - cpu_start_s_;
+    char share[64] = "";
+    if (wall >= kShareAfterWallSeconds) std::snprintf(share, sizeof share, " (%.1f%% of one core)", 100.0 * cpu / wall);
     char text[256];
     std::snprintf(text, sizeof text,
                   "vga: %.3f s wall, %.3f s emulated, %llu refreshes, %llu retraces seen, "
-                  "%llu frames presented, %.3f s cpu (%.1f%% of one core)",
+                  "%llu frames presented, %.3f s cpu%s",
                   wall, (double)c.emulated / kDotClockHz, (unsigned long long)c.refreshes,
-                  (unsigned long long)c.retraces_seen, (unsigned long long)c.frames_presented, cpu,
-                  wall > 0 ? 100.0 * cpu / wall : 0.0);
+                  (unsigned long long)c.retraces_seen, (unsigned long long)c.frames_presented, cpu, share);
     return text;
 }
 

@@ -1,8 +1,9 @@
 // The run's figures (VGA_STATS=1): one line on stderr at the end, with the
 // wall and emulated time, the refreshes, the retrace starts the program saw,
-// the frames presented and the processor time the process used; and when
-// the program asked the BIOS or DOS for something not served, a second line
-// that names each such request.
+// the frames presented and the processor time used since the adapter started
+// (with its share of one core, over a second or more); and when the program
+// asked the BIOS or DOS for something not served, a second line that names
+// each such request.
 #ifndef VGA_RUN_FIGURES_H
 #define VGA_RUN_FIGURES_H
 
@@ -32,7 +33,11 @@ public:
 
 private:
     int64_t wall_start_ns_;
+    double cpu_start_s_;
 };
+
+// The shortest wall time over which the line gives the CPU time's share.
+constexpr double kShareAfterWallSeconds = 1.0;
 
 }  // namespace vga
 

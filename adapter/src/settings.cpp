@@ -7,6 +7,8 @@ namespace vga {
 
 namespace {
 
+// Every number a setting takes is written the same way: decimal digits and
+// nothing else (leading zeros allowed), within 64 bits.
 bool parse_count(const char *text, uint64_t &out) {
     if (*text < '0' || *text > '9') return false;
     errno = 0;
@@ -53,13 +55,12 @@ bool parse_settings(const Getenv &getenv, Settings &out, std::string &error) {
         s.key_after = n;
     }
     if (const char *v = getenv("VGA_STATS"); v && *v) {
-        const std::string t = v;
-        if (t == "1") s.stats = true;
-        else if (t == "0") s.stats = false;
-        else {
-            error = "VGA_STATS must be 1 or 0, not '" + t + "'";
+        uint64_t n;
+        if (!parse_count(v, n) || n > 1) {
+            error = std::string("VGA_STATS must be 1 or 0, not '") + v + "'";
             return false;
         }
+        s.stats = n == 1;
     }
     if (const char *v = getenv("VGA_TERMINAL_COLOURS"); v && *v) {
         const std::string t = v;

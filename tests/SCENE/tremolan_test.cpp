@@ -125,6 +125,25 @@ TEST(Tremolan, OneFramePerRefreshAtTheRefreshRate) {
         << r.result.err;
 }
 
+// VGA_STATS gives the CPU time's share of one core only over a wall time
+// long enough for it to mean something, and then as a share of the run's own
+// time: headless, one thread, never more than the one core.
+TEST(Tremolan, TheStatsShareOfOneCoreOnlyWhenItMeansSomething) {
+    const RunResult quick = run_program(
+        TREMOLAN_PATH, {{"VGA_DISPLAY", "none"}, {"VGA_CLOCK", "virtual"}, {"VGA_KEY_AFTER", "3"}, {"VGA_STATS", "1"}});
+    EXPECT_NE(quick.err.find(" 3 refreshes, "), std::string::npos) << quick.err;
+    EXPECT_EQ(quick.err.find("% of one core"), std::string::npos) << quick.err;
+    EXPECT_NE(quick.err.find(" s cpu\n"), std::string::npos) << quick.err;
+
+    const RunResult second = run_program(
+        TREMOLAN_PATH, {{"VGA_DISPLAY", "none"}, {"VGA_CLOCK", "real"}, {"VGA_KEY_AFTER", "84"}, {"VGA_STATS", "1"}});
+    const size_t at = second.err.find("% of one core)");
+    ASSERT_NE(at, std::string::npos) << second.err;
+    const double share = std::stod(second.err.substr(second.err.rfind('(', at) + 1));
+    EXPECT_GE(share, 0.0);
+    EXPECT_LE(share, 100.5) << second.err;
+}
+
 TEST(Tremolan, AKeyWaitingBeforeTheFirstFrameEndsAtOnce) {
     const DemoRun r = run_demo({{"VGA_KEY_AFTER", "0"}, {"VGA_STATS", "1"}});
     EXPECT_EQ(r.result.exit_code, 0);

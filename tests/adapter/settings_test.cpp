@@ -52,6 +52,25 @@ TEST(Settings, GoodValues) {
     }
 }
 
+// Numbers are read by one rule in every setting: decimal digits, leading
+// zeros allowed.
+TEST(Settings, NumbersAreReadAlikeInEverySetting) {
+    const std::pair<const char *, uint64_t> key_after[] = {{"0", 0}, {"05", 5}, {"0000", 0}, {"18446744073709551615", UINT64_MAX}};
+    for (const auto &[text, value] : key_after) {
+        Settings s;
+        std::string error;
+        ASSERT_TRUE(parse({{"VGA_KEY_AFTER", text}}, s, error)) << text << ": " << error;
+        EXPECT_EQ(s.key_after, value) << text;
+    }
+    const std::pair<const char *, bool> stats[] = {{"1", true}, {"01", true}, {"0", false}, {"00", false}};
+    for (const auto &[text, value] : stats) {
+        Settings s;
+        std::string error;
+        ASSERT_TRUE(parse({{"VGA_STATS", text}}, s, error)) << text << ": " << error;
+        EXPECT_EQ(s.stats, value) << text;
+    }
+}
+
 TEST(Settings, BadValuesAreOneClearLine) {
     const std::pair<std::map<std::string, std::string>, std::string> cases[] = {
         {{{"VGA_CLOCK", "fast"}}, "VGA_CLOCK must be 'real' or 'virtual', not 'fast'"},
@@ -63,6 +82,11 @@ TEST(Settings, BadValuesAreOneClearLine) {
         {{{"VGA_RECORD_RATE", "fast"}}, "VGA_RECORD_RATE must be 'viewer' or 'exact', not 'fast'"},
         {{{"VGA_TERMINAL_COLOURS", "256color"}}, "VGA_TERMINAL_COLOURS must be 24bit, 256 or 16, not '256color'"},
         {{{"VGA_TERMINAL_COLOURS", "8"}}, "VGA_TERMINAL_COLOURS must be 24bit, 256 or 16"},
+        {{{"VGA_STATS", "2"}}, "VGA_STATS must be 1 or 0, not '2'"},
+        {{{"VGA_STATS", "1x"}}, "VGA_STATS must be 1 or 0, not '1x'"},
+        {{{"VGA_STATS", " 1"}}, "VGA_STATS must be 1 or 0"},
+        {{{"VGA_KEY_AFTER", " 5"}}, "VGA_KEY_AFTER must be a number"},
+        {{{"VGA_KEY_AFTER", "+5"}}, "VGA_KEY_AFTER must be a number"},
     };
     for (const auto &[env, message] : cases) {
         Settings s;

@@ -7,8 +7,12 @@
 #include <pty.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "support/run_program.h"
 
@@ -93,6 +97,33 @@ TEST(DisplayChoice, WithNoDisplayServerAndNoTerminalTheRunIsHeadless) {
         EXPECT_EQ(r.exit_code, 0) << display << ": " << r.err;
         EXPECT_EQ(r.out, kCredit);
         EXPECT_EQ(r.err, "") << display;
+    }
+}
+
+// Chosen automatically, nothing shown, and no key can ever come (standard
+// input not a terminal, no VGA_KEY_AFTER): one line says what was chosen,
+// why, and how the run ends; it then runs until a signal. Asked for on
+// purpose, the same run says nothing.
+TEST(DisplayChoice, AHeadlessRunThatNoKeyCanEndSaysSoInOneLineUnlessAskedFor) {
+    for (const char *display : {"", "none"}) {
+        SCOPED_TRACE(std::string("VGA_DISPLAY=") + display);
+        RunningProgram p(TREMOLAN_PATH, {{"VGA_DISPLAY", display}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""},
+                                         {"SDL_VIDEODRIVER", ""}, {"VGA_KEY_AFTER", ""}, {"VGA_STATS", ""}});
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        ASSERT_TRUE(p.running()) << p.err_so_far();
+        kill(p.pid(), SIGTERM);
+        const RunResult r = p.finish(10);
+        EXPECT_EQ(r.signal, SIGTERM);
+        EXPECT_EQ(r.out, "");
+        if (*display) {
+            EXPECT_EQ(r.err, "");
+        } else {
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+            EXPECT_EQ(r.err.rfind("vga: ", 0), 0u) << r.err;
+            for (const char *what : {"standard input is not a terminal", "VGA_DISPLAY=none", "no key can come",
+                                     "VGA_KEY_AFTER=N", "signal"})
+                EXPECT_NE(r.err.find(what), std::string::npos) << what << " in " << r.err;
+        }
     }
 }
 

@@ -55,6 +55,9 @@ public:
     // Puts the host back as it was, from a signal handler: only
     // async-signal-safe calls.
     virtual void emergency_restore() noexcept {}
+
+    // True for a display that never shows the picture (none).
+    virtual bool shows_nothing() const { return false; }
 };
 
 // One display in the table: its name (the value of VGA_DISPLAY) and its one

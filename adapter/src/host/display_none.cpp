@@ -13,6 +13,7 @@ public:
     void show(const Picture &) override {}
     bool key_waiting() override { return console_input_waiting(); }
     bool take_waiting_key(uint16_t &code) override { return console_take_key(code); }
+    bool shows_nothing() const override { return true; }
 };
 
 }  // namespace
