@@ -3,6 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
+#include <algorithm>
+
 #include "device/timing.h"
 #include "record/recorder.h"
 #include "support/gif_frames.h"
@@ -176,6 +180,78 @@ TEST(GifRecorder, PaletteThatReturnsToTheFirstOneIsShownRight) {
     for (int i = 0; i < 5; i++) {
         EXPECT_EQ(frames[i].palette[1].r, shown[i]) << "frame " << i;
         EXPECT_EQ(frames[i].rgb[0].r, shown[i]) << "frame " << i;
+    }
+}
+
+// A reader that went away (a pipe's): one line, no SIGPIPE (at its default
+// here, it would end this very test program).
+TEST(GifRecorder, APipeWithoutAReaderIsReportedOnceWithoutASignal) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const std::string path = "/proc/self/fd/" + std::to_string(fds[1]);
+    testing::internal::CaptureStderr();
+    {
+        auto rec = open_gif_recorder(path, kExact);
+        close(fds[0]);
+        close(fds[1]);
+        Scene s;
+        for (uint64_t n = 1; n <= 10; n++) {
+            s.pixels[n] = (uint8_t)n;
+            rec->frame(s.picture(), refresh_time(n));
+        }
+        rec->finish(refresh_time(11));
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "vga: cannot record to " + path + ": Broken pipe; the run goes on without a recording\n");
+}
+
+// Completed from a signal handler (here called directly): the frames written
+// whole so far and the trailer, whatever followed them, at the recording's
+// name; before any frame, one black frame. At the exact rate two pictures
+// are still held back (the newest, and the one whose length is not known);
+// a pause (text mode) writes them.
+TEST(GifRecorder, CompletedInHasteHoldsTheWholeFramesWritten) {
+    struct Case {
+        uint64_t pictures;
+        bool paused;
+        size_t frames;
+    };
+    for (const Case &c : {Case{0, false, 0}, Case{1, false, 0}, Case{2, false, 0}, Case{3, false, 1},
+                          Case{30, false, 28}, Case{30, true, 30}}) {
+        SCOPED_TRACE(std::to_string(c.pictures) + " pictures" + (c.paused ? ", paused" : ""));
+        const std::string dir = scratch_dir();
+        const std::string path = dir + "/haste.gif";
+        auto rec = open_gif_recorder(path, kExact);
+        Scene s;
+        for (uint64_t n = 1; n <= c.pictures; n++) {
+            s.pixels[n * 320] = (uint8_t)n;
+            rec->frame(s.picture(), refresh_time(n));
+        }
+        if (c.paused) rec->pause(refresh_time(c.pictures + 1));
+        rec->emergency_finish();
+        // After a handler nothing more is written, and nothing is removed.
+        rec->frame(s.picture(), refresh_time(c.pictures + 2));
+        rec->finish(refresh_time(c.pictures + 3));
+        rec.reset();
+        std::string error;
+        const std::vector<GifFrame> frames = read_gif_frames(path, error);
+        ASSERT_EQ(error, "");
+        if (c.frames == 0) {
+            ASSERT_EQ(frames.size(), 1u);
+            EXPECT_EQ(std::count(frames[0].index.begin(), frames[0].index.end(), 0), (long)kPixels) << "not black";
+        } else {
+            ASSERT_EQ(frames.size(), c.frames);
+            for (size_t f = 0; f < c.frames; f++)
+                for (uint64_t n = 1; n <= c.pictures; n++)
+                    EXPECT_EQ(frames[f].index[n * 320], n <= f + 1 ? n : 0) << "frame " << f << ", line " << n;
+        }
+        // Only the recording is left: no partial file beside it.
+        int entries = 0;
+        if (DIR *d = opendir(dir.c_str())) {
+            while (dirent *e = readdir(d)) entries += e->d_name[0] != '.' || std::string(e->d_name).find(".part") != std::string::npos;
+            closedir(d);
+        }
+        EXPECT_EQ(entries, 1);
     }
 }
 
