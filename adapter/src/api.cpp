@@ -25,9 +25,10 @@ bool g_exited = false;
     std::exit(2);
 }
 
-// The display named in VGA_DISPLAY, or the first in the table that opens.
-// One asked for that cannot be had is an error, never a quiet fallback.
-std::unique_ptr<Display> open_display(const std::string &name) {
+// The display named in VGA_DISPLAY, or the first in the table that opens
+// (`passed_over` then says why each before it did not). One asked for that
+// cannot be had is an error, never a quiet fallback.
+std::unique_ptr<Display> open_display(const std::string &name, std::string &passed_over) {
     std::string why_not;
     if (!name.empty()) {
         const DisplayEntry *d = find_display(name);
@@ -36,9 +37,11 @@ std::unique_ptr<Display> open_display(const std::string &name) {
         if (!display) refuse("VGA_DISPLAY=" + name + ": " + why_not);
         return display;
     }
-    for (const DisplayEntry &d : display_table())
+    for (const DisplayEntry &d : display_table()) {
         if (std::unique_ptr<Display> display = d.open(why_not)) return display;
-    refuse("no display could be opened: " + why_not);
+        passed_over += (passed_over.empty() ? "" : "; ") + std::string(d.name) + ": " + why_not;
+    }
+    refuse("no display could be opened: " + passed_over);
 }
 
 // The formats are checked before anything is opened: a format that cannot be
@@ -58,18 +61,14 @@ const RecordingFormat *check_recording_formats(const Settings &s) {
 // to come, would make a run that says nothing and never ends: one line says
 // what was chosen, why, and how the run ends. A run set up that way on
 // purpose (VGA_DISPLAY=none, VGA_KEY_AFTER) stays silent.
-void explain_a_run_that_cannot_end_by_a_key(const Settings &settings, const Display &chosen) {
+void explain_a_run_that_cannot_end_by_a_key(const Settings &settings, const Display &chosen,
+                                            const std::string &passed_over) {
     if (!settings.display.empty() || settings.key_after || !chosen.shows_nothing()) return;
     if (isatty(STDIN_FILENO) == 1) return;   // a line typed there is a key
-#ifdef VGA_HAVE_WINDOW
-    const char *no_window = "no display server answers";
-#else
-    const char *no_window = "this build has no window";
-#endif
     std::fprintf(stderr,
-                 "vga: %s and standard input is not a terminal, so nothing is shown (VGA_DISPLAY=none) and no key "
-                 "can come: the run ends after VGA_KEY_AFTER=N refreshes, or on a signal (Ctrl+C, kill)\n",
-                 no_window);
+                 "vga: nothing is shown (VGA_DISPLAY=none; %s) and no key can come, standard input is not a "
+                 "terminal: the run ends after VGA_KEY_AFTER=N refreshes, or on a signal (Ctrl+C, kill)\n",
+                 passed_over.c_str());
 }
 
 void stop_at_exit() {
@@ -99,8 +98,9 @@ Machine &start() {
     const RecordingFormat *recording = check_recording_formats(parts.settings);
     // The display first: opening a window can take a good part of a second,
     // which is not the program's time.
-    parts.display = open_display(parts.settings.display);
-    explain_a_run_that_cannot_end_by_a_key(parts.settings, *parts.display);
+    std::string passed_over;
+    parts.display = open_display(parts.settings.display, passed_over);
+    explain_a_run_that_cannot_end_by_a_key(parts.settings, *parts.display, passed_over);
     parts.clock = parts.settings.clock == ClockKind::Virtual ? make_virtual_clock() : make_real_clock();
     if (recording) {
         RecordOptions options;

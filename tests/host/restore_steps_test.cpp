@@ -27,7 +27,7 @@ void raise_at_the_chosen_step(RestoreStep step) {
 // break at the chosen step. Exits 0 only if the second break did not end it.
 int give_back_with_a_break_at_the_chosen_step() {
     std::string error;
-    std::unique_ptr<Display> display = open_terminal_display(error);
+    std::unique_ptr<Display> display = find_display("terminal")->open(error);
     if (!display) return 3;
     install_signal_handlers();
     set_emergency_display(display.get());
