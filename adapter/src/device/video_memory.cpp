@@ -18,6 +18,8 @@
 
 #include <vga/adapter.h>
 
+#include "os/signals_held_back.h"
+
 namespace {
 
 constexpr size_t kSegmentSize = 65536;
@@ -27,10 +29,19 @@ constexpr uintptr_t kFarPointerAddress = 0xA0000000;
 alignas(4096) uint8_t g_static_segment[kSegmentSize];
 int g_segment_fd = -1;
 
+// A memory file counts against the file size limit (ulimit -f): one too
+// small for it means the plain block, never SIGXFSZ.
+bool sized(int fd) {
+    vga::SignalsHeldBack quiet;
+    if (ftruncate(fd, kSegmentSize) == 0) return true;
+    quiet.drop_raised();
+    return false;
+}
+
 uint8_t *make_segment() {
     const int fd = memfd_create("vga-a000", MFD_CLOEXEC);
     if (fd < 0) return g_static_segment;
-    if (ftruncate(fd, kSegmentSize) == 0) {
+    if (sized(fd)) {
         void *p = mmap(nullptr, kSegmentSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
         if (p != MAP_FAILED) {
             g_segment_fd = fd;
