@@ -56,8 +56,8 @@ double seconds_since(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// The sleeper's ten pictures, each with one more line: the recording holds
-// them all, one frame each.
+// The sleeper's ten pictures, each with one more line: the recording (one
+// frame per changed refresh) holds them all, one frame each.
 void expect_the_sleepers_frames(const std::string &gif) {
     const std::vector<GifFrame> frames = recording(gif);
     ASSERT_EQ(frames.size(), 10u);
@@ -73,7 +73,7 @@ TEST(EndingSignals, InTextModeABreakEndsTheProgramAtOnceHeadless) {
     for (int sig : kBreaks) {
         SCOPED_TRACE(strsignal(sig));
         const std::string gif = scratch_dir() + "/sleeper.gif";
-        RunningProgram p(TEXT_MODE_SLEEPER_PATH, {{"VGA_DISPLAY", "none"}, {"VGA_CLOCK", "virtual"}, {"VGA_RECORD", gif}});
+        RunningProgram p(TEXT_MODE_SLEEPER_PATH, {{"VGA_DISPLAY", "none"}, {"VGA_CLOCK", "virtual"}, {"VGA_RECORD", gif}, {"VGA_RECORD_RATE", "exact"}});
         const auto t0 = std::chrono::steady_clock::now();
         while (p.err_so_far().find("in text mode") == std::string::npos && seconds_since(t0) < 20) usleep(10000);
         ASSERT_NE(p.err_so_far().find("in text mode"), std::string::npos) << "never reached text mode";
@@ -92,7 +92,7 @@ TEST(EndingSignals, InTextModeABreakEndsTheProgramAtOnceInTheTerminal) {
     for (int sig : kBreaks) {
         SCOPED_TRACE(strsignal(sig));
         const std::string gif = scratch_dir() + "/sleeper.gif";
-        PtyRun run(TEXT_MODE_SLEEPER_PATH, terminal_env({{"VGA_CLOCK", "virtual"}, {"VGA_RECORD", gif}}), 80, 24);
+        PtyRun run(TEXT_MODE_SLEEPER_PATH, terminal_env({{"VGA_CLOCK", "virtual"}, {"VGA_RECORD", gif}, {"VGA_RECORD_RATE", "exact"}}), 80, 24);
         ASSERT_TRUE(run.read_until([&](const std::string &) { return run.err() == "in text mode\n"; }, 20))
             << run.err();
         kill(run.pid(), sig);
