@@ -111,7 +111,7 @@ TEST(TremolanRecordingFaults, EveryFormatFailsWithOneLineAndTheRunGoesOn) {
                 if (!limited) return;
                 const rlimit limit{(rlim_t)20000, (rlim_t)20000};
                 setrlimit(RLIMIT_FSIZE, &limit);
-                signal(SIGXFSZ, SIG_IGN);
+                signal(SIGXFSZ, SIG_DFL);   // the recorder never raises it
             });
             const RunResult r = p.finish(60);
             EXPECT_EQ(r.exit_code, 0) << r.err;
