@@ -22,6 +22,7 @@
 #include "host/palette_rgb.h"
 #include "host/terminal/cell_encoder.h"
 #include "host/terminal/cell_picture.h"
+#include "host/terminal/terminal_colours.h"
 #include "monitor.h"
 #ifdef VGA_HAVE_WINDOW
 #include <SDL.h>
@@ -249,6 +250,9 @@ BENCHMARK(BM_window_draw_software);
 // sweep (three rows of the picture change each time).
 void BM_terminal_cells_and_bytes(benchmark::State &state) {
     const int cols = (int)state.range(0), rows = (int)state.range(1);
+    const ColourDepth depth = state.range(2) == 24   ? ColourDepth::Direct24
+                              : state.range(2) == 256 ? ColourDepth::Palette256
+                                                      : ColourDepth::Palette16;
     std::vector<std::vector<uint8_t>> sweep;
     for (int f = 41; f <= 80; f++) sweep.push_back(demo_after(f));
     // What the monitor hands over with each: the rows changed since the one
@@ -259,14 +263,15 @@ void BM_terminal_cells_and_bytes(benchmark::State &state) {
         changes.push_back(find_changes(Picture{before.data(), kDefaultPalette, 0}, Picture{sweep[i].data(), kDefaultPalette, 0}));
     }
     CellPicture composer(fit_picture(cols, rows, 1.0));
+    ColourMapper colours(depth);
     std::vector<Cell> shown, next;
-    composer.compose(Picture{sweep.back().data(), kDefaultPalette, 0}, shown);
+    composer.compose(Picture{sweep.back().data(), kDefaultPalette, 0}, shown, &colours);
     std::string out;
     size_t bytes = 0, frames = 0;
     for (auto _ : state) {
         Picture p{sweep[frames % sweep.size()].data(), kDefaultPalette, 0};
         p.changes = &changes[frames % sweep.size()];
-        composer.compose(p, next);
+        composer.compose(p, next, &colours);
         out.clear();
         encode_cells(shown.data(), next.data(), cols, rows, out);
         bytes += out.size();
@@ -277,6 +282,9 @@ void BM_terminal_cells_and_bytes(benchmark::State &state) {
     state.counters["bytes_per_frame"] = frames ? (double)bytes / (double)frames : 0;
     state.SetLabel("vs BM_sdl_blit_8_to_32");
 }
-BENCHMARK(BM_terminal_cells_and_bytes)->Args({80, 24})->Args({200, 60})->Args({320, 120});
+// Columns, rows, and the terminal's colours: 24 (bit), 256 or 16.
+BENCHMARK(BM_terminal_cells_and_bytes)
+    ->Args({80, 24, 24})->Args({200, 60, 24})->Args({320, 120, 24})
+    ->Args({200, 60, 256})->Args({200, 60, 16});
 
 }  // namespace
