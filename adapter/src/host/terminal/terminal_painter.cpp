@@ -130,16 +130,19 @@ void TerminalPainter::paint(bool everything) {
 
 void TerminalPainter::write_frame() {
     const double start = now_s();
-    size_t waited_bytes = 0;
-    double waited_s = 0;
+    // From the first piece that had to wait on, the terminal's buffer was
+    // full: what went out from then on went at the terminal's rate.
+    double first_wait = -1;
+    size_t since_first_wait = 0;
     for (size_t at = 0; at < out_.size() && !silenced_.load(); at += kPiece) {
         const size_t n = std::min(kPiece, out_.size() - at);
         const double t0 = now_s();
         if (!write_all(out_fd_, out_.data() + at, n)) return;
-        const double took = now_s() - t0;
-        if (took >= kPieceWaited) waited_bytes += n, waited_s += took;
+        if (first_wait < 0 && now_s() - t0 >= kPieceWaited) first_wait = t0;
+        if (first_wait >= 0) since_first_wait += n;
     }
-    pace_.written(start, out_.size(), waited_bytes, waited_s);
+    const double end = now_s();
+    pace_.written(start, end, out_.size(), since_first_wait, first_wait < 0 ? 0 : end - first_wait);
 }
 
 // Ctrl+Z: the terminal back as it was, the process stopped the usual way,
