@@ -370,4 +370,22 @@ TEST(TerminalPty, AStillPictureWritesNothingMore) {
     EXPECT_EQ(run.exit_code(), 0);
 }
 
+// A terminal that takes only 100 kB a second (a slow link) while the
+// colours fade, every frame new: it still gets a new picture every second
+// or so, and the pace leaves it time of its own (a program writing frame
+// after frame would keep it busy all the time).
+TEST(TerminalPty, ASlowTerminalStillGetsNewPicturesAndTimeOfItsOwn) {
+    PtyRun run(PALETTE_EXAMPLE_PATH, terminal_env(), 80, 24);
+    ASSERT_TRUE(run.read_until([](const std::string &o) { return painted(o, 1); }, 20)) << run.err();
+    const size_t from = run.output().size();
+    const double idle = run.read_slowly(100000, 6);
+    const std::string seen = run.output().substr(from);
+    EXPECT_GE(count_of(seen, kSyncBegin), 3) << seen.size() << " bytes";
+    EXPECT_GT(idle, 0.25);   // unpaced, about 0.1 (the steps where the program was late)
+    run.type("x");
+    ASSERT_TRUE(run.wait(20)) << "the shut-down waited on the slow terminal too long";
+    EXPECT_EQ(run.exit_code(), 0) << run.err();
+    EXPECT_TRUE(same_terminal_settings(run.settings_before(), run.settings_now()));
+}
+
 }  // namespace

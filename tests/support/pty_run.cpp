@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -91,6 +92,21 @@ bool PtyRun::read_until(const std::function<bool(const std::string &)> &done, do
         read_some(20);
     }
     return true;
+}
+
+double PtyRun::read_slowly(size_t bytes_per_second, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    const size_t step = std::max<size_t>(1, bytes_per_second / 100);
+    std::string buf(step, '\0');
+    int steps = 0, idle = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+        usleep(10000);
+        steps++;
+        const ssize_t n = master_ >= 0 ? read(master_, &buf[0], step) : -1;
+        if (n > 0) output_.append(buf, 0, (size_t)n);
+        else idle++;
+    }
+    return steps ? (double)idle / steps : 0;
 }
 
 void PtyRun::type(const std::string &bytes) { (void)!write(master_, bytes.data(), bytes.size()); }

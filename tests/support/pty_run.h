@@ -32,6 +32,11 @@ public:
     // Reads what the program writes until `done(output)` holds; false on
     // timeout.
     bool read_until(const std::function<bool(const std::string &)> &done, double timeout_s);
+    // Reads as a slow terminal does, for `seconds`: at most
+    // `bytes_per_second`, in steps of 10 ms, never catching up on a step
+    // that found nothing. Returns the share of steps that found nothing
+    // waiting.
+    double read_slowly(size_t bytes_per_second, double seconds);
     void type(const std::string &bytes);
     void resize(int cols, int rows);
     // Lets go of the terminal, as a closed terminal window does: the program
