@@ -76,7 +76,8 @@
 //   Cls/Flip/FlipTo: one 64000-byte block fill or move.
 //   Box: two LineV and two LineH. FillBox: one block fill per row.
 //   Circle: 8*Radio + 4 PutPixel calls.
-//   GetSprite/PutSprite: one block move per row. PutSpriteMul4: one block
+//   GetSprite/PutSprite: one block move per row (PutSprite's in 16-byte
+//   pieces). PutSpriteMul4: one block
 //   move of whole four-byte units per row. PutSpriteMask/PutSpriteClipMask:
 //   per row, the pixels tested and stored 16 at a time (32 where the
 //   processor has AVX2), the last few of a narrow row one by one.
@@ -474,9 +475,11 @@ inline void GetSprite(int16_t X, int16_t Y, int16_t Ancho, int16_t Alto, const u
     Sprite[0] = (uint8_t)Ancho;
     Sprite[1] = (uint8_t)Alto;
     if (Ancho <= 0) return;
-    if (Alto <= 0) return;
-    vgalib_detail::CopyRows(Sprite + 2, (size_t)Ancho, Source + vgalib_detail::PixelOffset(X, Y), 320, (size_t)Ancho,
-                            Alto);
+    // A length GCC cannot bound is a call of the C library's memcpy, which
+    // is at the floor for these rows (measured: faster than CopyRows here).
+    const size_t first = vgalib_detail::PixelOffset(X, Y);
+    for (int16_t j = 0; j < Alto; j++)
+        memcpy(Sprite + 2 + (size_t)j * (size_t)Ancho, vgalib_detail::RowBelow(Source, first, j), (size_t)Ancho);
 }
 
 inline void PutSprite(int16_t X, int16_t Y, const uint8_t *Sprite, uint8_t *Where) {
