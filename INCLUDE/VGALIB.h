@@ -77,10 +77,10 @@
 //   Box: two LineV and two LineH. FillBox: one block fill per row.
 //   Circle: 8*Radio + 4 PutPixel calls.
 //   GetSprite/PutSprite: one block move per row (PutSprite's in 16-byte
-//   pieces). PutSpriteMul4: one block
-//   move of whole four-byte units per row. PutSpriteMask/PutSpriteClipMask:
-//   per row, the pixels tested and stored 16 at a time (32 where the
-//   processor has AVX2), the last few of a narrow row one by one.
+//   pieces). PutSpriteMul4: one block move of whole four-byte units per
+//   row. PutSpriteMask/PutSpriteClipMask: per row, the pixels tested and
+//   stored 16 at a time (32 where the processor has AVX2), rows of under 8
+//   pixels one by one.
 //   WRetrace: busy-waits on port 0x3DA until the next retrace begins.
 //   GetPcx/GetSpritePcx: an open, a seek, then the file read in blocks of
 //   16 KiB and decoded in memory, one block fill per run.
