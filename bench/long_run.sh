@@ -2,13 +2,20 @@
 # The demo on the real clock, headless, without a recording, for a long time
 # (default ten minutes): resident memory once a second, then the run's
 # figures: refresh rate in emulated time, refreshes per wall second, retraces
-# missed, late frames, CPU.
-#   bench/long_run.sh [SECONDS] [PROGRAM]
+# missed, retraces seen late, late frames, CPU. STRESS=1 runs it beside
+# stress-ng keeping every core busy (Debian's stress-ng).
+#   [STRESS=1] bench/long_run.sh [SECONDS] [PROGRAM]
 set -euo pipefail
 secs=${1:-600}
 prog=${2:-$(cd "$(dirname "$0")/.." && pwd)/build/tremolan}
 refreshes=$(( secs * 70086 / 1000 ))
 stats=$(mktemp)
+if [ "${STRESS:-0}" = 1 ]; then
+  stress-ng --cpu "$(nproc)" --timeout "$(( secs + 5 ))s" >/dev/null 2>&1 &
+  stress=$!
+  trap 'kill "$stress" 2>/dev/null || true' EXIT
+  sleep 1
+fi
 VGA_DISPLAY=none VGA_CLOCK=real VGA_STATS=1 VGA_KEY_AFTER=$refreshes "$prog" >/dev/null 2>"$stats" </dev/null &
 pid=$!
 rss=()
@@ -31,6 +38,7 @@ echo "$line" | awk '{
     if ($(i+1) == "refreshes,") ref = $i
     if ($(i+1) == "retraces" && $(i+2) == "seen,") seen = $i
     if ($(i+1) == "frames") frames = $i
+    if ($(i+1) == "retraces" && $(i+2) == "seen" && $(i+3) == "late,") late = $i
   }
   # Refresh n comes at n refresh periods of emulated time (449 lines of 800
   # dots at 25.175 MHz), which follows the host clock from the start of the
@@ -40,5 +48,5 @@ echo "$line" | awk '{
   last = ref * period
   printf "refresh rate: %.4f per second of emulated time (70.0863 expected): %d refreshes, the last at %.3f s of the %.3f s emulated%s\n", ref / last, ref, last, emulated, (emulated < last || emulated - last >= 2 * period) ? " (the count does not fit the emulated time)" : ""
   printf "refreshes per second of wall time, from the start of the adapter to its shut-down: %.3f (%.3f s wall)\n", ref / wall, wall
-  printf "retraces the program missed: %d; refreshes that showed a frame late: %d\n", ref + 1 - seen, ref - frames
+  printf "retraces the program missed: %d; seen only after their pulse: %d; refreshes that showed a frame late: %d\n", ref + 1 - seen, late, ref - frames
 }'

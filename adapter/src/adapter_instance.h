@@ -3,10 +3,33 @@
 #ifndef VGA_ADAPTER_INSTANCE_H
 #define VGA_ADAPTER_INSTANCE_H
 
+#include <mutex>
+
 #include "machine.h"
 
 namespace vga {
+
+// The machine, started if it has not been. The caller holds the entry lock
+// (or is a test with one thread).
 Machine &machine();
-}
+
+// An entry point's hold on the machine: the entry lock, from the start of
+// the call to its end, so that the program's threads use the machine one at
+// a time. On its way out, a key that came into the buffer meanwhile ends
+// any hold of the key polls' quick answer.
+class Entered {
+public:
+    Entered();
+    ~Entered();
+    Entered(const Entered &) = delete;
+    Entered &operator=(const Entered &) = delete;
+
+    Machine &machine() { return vga::machine(); }
+
+private:
+    std::lock_guard<std::recursive_mutex> lock_;
+};
+
+}  // namespace vga
 
 #endif

@@ -1,23 +1,34 @@
 // The adapter's entry points. The machine is made on the first request, from
-// the settings in the environment, and put away at exit.
-#include <sys/prctl.h>
+// the settings in the environment, and put away at exit. Every entry point
+// holds one lock while it uses the machine, so a program may call them from
+// any of its threads; a key poll that is sure to find no key answers
+// without it (key_poll_gate.h).
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 #include <vga/adapter.h>
 
 #include "adapter_instance.h"
 #include "host/break_signals.h"
+#include "key_poll_gate.h"
 #include "machine.h"
 
 namespace vga {
 
 namespace {
 
+// Recursive: code that the adapter runs while it holds the lock (exit
+// handlers run by a refused start, say) may call an entry point again.
+std::recursive_mutex g_entry;
 Machine *g_machine = nullptr;
 bool g_exited = false;
+// A machine put away at exit while another thread slept in one of its
+// waits: that thread wakes in it, so it is kept.
+Machine *g_retired = nullptr;
+KeyPollGate g_key_polls;
 
 [[noreturn]] void refuse(const std::string &why) {
     std::fprintf(stderr, "vga: %s\n", why.c_str());
@@ -72,9 +83,12 @@ void explain_a_run_that_cannot_end_by_a_key(const Settings &settings, const Disp
 }
 
 void stop_at_exit() {
+    std::lock_guard<std::recursive_mutex> lock(g_entry);
+    g_key_polls.stop();
     if (!g_machine) return;
     g_machine->shutdown();
-    delete g_machine;
+    if (g_machine->threads_asleep() == 0) delete g_machine;
+    else g_retired = g_machine;
     g_machine = nullptr;
     g_exited = true;
     // A break that came during the shut-down still ends the process by it.
@@ -87,6 +101,7 @@ void stop_at_exit() {
 Machine &start_after_exit() {
     MachineParts parts;
     parts.clock = make_virtual_clock();
+    parts.entry_lock = &g_entry;
     g_machine = new Machine(vga_memory(), std::move(parts));
     return *g_machine;
 }
@@ -107,8 +122,7 @@ Machine &start() {
         options.exact_rate = parts.settings.record_exact_rate;
         parts.recorder = recording->open(parts.settings.record, options);
     }
-    // Sleeps end within microseconds of when they were asked to.
-    prctl(PR_SET_TIMERSLACK, 1000UL, 0, 0, 0);
+    parts.entry_lock = &g_entry;
     Display *display = parts.display.get();
     Recorder *recorder = parts.recorder.get();
     g_machine = new Machine(vga_memory(), std::move(parts));
@@ -126,15 +140,29 @@ Machine &machine() {
     return g_exited ? start_after_exit() : start();
 }
 
+Entered::Entered() : lock_(g_entry) {}
+
+Entered::~Entered() {
+    if (g_machine && g_machine->has_key()) g_key_polls.after_poll(std::nullopt);
+}
+
 }  // namespace vga
 
 extern "C" {
 
-void vga_int10(VgaRegs *regs) { vga::machine().int10(*regs); }
-uint8_t vga_inb(uint16_t port) { return vga::machine().in(port); }
-void vga_outb(uint16_t port, uint8_t value) { vga::machine().out(port, value); }
-void vga_insb(uint16_t port, uint8_t *dst, size_t n) { vga::machine().in_block(port, dst, n); }
-void vga_outsb(uint16_t port, const uint8_t *src, size_t n) { vga::machine().out_block(port, src, n); }
-int kbhit(void) { return vga::machine().kbhit() ? 1 : 0; }
+void vga_int10(VgaRegs *regs) { vga::Entered().machine().int10(*regs); }
+uint8_t vga_inb(uint16_t port) { return vga::Entered().machine().in(port); }
+void vga_outb(uint16_t port, uint8_t value) { vga::Entered().machine().out(port, value); }
+void vga_insb(uint16_t port, uint8_t *dst, size_t n) { vga::Entered().machine().in_block(port, dst, n); }
+void vga_outsb(uint16_t port, const uint8_t *src, size_t n) { vga::Entered().machine().out_block(port, src, n); }
+
+int kbhit(void) {
+    if (vga::g_key_polls.no_key()) return 0;
+    vga::Entered e;
+    vga::Machine &m = e.machine();
+    const bool key = m.kbhit();
+    vga::g_key_polls.after_poll(key ? std::nullopt : m.no_key_until());
+    return key ? 1 : 0;
+}
 
 }

@@ -4,6 +4,7 @@
 
 #include "device/timing.h"
 #include "os/monotonic.h"
+#include "os/timer_slack.h"
 
 namespace vga {
 
@@ -20,9 +21,13 @@ public:
         return (uint64_t)(ns * kDotClockHz / 1000000000u);
     }
 
+    int64_t host_ns(uint64_t t) const override {
+        return start_ns_ + (int64_t)((unsigned __int128)t * 1000000000u / kDotClockHz);
+    }
+
     void sleep_until(uint64_t t) override {
-        const unsigned __int128 ns = (unsigned __int128)t * 1000000000u / kDotClockHz;
-        const int64_t deadline = start_ns_ + (int64_t)ns;
+        const int64_t deadline = host_ns(t);
+        tight_timer_slack();
         timespec ts{(time_t)(deadline / 1000000000), (long)(deadline % 1000000000)};
         // A signal cuts the sleep short; the caller looks at it on return.
         clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr);

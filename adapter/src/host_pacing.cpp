@@ -5,18 +5,24 @@
 namespace vga {
 
 uint64_t HostPacing::after_read(uint16_t port, uint8_t value, uint64_t t) {
-    const bool status_clear = port == kInputStatusPort && !(value & kRetraceBit);
-    const bool polling = status_clear && last_ == Last::StatusClear;
-    last_ = status_clear ? Last::StatusClear : Last::Other;
-    if (!polling || !host_clock_) return 0;
+    const Last before = last_;
+    last_ = port != kInputStatusPort ? Last::Other : (value & kRetraceBit) ? Last::StatusSet : Last::StatusClear;
+    if (!host_clock_ || last_ == Last::Other || last_ != before) return 0;
+    if (last_ == Last::StatusSet) {
+        const uint64_t in_frame = t % kDotsPerFrame;
+        if (in_frame < kRetraceStart || in_frame >= kRetraceEnd) return 0;   // a latched retrace
+        const uint64_t end = t - in_frame + kRetraceEnd;
+        return end - t > kShortestSleepInPulse ? end : 0;
+    }
     const uint64_t next = InputStatus::next_retrace_start(t);
-    return next - t > kSleepThreshold ? next - kWakeMargin : 0;
+    const uint64_t margin = lateness_.margin();
+    return next - t > margin + kShortestSleep ? next - margin : 0;
 }
 
-uint64_t HostPacing::after_key_poll(bool key, uint64_t next_refresh) {
-    const bool polling = last_ == Last::KeyPoll;
-    last_ = Last::KeyPoll;
-    return !key && polling && host_clock_ ? next_refresh : 0;
+uint64_t HostPacing::after_key_wait(bool key, uint64_t next_refresh) {
+    const bool waiting = last_ == Last::KeyWait;
+    last_ = Last::KeyWait;
+    return !key && waiting && host_clock_ ? next_refresh : 0;
 }
 
 }  // namespace vga

@@ -1,17 +1,27 @@
 // How a program's busy-waits share the host's processor. A DOS program
-// waits by polling: the status port until the retrace comes, the keyboard
-// until a key does. On the real clock each such loop would spin a host
-// core; this says when a poll goes on a wait whose end is far enough off
-// to sleep through instead. The machine does the sleeping (it wakes at each
-// refresh on the way, so the picture is shown on time).
+// waits by polling the status port until the retrace comes. On the real
+// clock such a loop would spin a host core; this says when a poll goes on a
+// wait whose end is far enough off to sleep through instead. The machine
+// does the sleeping (it wakes at each refresh on the way, so the picture is
+// shown on time) and tells how late each sleep ended.
 //
 //   - A poll of 0x3DA that follows one which found no retrace, and finds
-//     none either, with the next retrace more than 0.5 ms away, sleeps
-//     until 0.3 ms before it; the last stretch is polled, so the edge is met
-//     on time.
-//   - A key poll that follows a key poll, and finds no key, sleeps until
-//     the next refresh: a loop that only polls the keyboard polls once a
-//     refresh.
+//     none either, sleeps until shortly before the next retrace, when that
+//     is far enough off for a sleep to be worth its cost. How shortly is the
+//     host's own wake-up lateness as the run has measured it
+//     (wake_lateness.h); the last stretch is polled, so the edge is met on
+//     time.
+//   - A poll that follows one which found the retrace, and finds it too (a
+//     wait for the retrace to end, the first half of every wait for the
+//     next one), sleeps until the pulse ends. Nothing is due then, so a
+//     late wake costs nothing.
+//   - A key poll never sleeps: `kbhit` (and the keyboard BIOS's look at
+//     the buffer) never waits, and a loop that works between polls must run
+//     at the speed of the host. A loop that does nothing but poll the
+//     keyboard costs a core, as it did on the PC.
+//   - A wait for a key (getch, the keyboard BIOS's read) does wait: after
+//     its first look finds none it sleeps until the next refresh, which is
+//     when keys arrive.
 //
 // On the virtual clock there is no host time to give back: nothing sleeps.
 #ifndef VGA_HOST_PACING_H
@@ -20,6 +30,7 @@
 #include <cstdint>
 
 #include "device/timing.h"
+#include "wake_lateness.h"
 
 namespace vga {
 
@@ -31,23 +42,35 @@ public:
     // before reading it again, or 0 to go on at once.
     uint64_t after_read(uint16_t port, uint8_t value, uint64_t t);
 
-    // A key poll found `key`. Returns the time to sleep until (the refresh
-    // at `next_refresh`), or 0 to go on at once.
-    uint64_t after_key_poll(bool key, uint64_t next_refresh);
+    // A wait for a key looked and found `key`. Returns the time to sleep
+    // until (the refresh at `next_refresh`), or 0 to look again at once.
+    uint64_t after_key_wait(bool key, uint64_t next_refresh);
 
-    // Any other access (a write, a BIOS call) ends a run of polls.
+    // Any other access (a write, a BIOS call, a key poll) ends a run of polls.
     void after_other() { last_ = Last::Other; }
 
-    // A poll finding the retrace further away than this sleeps, waking this
-    // long before it.
-    static constexpr uint64_t kSleepThreshold = kDotClockHz / 2000;   // 0.5 ms
-    static constexpr uint64_t kWakeMargin = kDotClockHz / 3333;       // 0.3 ms
+    // A sleep asked to end at `asked` ended at `woke`.
+    void woke(uint64_t asked, uint64_t woke) { lateness_.record(asked, woke); }
+
+    // How long before the retrace a wait asks to be woken now.
+    uint64_t wake_margin() const { return lateness_.margin(); }
+
+    // A sleep shorter than this beyond the margin is not worth its cost
+    // (two switches of the host's processor, and a wake-up that may come
+    // late).
+    static constexpr uint64_t kShortestSleep = kDotClockHz / 5000;   // 0.2 ms
+    // The end of the pulse has no deadline: a sleep there is worth it when
+    // it is longer than the switches cost.
+    static constexpr uint64_t kShortestSleepInPulse = kDotClockHz / 50000;   // 20 us
 
 private:
-    enum class Last { Other, StatusClear, KeyPoll };
+    // The last access: a read of 0x3DA with bit 3 clear or set, a look of a
+    // wait for a key, or another.
+    enum class Last { Other, StatusClear, StatusSet, KeyWait };
 
     const bool host_clock_;
     Last last_ = Last::Other;
+    WakeLateness lateness_;
 };
 
 }  // namespace vga

@@ -25,7 +25,8 @@ Machine::Machine(uint8_t *memory, MachineParts parts)
       status_(clock_->now()),
       monitor_(display_.get(), recorder_.get()),
       pacing_(clock_->real()),
-      key_after_at_(settings_.key_after) {
+      key_after_at_(settings_.key_after),
+      entry_lock_(parts.entry_lock) {
     ports_.claim(status_.ports());
     ports_.claim(dac_.ports());
     if (key_after_at_ && *key_after_at_ == 0) {
@@ -101,7 +102,7 @@ void Machine::wait_for_key() {
         }
         access();
         host_events();
-        if (const uint64_t until = pacing_.after_key_poll(!keys_.empty(), refresh_time(next_refresh_)))
+        if (const uint64_t until = pacing_.after_key_wait(!keys_.empty(), refresh_time(next_refresh_)))
             sleep_towards(until);
     }
 }
@@ -148,12 +149,20 @@ void Machine::stop_key_recording(uint64_t t) {
 }
 
 // Gives the host core back, waking at each refresh on the way so the picture
-// reaches the display on time.
+// reaches the display on time. The entry lock is let go meanwhile: another
+// thread may use the machine while this one sleeps, and it is looked at
+// afresh on each wake.
 void Machine::sleep_towards(uint64_t target) {
     for (uint64_t t = clock_->now(); t < target; t = clock_->now()) {
         const uint64_t wake = std::min(target, refresh_time(next_refresh_));
+        asleep_++;
+        if (entry_lock_) entry_lock_->unlock();
         clock_->sleep_until(wake);
-        catch_up(clock_->now());
+        if (entry_lock_) entry_lock_->lock();
+        asleep_--;
+        const uint64_t woke = clock_->now();
+        pacing_.woke(wake, woke);
+        catch_up(woke);
         if (const int sig = pending_break()) act_on_break(sig);
     }
 }
@@ -238,10 +247,9 @@ bool Machine::interrupt(uint8_t number, CpuRegs &regs) {
 }
 
 // The keyboard BIOS sees what kbhit sees: a key waiting in the host's input
-// is read into the buffer first. A look that finds nothing is a key poll,
-// paced as kbhit's is; a read waits for a key.
+// is read into the buffer first. A look is a key poll, and like kbhit it
+// never waits; a read waits for a key.
 BiosOutcome Machine::keyboard(CpuRegs &regs) {
-    const bool look = regs.ah() == 0x01 || regs.ah() == 0x11;
     uint16_t code;
     if (keys_.empty() && display_ && display_->take_waiting_key(code)) keys_.push(code);
     if (keys_.empty()) host_events();
@@ -250,9 +258,7 @@ BiosOutcome Machine::keyboard(CpuRegs &regs) {
         BiosOutcome o = keyboard_bios(regs, keys_);
         if (keys_.size() < before) key_read();
         if (!o.wants_key) {
-            const bool found_nothing = o.served && look && (regs.flags & CpuRegs::kZero);
-            if (const uint64_t until = pacing_.after_key_poll(!found_nothing, refresh_time(next_refresh_)))
-                sleep_towards(until);
+            pacing_.after_other();
             return o;
         }
         wait_for_key();
@@ -283,11 +289,11 @@ void Machine::mode_switched(bool was_graphics) {
     }
 }
 
+// Never waits: a loop that works between polls runs at the host's speed.
 bool Machine::kbhit() {
     access();
+    pacing_.after_other();
     if (!key_waiting()) host_events();
-    if (const uint64_t until = pacing_.after_key_poll(key_waiting(), refresh_time(next_refresh_)))
-        sleep_towards(until);
     return key_waiting();
 }
 
@@ -319,6 +325,11 @@ void Machine::delay(uint32_t ms) {
     }
 }
 
+std::optional<NoKeyUntil> Machine::no_key_until() const {
+    if (has_key() || shut_down_ || !clock_->real()) return std::nullopt;
+    return NoKeyUntil{next_refresh_, clock_->host_ns(refresh_time(next_refresh_))};
+}
+
 void Machine::act_on_break(int sig) {
     shutdown();
     die_by_signal(sig);
@@ -339,7 +350,7 @@ void Machine::shutdown() {
     set_host_held(false);
     if (settings_.stats)
         figures_.print(RunCounts{t, refreshes_, status_.retraces_seen(), monitor_.frames_presented(),
-                                 unserved_.describe()});
+                                 unserved_.describe(), status_.retraces_seen_late()});
 }
 
 }  // namespace vga

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include <vga/adapter.h>
@@ -44,6 +45,19 @@ struct MachineParts {
     std::unique_ptr<Clock> clock;
     std::unique_ptr<Display> display;    // may be null: nothing shown
     std::unique_ptr<Recorder> recorder;  // may be null: nothing recorded
+    // The lock that the adapter's entry points hold while they use the
+    // machine; a wait lets go of it while it sleeps, so the program's other
+    // threads can use the adapter meanwhile. Null: one thread, nothing to
+    // let go of.
+    std::recursive_mutex *entry_lock = nullptr;
+};
+
+// A key poll that found no key finds none again until the next refresh,
+// unless the host brings one (a key pressed, a break): refreshes are what
+// bring scripted keys and the display's events.
+struct NoKeyUntil {
+    uint64_t refresh;   // its number
+    int64_t host_ns;    // its time on the host's monotonic clock
 };
 
 class Machine {
@@ -67,6 +81,17 @@ public:
     // Emulated time passes; on the real clock the host's too.
     void delay(uint32_t ms);
 
+    // After a key poll that found no key, on the real clock: until when
+    // that answer holds. Nothing on the virtual clock (every poll is a bus
+    // cycle that moves time), with a key waiting, or after the shut-down.
+    std::optional<NoKeyUntil> no_key_until() const;
+    // A key press is in the keyboard buffer (or half read by getch).
+    bool has_key() const { return pending_scan_ >= 0 || !keys_.empty(); }
+
+    // Threads asleep in a wait, the entry lock let go: the machine must
+    // outlive them.
+    int threads_asleep() const { return asleep_; }
+
     // The end of the run: the recording completed, the host put back, the
     // figures printed. Safe to call more than once.
     void shutdown();
@@ -76,6 +101,8 @@ public:
     uint64_t now() const { return clock_->now(); }
     uint64_t refreshes() const { return refreshes_; }
     uint64_t retraces_seen() const { return status_.retraces_seen(); }
+    uint64_t retraces_seen_late() const { return status_.retraces_seen_late(); }
+    uint64_t wake_margin() const { return pacing_.wake_margin(); }
     uint64_t frames_presented() const { return monitor_.frames_presented(); }
     const Dac &dac() const { return dac_; }
     const VideoBios &bios() const { return bios_; }
@@ -124,6 +151,8 @@ private:
     std::optional<uint64_t> key_after_at_;   // the refresh that brings VGA_KEY_AFTER's key
     UnservedCalls unserved_;
     bool shut_down_ = false;
+    std::recursive_mutex *entry_lock_;
+    int asleep_ = 0;
 };
 
 }  // namespace vga

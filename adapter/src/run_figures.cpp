@@ -34,9 +34,10 @@ std::string RunFigures::line(const RunCounts &c) const {
     char text[256];
     std::snprintf(text, sizeof text,
                   "vga: %.3f s wall, %.3f s emulated, %llu refreshes, %llu retraces seen, "
-                  "%llu frames presented, %.3f s cpu%s",
+                  "%llu frames presented, %llu retraces seen late, %.3f s cpu%s",
                   wall, (double)c.emulated / kDotClockHz, (unsigned long long)c.refreshes,
-                  (unsigned long long)c.retraces_seen, (unsigned long long)c.frames_presented, cpu, share);
+                  (unsigned long long)c.retraces_seen, (unsigned long long)c.frames_presented,
+                  (unsigned long long)c.retraces_seen_late, cpu, share);
     return text;
 }
 

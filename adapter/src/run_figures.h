@@ -1,6 +1,7 @@
 // The run's figures (VGA_STATS=1): one line on stderr at the end, with the
 // wall and emulated time, the refreshes, the retrace starts the program saw,
-// the frames presented and the processor time used since the adapter started
+// the frames presented, the retraces it saw only after their pulse had
+// ended, the processor time used since the adapter started
 // (with its share of one core, over a second or more); and when the program
 // asked the BIOS or DOS for something not served, a second line that names
 // each such request.
@@ -19,6 +20,7 @@ struct RunCounts {
     uint64_t retraces_seen = 0;
     uint64_t frames_presented = 0;
     std::string unserved;           // the requests not served, named; "" for none
+    uint64_t retraces_seen_late = 0;
 };
 
 class RunFigures {

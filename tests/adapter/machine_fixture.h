@@ -3,7 +3,9 @@
 #ifndef TESTS_ADAPTER_MACHINE_FIXTURE_H
 #define TESTS_ADAPTER_MACHINE_FIXTURE_H
 
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "clock.h"
@@ -17,6 +19,7 @@ public:
     uint64_t tick() override { return now_ += step; }
     uint64_t now() const override { return now_; }
     void sleep_until(uint64_t t) override {
+        if (on_sleep) on_sleep();
         sleeps.push_back(t);
         if (t > now_) now_ = t + overshoot;
     }
@@ -25,6 +28,7 @@ public:
     uint64_t step = 25;
     uint64_t overshoot = 0;
     std::vector<uint64_t> sleeps;
+    std::function<void()> on_sleep;   // runs in each sleep
 
 private:
     uint64_t now_ = 0;
@@ -36,12 +40,14 @@ struct TestMachine {
 
     explicit TestMachine(std::unique_ptr<vga::Clock> clock = vga::make_virtual_clock(), vga::Settings s = {},
                          std::unique_ptr<vga::Recorder> recorder = nullptr,
-                         std::unique_ptr<vga::Display> display = nullptr) {
+                         std::unique_ptr<vga::Display> display = nullptr,
+                         std::recursive_mutex *entry_lock = nullptr) {
         vga::MachineParts parts;
         parts.settings = s;
         parts.clock = std::move(clock);
         parts.recorder = std::move(recorder);
         parts.display = std::move(display);
+        parts.entry_lock = entry_lock;
         m = std::make_unique<vga::Machine>(memory.data(), std::move(parts));
     }
 

@@ -1,6 +1,9 @@
 // The bus: ports, refreshes, keys and the host-friendly wait.
 #include <gtest/gtest.h>
 
+#include <mutex>
+#include <thread>
+
 #include "adapter/machine_fixture.h"
 #include "device/timing.h"
 
@@ -119,7 +122,8 @@ TEST(Refresh, TheTraceLogsRefreshesAndTraffic) {
     EXPECT_GT(status_reads, 10000);   // on the virtual clock a wait busy-polls
 }
 
-// On a real clock a wait sleeps until shortly before the retrace.
+// On a real clock a wait sleeps until shortly before the retrace, and
+// through the rest of the pulse when it starts inside one.
 TEST(HostWait, PollingSleepsUntilShortlyBeforeTheRetraceNeverPast) {
     auto clock = std::make_unique<FakeHostClock>();
     FakeHostClock *c = clock.get();
@@ -132,12 +136,21 @@ TEST(HostWait, PollingSleepsUntilShortlyBeforeTheRetraceNeverPast) {
         EXPECT_LT(t.m->now() % kDotsPerFrame, kRetraceEnd);
     }
     ASSERT_FALSE(c->sleeps.empty());
-    for (uint64_t s : c->sleeps) EXPECT_LT(s % kDotsPerFrame, kRetraceStart) << s;   // never past the edge
+    int to_pulse_end = 0;
+    for (uint64_t s : c->sleeps) {
+        const uint64_t in_frame = s % kDotsPerFrame;
+        to_pulse_end += in_frame == kRetraceEnd;
+        if (in_frame != kRetraceEnd) {
+            EXPECT_LT(in_frame, kRetraceStart) << s;   // never past the edge
+        }
+    }
+    EXPECT_EQ(to_pulse_end, 19);   // every wait but the first began in the last one's pulse
     // Most of a frame is slept: a handful of busy reads per frame remain.
     size_t reads = 0;
     for (const TraceEvent &e : log) reads += e.kind == TraceEvent::In;
     EXPECT_LT(reads / 20, 400u);
     EXPECT_EQ(t.m->retraces_seen(), 20u);
+    EXPECT_EQ(t.m->retraces_seen_late(), 0u);
 }
 
 TEST(HostWait, OversleepingPastThePulseStillSeesEveryRetrace) {
@@ -149,13 +162,81 @@ TEST(HostWait, OversleepingPastThePulseStillSeesEveryRetrace) {
     EXPECT_EQ(t.m->refreshes(), 49u);   // the first wait ended in frame 0
 }
 
-TEST(HostWait, APollOfTheKeyboardAloneWaitsForTheNextRefresh) {
+TEST(HostWait, AKeyPollNeverSleeps) {
     auto clock = std::make_unique<FakeHostClock>();
     FakeHostClock *c = clock.get();
     TestMachine t(std::move(clock));
-    for (int i = 0; i < 10; i++) EXPECT_FALSE(t.m->kbhit());
-    EXPECT_GE(c->sleeps.size(), 8u);
-    EXPECT_GE(t.m->refreshes(), 8u);
+    t.bios(0x00, 0x13);
+    for (int i = 0; i < 100000; i++) ASSERT_FALSE(t.m->kbhit());
+    EXPECT_TRUE(c->sleeps.empty());
+    EXPECT_EQ(t.m->now(), 100001 * c->step);   // one bus cycle each, and nothing more
+}
+
+// The margin a wait wakes by follows the host's lateness: once a few sleeps
+// have shown it, every wait meets the retrace in its pulse, as it happens,
+// whatever the lateness, and polls no more than the guard's worth.
+TEST(HostWait, TheWakeMarginFollowsTheHostsLateness) {
+    for (const uint64_t late : {0ul, 250ul, 1000ul, 2500ul, 7000ul}) {   // up to 0.28 ms
+        SCOPED_TRACE(late);
+        auto clock = std::make_unique<FakeHostClock>();
+        FakeHostClock *c = clock.get();
+        c->overshoot = late;
+        TestMachine t(std::move(clock));
+        std::vector<TraceEvent> log;
+        t.m->trace = [&](const TraceEvent &e) { log.push_back(e); };
+        for (int frame = 0; frame < 10; frame++) t.wretrace();   // settling
+        const uint64_t late_before = t.m->retraces_seen_late();
+        c->sleeps.clear();
+        log.clear();
+        for (int frame = 0; frame < 50; frame++) {
+            t.wretrace();
+            EXPECT_GE(t.m->now() % kDotsPerFrame, kRetraceStart);
+            EXPECT_LT(t.m->now() % kDotsPerFrame, kRetraceEnd);
+        }
+        EXPECT_EQ(t.m->retraces_seen_late(), late_before);
+        const uint64_t margin = (late > WakeLateness::kInPulse ? late - WakeLateness::kInPulse : 0) + WakeLateness::kGuard;
+        EXPECT_EQ(t.m->wake_margin(), margin);
+        // Each frame's last sleep aims at the margin before the edge.
+        size_t aimed = 0;
+        for (uint64_t s : c->sleeps) aimed += s % kDotsPerFrame == kRetraceStart - margin;
+        EXPECT_EQ(aimed, 50u);
+        size_t reads = 0;
+        for (const TraceEvent &e : log) reads += e.kind == TraceEvent::In;
+        EXPECT_LE(reads / 50, 2 + (WakeLateness::kGuard + late) / c->step);
+    }
+}
+
+// A host that wakes later than a busy loop can afford to cover: the margin
+// stops at its most, and the latch keeps every retrace.
+TEST(HostWait, AHostTooLateForAnyMarginLosesNoRetrace) {
+    auto clock = std::make_unique<FakeHostClock>();
+    clock->overshoot = 25000;   // 1 ms late, every time
+    TestMachine t(std::move(clock));
+    for (int frame = 0; frame < 50; frame++) t.wretrace();
+    EXPECT_EQ(t.m->wake_margin(), WakeLateness::kMaxMargin);
+    EXPECT_EQ(t.m->retraces_seen(), 50u);
+}
+
+TEST(HostWait, AWaitLetsOtherThreadsUseTheAdapterWhileItSleeps) {
+    std::recursive_mutex entry;
+    auto clock = std::make_unique<FakeHostClock>();
+    FakeHostClock *c = clock.get();
+    int sleeps_with_the_lock_free = 0;
+    c->on_sleep = [&] {
+        std::thread other([&] {
+            if (entry.try_lock()) {
+                sleeps_with_the_lock_free++;
+                entry.unlock();
+            }
+        });
+        other.join();
+    };
+    TestMachine t(std::move(clock), {}, nullptr, nullptr, &entry);
+    std::lock_guard<std::recursive_mutex> lock(entry);   // as an entry point holds it
+    for (int frame = 0; frame < 5; frame++) t.wretrace();
+    ASSERT_FALSE(c->sleeps.empty());
+    EXPECT_EQ(sleeps_with_the_lock_free, (int)c->sleeps.size());
+    EXPECT_EQ(t.m->threads_asleep(), 0);
 }
 
 }  // namespace

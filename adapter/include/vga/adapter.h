@@ -15,7 +15,31 @@
  *
  * Ports the adapter answers: 0x3DA (input status 1: bit 3 vertical retrace,
  * bit 0 display blanked), 0x3C7 / 0x3C8 / 0x3C9 (the DAC). Any other port
- * takes writes without effect and reads as 0xFF, like an empty ISA bus. */
+ * takes writes without effect and reads as 0xFF, like an empty ISA bus.
+ *
+ * Threads. Every function here may be called from any thread of the
+ * program, at any time, also while another thread is inside one:
+ *   - Each call is one indivisible step: the calls of all threads are taken
+ *     one at a time, as if they came from one thread in some order. Each
+ *     sees the adapter as the one before it left it; none ever sees another
+ *     half done.
+ *   - A sequence of calls is not one step: the DAC's index and its three
+ *     data bytes, say, are four calls, and two threads that load palette
+ *     entries at once must take turns themselves (as two programs on one
+ *     VGA would have to).
+ *   - A wait lets the others in: while a read of 0x3DA sleeps towards the
+ *     retrace (on the real clock) or vga_getch or vga_delay waits, the other
+ *     threads' calls go on. Two threads that wait for the retrace at once
+ *     both return in the same pulse; a retrace that no thread saw in its
+ *     pulse is reported once, to the thread that reads 0x3DA first.
+ *   - kbhit never waits for another thread's call to end when it is sure
+ *     that no key is waiting: it answers at once.
+ *   - Video memory is plain memory, outside this: the program's own stores
+ *     into it need no call, and the adapter takes what it holds at each
+ *     refresh, whichever thread is in the adapter then. A frame copied in
+ *     while a refresh takes it may be shown half old, half new, as on the
+ *     PC; a program that wants whole frames copies them after the retrace,
+ *     on one thread. */
 #ifndef VGA_ADAPTER_H
 #define VGA_ADAPTER_H
 
@@ -49,7 +73,10 @@ void vga_outb(uint16_t port, uint8_t value);
 void vga_insb(uint16_t port, uint8_t *dst, size_t n);
 void vga_outsb(uint16_t port, const uint8_t *src, size_t n);
 
-/* Non-zero when a key press is waiting. Never waits, never removes the key. */
+/* Non-zero when a key press is waiting. Never waits, never removes the key,
+ * and costs a loop that works between polls next to nothing: a key pressed
+ * in the display reaches kbhit at the next refresh at the latest. A loop
+ * that does nothing but poll keeps a host core busy, as it did on the PC. */
 int kbhit(void);
 
 /* ---- The DOS-style entry points behind the compatibility headers (dos.h,

@@ -28,7 +28,10 @@ uint8_t InputStatus::read(uint64_t now) {
     const bool in_pulse = in_frame >= kRetraceStart && in_frame < kRetraceEnd;
     const bool bit3 = in_pulse || last > latched_;
     if (bit3) latched_ = last;
-    if (bit3 && !last_bit3_) seen_++;
+    if (bit3 && !last_bit3_) {
+        seen_++;
+        if (!in_pulse) seen_late_++;
+    }
     last_bit3_ = bit3;
 
     const bool blank = bit3 || in_frame >= kActiveLines * kDotsPerLine ||

@@ -30,6 +30,9 @@ public:
 
     // Rising edges of bit 3 that reads have shown.
     uint64_t retraces_seen() const { return seen_; }
+    // Of those, the ones first shown after their pulse had ended, by the
+    // latch alone: the program was not polling while the retrace was on.
+    uint64_t retraces_seen_late() const { return seen_late_; }
 
     // The first retrace start strictly after t.
     static uint64_t next_retrace_start(uint64_t t);
@@ -41,6 +44,7 @@ private:
     int64_t latched_;   // the newest retrace a read has already reported
     bool last_bit3_ = false;
     uint64_t seen_ = 0;
+    uint64_t seen_late_ = 0;
 };
 
 }  // namespace vga

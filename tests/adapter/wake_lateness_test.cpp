@@ -1,0 +1,65 @@
+// The margin a wait for the retrace wakes by, from the lateness of the
+// host's recent wake-ups.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "wake_lateness.h"
+
+namespace {
+
+using vga::WakeLateness;
+
+uint64_t margin_after(const std::vector<uint64_t> &lateness) {
+    WakeLateness w;
+    uint64_t t = 1000000;
+    for (uint64_t late : lateness) {
+        w.record(t, t + late);
+        t += 100000;
+    }
+    return w.margin();
+}
+
+std::vector<uint64_t> repeat(uint64_t late, size_t n) { return std::vector<uint64_t>(n, late); }
+
+std::vector<uint64_t> operator+(std::vector<uint64_t> a, const std::vector<uint64_t> &b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// The margin for a wake that late: it lands kInPulse - kGuard into the pulse.
+uint64_t covering(uint64_t late) {
+    return (late > WakeLateness::kInPulse ? late - WakeLateness::kInPulse : 0) + WakeLateness::kGuard;
+}
+
+TEST(WakeLateness, TheMarginCoversNearlyAllRecentWakes) {
+    constexpr uint64_t G = WakeLateness::kGuard;
+    constexpr size_t N = WakeLateness::kSamples;
+    constexpr size_t T = WakeLateness::kTimerOutliers;
+    struct Case {
+        const char *what;
+        std::vector<uint64_t> lateness;
+        uint64_t margin;
+    } cases[] = {
+        {"no sleep yet", {}, WakeLateness::kFirstMargin},
+        {"too few sleeps to go by", repeat(100, WakeLateness::kSettled - 1), WakeLateness::kFirstMargin},
+        {"a host that wakes on time", repeat(0, 20), G},
+        {"late by less than the pulse allows", repeat(900, 20), G},
+        {"steady lateness", repeat(5000, 20), covering(5000)},
+        {"two outliers are ignored", repeat(1500, 20) + repeat(6000, 2), covering(1500)},
+        {"a third one is not", repeat(1500, 20) + repeat(6000, 3), covering(6000)},
+        {"late wakes age out", repeat(6000, 20) + repeat(1500, N), covering(1500)},
+        {"while three are still remembered", repeat(6000, 20) + repeat(1500, N - 3), covering(6000)},
+        {"a scheduler's lateness is left to the latch", repeat(3000, N - T) + repeat(50000, T), covering(3000)},
+        {"unless it is most wakes'", repeat(3000, N - T - 1) + repeat(50000, T + 1), WakeLateness::kMaxMargin},
+    };
+    for (const Case &c : cases) EXPECT_EQ(margin_after(c.lateness), c.margin) << c.what;
+}
+
+TEST(WakeLateness, ASleepCutShortCountsAsOnTime) {
+    WakeLateness w;
+    for (int i = 0; i < 20; i++) w.record(5000, 4000);   // a signal woke it early
+    EXPECT_EQ(w.margin(), WakeLateness::kGuard);
+}
+
+}  // namespace
