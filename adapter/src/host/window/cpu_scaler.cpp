@@ -50,15 +50,26 @@ void CpuScaler::set_layout(Size surface, ScaleMode mode) {
         cols_ = sharp_taps(place_.w, kWidth, x0_ - place_.x, cols);
         rows_ = sharp_taps(place_.h, kHeight, y0_ - place_.y, rows);
     }
+    spans_.clear();
+    for (const Tap &t : cols_) {
+        if (!t.weight && !spans_.empty() && !spans_.back().weight && spans_.back().index == t.index)
+            spans_.back().count++;
+        else
+            spans_.push_back(Span{t.index, t.weight, 1});
+    }
     scaled_.assign((size_t)kHeight * cols_.size(), 0);
 }
 
 void CpuScaler::scale_row(const Rgb32 *picture, int row) {
     const Rgb32 *src = picture + row * kWidth;
     Rgb32 *out = scaled_.data() + (size_t)row * cols_.size();
-    for (size_t x = 0; x < cols_.size(); x++) {
-        const Tap t = cols_[x];
-        out[x] = t.weight ? blend(src[t.index], src[t.index + 1], t.weight) : src[t.index];
+    for (const Span &s : spans_) {
+        if (s.weight) {
+            *out++ = blend(src[s.index], src[s.index + 1], s.weight);
+        } else {
+            const Rgb32 c = src[s.index];
+            for (int k = 0; k < s.count; k++) *out++ = c;
+        }
     }
 }
 

@@ -73,7 +73,13 @@ private:
     Size surface_{0, 0};
     Rect place_{0, 0, 0, 0};
     int x0_ = 0, y0_ = 0;               // the first screen column and row showing the picture
+    // A run of screen columns showing one picture pixel as it is (weight
+    // 0, `count` columns), or one column blending it with the next.
+    struct Span {
+        uint16_t index, weight, count;
+    };
     std::vector<Tap> cols_, rows_;      // one per visible screen column / row
+    std::vector<Span> spans_;           // cols_, as runs
     std::vector<Rgb32> scaled_;         // each picture row after the horizontal pass
 };
 
