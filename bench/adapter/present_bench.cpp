@@ -15,6 +15,7 @@
 
 #include <cstring>
 #include <string>
+#include <array>
 #include <vector>
 
 #include "device/dac.h"
@@ -286,5 +287,42 @@ void BM_terminal_cells_and_bytes(benchmark::State &state) {
 BENCHMARK(BM_terminal_cells_and_bytes)
     ->Args({80, 24, 24})->Args({200, 60, 24})->Args({320, 120, 24})
     ->Args({200, 60, 256})->Args({200, 60, 16});
+
+// Colour cycling: a picture of every colour, the palette turned one entry
+// each frame, so every row changes and most cells with it (vga-palette's
+// last phase).
+void BM_terminal_colour_cycling(benchmark::State &state) {
+    const int cols = (int)state.range(0), rows = (int)state.range(1);
+    const ColourDepth depth = state.range(2) == 24   ? ColourDepth::Direct24
+                              : state.range(2) == 256 ? ColourDepth::Palette256
+                                                      : ColourDepth::Palette16;
+    std::vector<uint8_t> pixels(kPixels);
+    for (int y = 0; y < kHeight; y++)
+        for (int x = 0; x < kWidth; x++) pixels[(size_t)y * kWidth + x] = (uint8_t)((x + 2 * y) / 2);
+    std::vector<std::array<Rgb6, 256>> palettes(256);
+    for (int turn = 0; turn < 256; turn++)
+        for (int i = 0; i < 256; i++)
+            for (int c = 0; c < 3; c++) palettes[turn][i][c] = kDefaultPalette[(i + turn) & 255][c];
+    CellPicture composer(fit_picture(cols, rows, 1.0));
+    ColourMapper colours(depth);
+    std::vector<Cell> shown, next;
+    composer.compose(Picture{pixels.data(), palettes[0].data(), 0}, shown, &colours);
+    std::string out;
+    size_t bytes = 0, frames = 0;
+    const PictureChanges all = PictureChanges::everything();
+    for (auto _ : state) {
+        Picture p{pixels.data(), palettes[++frames % 256].data(), 0};
+        p.changes = &all;
+        composer.compose(p, next, &colours);
+        out.clear();
+        encode_cells(shown.data(), next.data(), cols, rows, out);
+        bytes += out.size();
+        std::swap(shown, next);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["bytes_per_frame"] = frames ? (double)bytes / (double)frames : 0;
+    state.SetLabel("vs BM_sdl_blit_8_to_32");
+}
+BENCHMARK(BM_terminal_colour_cycling)->Args({160, 50, 24})->Args({160, 50, 256})->Args({160, 50, 16});
 
 }  // namespace

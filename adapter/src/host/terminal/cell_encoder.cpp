@@ -9,6 +9,14 @@ namespace {
 
 constexpr const char *kUpperHalfBlock = "\xE2\x96\x80";   // U+2580
 
+// A number 0..999 in decimal: the colour parts of every changed cell, where
+// a formatted print would be most of the encoder's time.
+void append_number(std::string &out, unsigned v) {
+    if (v >= 100) out += (char)('0' + v / 100);
+    if (v >= 10) out += (char)('0' + v / 10 % 10);
+    out += (char)('0' + v % 10);
+}
+
 // What the encoder believes the terminal's cursor and pen to be.
 class Pen {
 public:
@@ -55,16 +63,21 @@ private:
 }  // namespace
 
 void append_sgr_colour(std::string &out, bool foreground, TermColour c) {
-    char buf[24];
-    if (!is_indexed(c))
-        std::snprintf(buf, sizeof buf, "%d;2;%u;%u;%u", foreground ? 38 : 48, red_of(c), green_of(c), blue_of(c));
-    else if (index_of(c) < 8)
-        std::snprintf(buf, sizeof buf, "%d", (foreground ? 30 : 40) + index_of(c));
-    else if (index_of(c) < 16)
-        std::snprintf(buf, sizeof buf, "%d", (foreground ? 90 : 100) + index_of(c) - 8);
-    else
-        std::snprintf(buf, sizeof buf, "%d;5;%u", foreground ? 38 : 48, index_of(c));
-    out += buf;
+    if (!is_indexed(c)) {
+        out += foreground ? "38;2;" : "48;2;";
+        append_number(out, red_of(c));
+        out += ';';
+        append_number(out, green_of(c));
+        out += ';';
+        append_number(out, blue_of(c));
+    } else if (index_of(c) < 8) {
+        append_number(out, (foreground ? 30 : 40) + index_of(c));
+    } else if (index_of(c) < 16) {
+        append_number(out, (foreground ? 90 : 100) + index_of(c) - 8);
+    } else {
+        out += foreground ? "38;5;" : "48;5;";
+        append_number(out, index_of(c));
+    }
 }
 
 void encode_cells(const Cell *before, const Cell *after, const CellLayout &area, std::string &out,
