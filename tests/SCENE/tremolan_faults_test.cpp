@@ -100,7 +100,7 @@ TEST(TremolanRecordingFaults, OneLineTheRunGoesOnAndNoPartialFileIsLeft) {
 // credit and no file is left.
 TEST(TremolanRecordingFaults, EveryFormatFailsWithOneLineAndTheRunGoesOn) {
 #ifndef VGA_HAVE_FFMPEG
-    GTEST_SKIP() << "built without FFmpeg's libraries";
+    FAIL() << "built without FFmpeg's libraries: scripts/install-deps test installs them";
 #endif
     const std::string scratch = scratch_dir();
     for (const std::string ext : {"mp4", "webm", "mkv", "png"}) {

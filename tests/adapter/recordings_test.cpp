@@ -129,7 +129,7 @@ Difference difference(const std::vector<uint8_t> &a, const std::vector<uint8_t> 
 
 TEST(Recordings, EachFormatReadBackHasTheFramesTheirTimesPixelsAndShape) {
 #ifndef VGA_HAVE_FFMPEG
-    GTEST_SKIP() << "built without FFmpeg's libraries";
+    FAIL() << "built without FFmpeg's libraries: scripts/install-deps test installs them";
 #endif
     const std::string dir = scratch_dir();
     const Script run = scripted();

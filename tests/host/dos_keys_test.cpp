@@ -11,6 +11,7 @@
 #include "support/far_pointer_note.h"
 #include "support/pty_run.h"
 #include "support/run_program.h"
+#include "support/tools.h"
 #ifdef HAVE_X_SERVER_SUPPORT
 #include "support/x_server.h"
 #endif
@@ -46,8 +47,8 @@ TEST(DosKeys, GetchTakesEachKeyTypedAtTheTerminal) {
 
 #ifdef HAVE_X_SERVER_SUPPORT
 TEST(DosKeys, GetchTakesEachKeyPressedInTheWindow) {
-    if (!have_tool("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-    if (!have_tool("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    ASSERT_TRUE(tool_installed("Xvfb"));
+    ASSERT_TRUE(tool_installed("xdotool"));
     XServer x(1024, 768);
     ASSERT_TRUE(x.ok()) << "Xvfb did not start";
     RunningProgram p(DOS_KEYS_PATH, {{"DISPLAY", x.name()}, {"VGA_DISPLAY", "window"}, {"WAYLAND_DISPLAY", ""},

@@ -173,7 +173,7 @@ TEST_F(WindowXvfb, CtrlCInTheWindowIsABreak) {
 // the format of VGA_RECORD_FORMAT, and stops it; both said on stderr. The
 // file is whole, the program runs on, and the flame is in it.
 TEST_F(WindowXvfb, F10StartsAndStopsARecordingAndSaysWhere) {
-    if (!have_tool("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    ASSERT_TRUE(tool_installed("xdotool"));
     std::vector<std::string> formats{"gif"};
 #ifdef VGA_HAVE_FFMPEG
     formats.push_back("mp4");
@@ -426,10 +426,10 @@ TEST_F(WindowXvfb, IntegerScalingGivesEveryPixelTheSameBlock) {
 class WindowXvfbFullScreen : public WindowXvfb, public ::testing::WithParamInterface<const char *> {};
 
 TEST_P(WindowXvfbFullScreen, F11GivesTheWholePictureOnTheWholeScreenAndBack) {
-    if (!have_tool("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    ASSERT_TRUE(tool_installed("xdotool"));
     const std::string wm = GetParam();
     if (!wm.empty()) {
-        if (!have_tool(wm)) GTEST_SKIP() << wm << " is not installed";
+        ASSERT_TRUE(tool_installed(wm));
         ASSERT_TRUE(x_->start_window_manager(wm, 20)) << wm << " did not start";
     }
     RunningProgram p(TREMOLAN_PATH, env());
