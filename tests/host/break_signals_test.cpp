@@ -36,6 +36,9 @@ TEST(BreakSignals, HeadlessTheRunEndsByTheSignalWithItsRecordingComplete) {
         const std::string gif = scratch_dir() + "/break.gif";
         RunningProgram p(TREMOLAN_PATH, {{"VGA_DISPLAY", "none"}, {"VGA_RECORD", gif}}, "",
                          [] { signal(SIGHUP, SIG_DFL); });
+        // The picture up (however slow the start, under a sanitizer say),
+        // then some frames more.
+        ASSERT_TRUE(wait_for_a_recorded_frame(gif, 20)) << p.err_so_far();
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         ASSERT_TRUE(p.running()) << p.err_so_far();
         kill(p.pid(), sig);

@@ -133,7 +133,8 @@ TEST(EndingSignals, EveryOtherFatalSignalCompletesTheRecordingHeadless) {
         SCOPED_TRACE(strsignal(sig));
         const std::string gif = scratch_dir() + "/fatal.gif";
         RunningProgram p(TREMOLAN_PATH, {{"VGA_DISPLAY", "none"}, {"VGA_RECORD", gif}});
-        usleep(300000);
+        ASSERT_TRUE(wait_for_a_recorded_frame(gif, 20)) << p.err_so_far();   // the picture up
+        usleep(300000);                                                     // and frames more
         ASSERT_TRUE(p.running()) << p.err_so_far();
         kill(p.pid(), sig);
         const RunResult r = p.finish(10);

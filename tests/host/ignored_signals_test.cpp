@@ -6,6 +6,7 @@
 
 #include <thread>
 
+#include "support/gif_frames.h"
 #include "support/run_program.h"
 
 namespace {
@@ -14,10 +15,12 @@ TEST(IgnoredSignals, AHangUpIgnoredAtStartDoesNotEndTheRun) {
     struct sigaction ignore = {}, before;
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGHUP, &ignore, &before);   // inherited by the program, as nohup does it
-    RunningProgram p(TREMOLAN_PATH, {{"VGA_DISPLAY", "none"}, {"VGA_STATS", "1"}});
+    const std::string gif = scratch_dir() + "/ignored.gif";
+    RunningProgram p(TREMOLAN_PATH, {{"VGA_DISPLAY", "none"}, {"VGA_STATS", "1"}, {"VGA_RECORD", gif}});
     sigaction(SIGHUP, &before, nullptr);
 
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The adapter started (its handlers in place), however slow the start.
+    ASSERT_TRUE(wait_for_a_recorded_frame(gif, 20)) << p.err_so_far();
     kill(p.pid(), SIGHUP);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_TRUE(p.running()) << "ended by an ignored SIGHUP";

@@ -1,6 +1,11 @@
 #include "support/gif_frames.h"
 
+#include <dirent.h>
 #include <gif_lib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 
 std::vector<GifFrame> read_gif_frames(const std::string &path, std::string &error) {
     int err = 0;
@@ -43,4 +48,37 @@ std::vector<GifFrame> read_gif_frames(const std::string &path, std::string &erro
     }
     DGifCloseFile(gif, &err);
     return frames;
+}
+
+namespace {
+
+// The size of the recording so far: the file itself, or the one written
+// beside it (".NAME.<pid>-<n>.part" in the same directory).
+off_t recorded_bytes(const std::string &path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0) return st.st_size;
+    const size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
+    const std::string prefix = "." + path.substr(slash == std::string::npos ? 0 : slash + 1) + ".";
+    off_t most = 0;
+    if (DIR *d = opendir(dir.c_str())) {
+        while (dirent *e = readdir(d)) {
+            const std::string name = e->d_name;
+            if (name.rfind(prefix, 0) != 0 || name.size() < 5 || name.compare(name.size() - 5, 5, ".part") != 0) continue;
+            if (stat((dir + "/" + name).c_str(), &st) == 0 && st.st_size > most) most = st.st_size;
+        }
+        closedir(d);
+    }
+    return most;
+}
+
+}  // namespace
+
+bool wait_for_a_recorded_frame(const std::string &path, double timeout_s) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_s);
+    while (recorded_bytes(path) == 0) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        usleep(10000);
+    }
+    return true;
 }

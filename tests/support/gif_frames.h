@@ -23,4 +23,9 @@ struct GifFrame {
 // Empty with `error` set when the file cannot be read as a GIF.
 std::vector<GifFrame> read_gif_frames(const std::string &path, std::string &error);
 
+// Waits until a running program's recording to `path` has a frame written
+// (in the file written beside it, or in the file itself): the adapter has
+// started, its handlers are in place and the picture is up. False on timeout.
+bool wait_for_a_recorded_frame(const std::string &path, double timeout_s);
+
 #endif

@@ -7,22 +7,20 @@
 #include <csignal>
 #include <system_error>
 
+#include "host/break_signals.h"
 #include "host/window/window_thread_shared.h"
 
 namespace vga {
 
 namespace {
 
-// Signals whose handlers belong on the program's thread: the breaks, the
-// terminal's job-control signals, and the crash signals sent from outside
-// (a fault on the window thread itself is still the kernel's to deliver
-// there, at once).
+// Signals whose handlers belong on the program's thread: the breaks and the
+// other signals sent to the process that end it, the terminal's job-control
+// signals, and the crash signals sent from outside (a fault on the window
+// thread itself is still the kernel's to deliver there, at once).
 sigset_t program_thread_signals() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH, SIGTSTP, SIGCONT, SIGSEGV, SIGBUS, SIGFPE, SIGILL,
-                    SIGABRT})
-        sigaddset(&set, sig);
+    sigset_t set = process_signals_for_the_program_thread();
+    for (int sig : {SIGWINCH, SIGTSTP, SIGCONT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaddset(&set, sig);
     return set;
 }
 
