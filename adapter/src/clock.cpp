@@ -17,7 +17,8 @@ public:
     uint64_t tick() override { return now(); }
 
     uint64_t now() const override {
-        const unsigned __int128 ns = (unsigned __int128)(monotonic_ns() - start_ns_);
+        const int64_t host_now = held_ ? held_at_ns_ : monotonic_ns();
+        const unsigned __int128 ns = (unsigned __int128)(host_now - start_ns_);
         return (uint64_t)(ns * kDotClockHz / 1000000000u);
     }
 
@@ -35,8 +36,24 @@ public:
 
     bool real() const override { return true; }
 
+    void hold() override {
+        if (held_) return;
+        held_at_ns_ = monotonic_ns();
+        held_ = true;
+    }
+
+    // The start moves on by the time held, so the count goes on from where
+    // it stood.
+    void resume() override {
+        if (!held_) return;
+        start_ns_ += monotonic_ns() - held_at_ns_;
+        held_ = false;
+    }
+
 private:
     int64_t start_ns_;
+    bool held_ = false;
+    int64_t held_at_ns_ = 0;
 };
 
 class VirtualClock final : public Clock {

@@ -26,6 +26,12 @@ public:
     // Real clock: the host's monotonic time, in nanoseconds, at emulated
     // time `t`. Virtual clock: -1, it has no host time.
     virtual int64_t host_ns(uint64_t) const { return -1; }
+
+    // A pause (the Pause key): emulated time stands still from hold() to
+    // resume(). The virtual clock stands still anyway while nothing ticks
+    // it; the real clock leaves the host time in between out of its count.
+    virtual void hold() {}
+    virtual void resume() {}
 };
 
 // About one ISA bus cycle (0.99 us).

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 #include "device/dos_services.h"
 #include "device/keyboard_bios.h"
@@ -76,13 +77,46 @@ void Machine::host_events() {
     take_key_press(e);
     if (e.toggle_recording) toggle_key_recording();
     if (e.brk) act_on_break(SIGINT);
+    if (pausing_) pause_until_key();
 }
 
 // Each key press the display names goes to the keyboard buffer as it gave
-// it; a press it cannot name (the window closed) reads as Escape.
+// it; a press it cannot name (the window closed) reads as Escape. Pause
+// halts the program, and the key after it only ends the halt, as the PC's
+// BIOS had it: that key is never buffered. A window closed during a pause
+// ends it too, and still reads as Escape, so the program ends as usual.
 void Machine::take_key_press(const HostEvents &e) {
-    for (const uint16_t code : e.keys) keys_.push(code);
-    if (e.key && e.keys.empty()) keys_.push(kKeyEscape);
+    for (const uint16_t code : e.keys) {
+        if (code == kKeyPause) pausing_ = true;   // Pause again during a pause: still halted
+        else if (pausing_) pausing_ = false;
+        else keys_.push(code);
+    }
+    if (e.key && e.keys.empty()) {
+        pausing_ = false;
+        keys_.push(kKeyEscape);
+    }
+}
+
+// The program halted: no access, so no emulated time, no refresh and no
+// recorded frame, on either clock (the real one leaves the halt out of its
+// count), until a key ends it. The display is looked at every 10 ms of the
+// host's time; a break still ends the program, and F10 still starts or
+// stops a recording (which then begins with the picture after the pause).
+void Machine::pause_until_key() {
+    clock_->hold();
+    display_->paused(true);
+    while (pausing_) {
+        if (const int sig = pending_break()) act_on_break(sig);
+        const timespec tick{0, 10 * 1000 * 1000};
+        nanosleep(&tick, nullptr);   // a signal cuts it short
+        if (const int sig = pending_break()) act_on_break(sig);
+        const HostEvents e = display_->poll();
+        take_key_press(e);
+        if (e.toggle_recording) toggle_key_recording();
+        if (e.brk) act_on_break(SIGINT);
+    }
+    display_->paused(false);
+    clock_->resume();
 }
 
 // A key is waiting: in the keyboard buffer, half-read by getch, or in the

@@ -114,6 +114,7 @@ private:
     void catch_up(uint64_t t);
     void host_events();
     void take_key_press(const HostEvents &e);
+    void pause_until_key();
     bool key_waiting();
     void wait_for_key();
     void key_read();
@@ -148,6 +149,7 @@ private:
     uint64_t refreshes_ = 0;
     KeyBuffer keys_;                // key presses waiting to be read
     int pending_scan_ = -1;         // the scan code getch gives next, after its 0
+    bool pausing_ = false;          // Pause pressed: halted until the next key
     std::optional<uint64_t> key_after_at_;   // the refresh that brings VGA_KEY_AFTER's key
     UnservedCalls unserved_;
     bool shut_down_ = false;

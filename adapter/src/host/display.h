@@ -22,7 +22,8 @@ struct HostEvents {
     bool key = false;        // a key press (a close request counts as one)
     // The presses this display can name, oldest first, each as the PC's
     // keyboard BIOS gives it (scan code << 8 | character); a key press
-    // without one reads as Escape.
+    // without one reads as Escape. kKeyPause (pc_keys.h) is the Pause key,
+    // which the machine acts on and never hands to the program.
     std::vector<uint16_t> keys;
     bool brk = false;        // Ctrl+C / Ctrl+Break: end without shut-down
     bool toggle_recording = false;   // F10: start or stop a recording
@@ -55,6 +56,9 @@ public:
     // Puts the host back as it was, from a signal handler: only
     // async-signal-safe calls.
     virtual void emergency_restore() noexcept {}
+
+    // The program is halted by the Pause key, or goes on again.
+    virtual void paused(bool) {}
 
     // True for a display that never shows the picture (none).
     virtual bool shows_nothing() const { return false; }

@@ -20,6 +20,11 @@ constexpr uint8_t End = 0x4F, Down = 0x50, PageDown = 0x51, Insert = 0x52, Delet
 // its own (a window closed, VGA_KEY_AFTER).
 constexpr uint16_t kKeyEscape = 0x011B;
 
+// The Pause key, in a display's key presses. The PC's BIOS never buffers
+// it: it halts the program until the next key, which it swallows. The
+// machine does the same with this code, which no key has on the PC.
+constexpr uint16_t kKeyPause = 0xFFFF;
+
 // A key without a character.
 constexpr uint16_t pc_extended_key(uint8_t scan) { return (uint16_t)(scan << 8); }
 

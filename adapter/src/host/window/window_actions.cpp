@@ -38,6 +38,12 @@ void toggle_full_screen(WindowState &s) {
     s.dirty = true;
 }
 
+void toggle_overlay(WindowState &s) {
+    s.overlay_on = !s.overlay_on;
+    if (s.presenter) s.presenter->invalidate();   // what the overlay covered is drawn again
+    s.dirty = true;
+}
+
 void save_screenshot_of(const WindowState &s) {
     if (!s.frame) return;
     std::string error;

@@ -13,6 +13,9 @@ namespace vga {
 // and sizing the window itself.
 void toggle_full_screen(WindowState &s);
 
+// F1: the overlay of the run's figures and the palette, on and off.
+void toggle_overlay(WindowState &s);
+
 // The newest picture as an indexed PNG; says where on stderr.
 void save_screenshot_of(const WindowState &s);
 

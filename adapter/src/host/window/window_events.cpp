@@ -2,6 +2,7 @@
 
 #include "host/window/window_actions.h"
 #include "host/window/window_keys.h"
+#include "host/pc_keys.h"
 
 namespace vga {
 
@@ -14,6 +15,8 @@ void on_key(const SDL_KeyboardEvent &k, WindowState &s, WindowMailbox &mail) {
     case WindowKey::ToggleFullscreen: toggle_full_screen(s); break;
     case WindowKey::Screenshot: save_screenshot_of(s); break;
     case WindowKey::ToggleRecording: mail.toggle_recording.store(true); break;   // recorded on the program's thread
+    case WindowKey::Pause: mail.keys.push(kKeyPause); break;   // in order with the key that ends it
+    case WindowKey::ToggleOverlay: toggle_overlay(s); break;
     case WindowKey::Nothing: break;
     }
 }

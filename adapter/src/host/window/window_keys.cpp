@@ -101,6 +101,8 @@ WindowKey window_key(SDL_Keycode sym, SDL_Scancode scancode, Uint16 mod, bool re
         return repeat ? WindowKey::Nothing : WindowKey::ToggleFullscreen;
     if (sym == SDLK_F12) return repeat ? WindowKey::Nothing : WindowKey::Screenshot;
     if (sym == SDLK_F10) return repeat ? WindowKey::Nothing : WindowKey::ToggleRecording;
+    if (sym == SDLK_F1) return repeat ? WindowKey::Nothing : WindowKey::ToggleOverlay;
+    if (sym == SDLK_PAUSE || scancode == SDL_SCANCODE_PAUSE) return repeat ? WindowKey::Nothing : WindowKey::Pause;
     if (is_modifier_or_lock(sym) || (sym == SDLK_UNKNOWN && scancode == SDL_SCANCODE_UNKNOWN))
         return WindowKey::Nothing;
     return WindowKey::Keystroke;

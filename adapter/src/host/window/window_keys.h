@@ -1,6 +1,6 @@
 // What a key pressed in the window means. Most keys are a keystroke for the
 // program, as on the PC; a few belong to the host (full screen, screenshot,
-// recording);
+// recording, the overlay); Pause halts the program as the PC's BIOS did;
 // Ctrl+C and Ctrl+Break are a break; and keys the PC keyboard does not turn
 // into a keystroke (a modifier alone, a lock key) mean nothing.
 #ifndef VGA_HOST_WINDOW_KEYS_H
@@ -17,6 +17,8 @@ enum class WindowKey {
     ToggleFullscreen,   // F11, Alt+Enter
     Screenshot,         // F12
     ToggleRecording,    // F10
+    Pause,              // Pause: the program halts until the next key
+    ToggleOverlay,      // F1: the figures and the palette over the picture
 };
 
 // `repeat`: the key is held and this is the keyboard's auto-repeat. A held

@@ -26,6 +26,7 @@ struct WindowState {
     bool shown = false;
     bool dirty = false;                  // the window needs drawing again
     FullScreen full;
+    bool overlay_on = false;             // F1
 
     WindowState() = default;
     WindowState(const WindowState &) = delete;
