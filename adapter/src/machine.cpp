@@ -12,6 +12,7 @@
 #include "device/timing.h"
 #include "host/break_signals.h"
 #include "host/pc_keys.h"
+#include "os/monotonic.h"
 #include "record/recording_name.h"
 
 namespace vga {
@@ -68,7 +69,25 @@ void Machine::catch_up(uint64_t t) {
     }
     if (bios_.graphics()) monitor_.refresh(Picture{memory_, dac_.entries(), bios_.border()}, refresh_time(newest));
     log(TraceEvent::Refresh, 0, (uint32_t)newest);
+    update_live_figures();
     host_events();
+}
+
+// The figures of the last second, kept every tenth of a second of host
+// time: for the display (the window's overlay) and, with VGA_STATS=live,
+// a line on stderr each second.
+void Machine::update_live_figures() {
+    RunningCounts c;
+    c.refreshes = refreshes_;
+    c.frames_presented = monitor_.frames_presented();
+    c.retraces_seen = status_.retraces_seen();
+    c.late = waits_.late();
+    c.frames_timed = waits_.frames();
+    c.frame_dots = waits_.frame_dots();
+    if (!live_.update(monotonic_ns(), c, waits_)) return;
+    std::string line;
+    if (live_.line_due(line) && settings_.stats_live) std::fprintf(stderr, "%s\n", line.c_str());
+    if (display_) display_->figures(live_.snapshot());
 }
 
 void Machine::host_events() {
@@ -105,7 +124,9 @@ void Machine::take_key_press(const HostEvents &e) {
 void Machine::pause_until_key() {
     clock_->hold();
     display_->paused(true);
+    live_.set_paused(true);
     while (pausing_) {
+        update_live_figures();
         if (const int sig = pending_break()) act_on_break(sig);
         const timespec tick{0, 10 * 1000 * 1000};
         nanosleep(&tick, nullptr);   // a signal cuts it short
@@ -115,6 +136,7 @@ void Machine::pause_until_key() {
         if (e.toggle_recording) toggle_key_recording();
         if (e.brk) act_on_break(SIGINT);
     }
+    live_.set_paused(false);
     display_->paused(false);
     clock_->resume();
 }
@@ -203,12 +225,20 @@ void Machine::sleep_towards(uint64_t target) {
 
 uint8_t Machine::read_port(uint16_t port) {
     uint64_t t = access();
-    uint8_t v = ports_.read(port, t);
+    uint8_t v = read_device(port, t);
     while (const uint64_t until = pacing_.after_read(port, v, t)) {
         sleep_towards(until);
         t = access();
-        v = ports_.read(port, t);
+        v = read_device(port, t);
     }
+    return v;
+}
+
+// A read of the status port is also a step of the program's retrace wait.
+uint8_t Machine::read_device(uint16_t port, uint64_t t) {
+    const uint64_t seen = status_.retraces_seen();
+    const uint8_t v = ports_.read(port, t);
+    if (port == kInputStatusPort) waits_.status_read(t, status_.retraces_seen() != seen);
     return v;
 }
 
@@ -311,6 +341,7 @@ void Machine::to_console(const std::string &text) {
 // there is neither a picture nor a terminal to give back, and a break ends
 // the process at once.
 void Machine::mode_switched(bool was_graphics) {
+    waits_.forget();
     if (bios_.graphics()) {
         monitor_.forget();
         set_host_held(true);

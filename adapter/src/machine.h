@@ -24,8 +24,10 @@
 #include "device/ports.h"
 #include "host/display.h"
 #include "host_pacing.h"
+#include "live_figures.h"
 #include "monitor.h"
 #include "record/recorder.h"
+#include "retrace_waits.h"
 #include "run_figures.h"
 #include "settings.h"
 #include "unserved_calls.h"
@@ -104,6 +106,7 @@ public:
     uint64_t retraces_seen_late() const { return status_.retraces_seen_late(); }
     uint64_t wake_margin() const { return pacing_.wake_margin(); }
     uint64_t frames_presented() const { return monitor_.frames_presented(); }
+    const RetraceWaits &retrace_waits() const { return waits_; }
     const Dac &dac() const { return dac_; }
     const VideoBios &bios() const { return bios_; }
     const UnservedCalls &unserved() const { return unserved_; }
@@ -115,6 +118,7 @@ private:
     void host_events();
     void take_key_press(const HostEvents &e);
     void pause_until_key();
+    void update_live_figures();
     bool key_waiting();
     void wait_for_key();
     void key_read();
@@ -122,6 +126,7 @@ private:
     void to_console(const std::string &text);
     void sleep_towards(uint64_t target);
     uint8_t read_port(uint16_t port);
+    uint8_t read_device(uint16_t port, uint64_t t);
     void write_port(uint16_t port, uint8_t value);
     void mode_switched(bool was_graphics);
     void toggle_key_recording();
@@ -145,6 +150,8 @@ private:
     Monitor monitor_;
     HostPacing pacing_;
     RunFigures figures_;
+    RetraceWaits waits_;
+    LiveFigures live_;
     uint64_t next_refresh_ = 1;     // number of the next refresh to come
     uint64_t refreshes_ = 0;
     KeyBuffer keys_;                // key presses waiting to be read

@@ -56,11 +56,15 @@ bool parse_settings(const Getenv &getenv, Settings &out, std::string &error) {
     }
     if (const char *v = getenv("VGA_STATS"); v && *v) {
         uint64_t n;
-        if (!parse_count(v, n) || n > 1) {
-            error = std::string("VGA_STATS must be 1 or 0, not '") + v + "'";
+        if (std::string(v) == "live") {
+            s.stats = true;
+            s.stats_live = true;
+        } else if (parse_count(v, n) && n <= 1) {
+            s.stats = n == 1;
+        } else {
+            error = std::string("VGA_STATS must be 1, 0 or live, not '") + v + "'";
             return false;
         }
-        s.stats = n == 1;
     }
     if (const char *v = getenv("VGA_TERMINAL_COLOURS"); v && *v) {
         const std::string t = v;

@@ -14,7 +14,8 @@
 //                  the recordings F10 makes, and of a VGA_RECORD whose name
 //                  has no extension (/dev/stdout)
 //   VGA_KEY_AFTER  N: a key press arrives after N refreshes
-//   VGA_STATS      1: one line of figures on stderr at exit
+//   VGA_STATS      1: one line of figures on stderr at exit; live: that,
+//                  and the figures of the last second once a second
 //   VGA_SCALE      sharp (default) | integer: how the window enlarges the
 //                  picture (the window reads it itself once it is checked)
 //   VGA_TERMINAL_COLOURS  24bit | 256 | 16: the terminal display's colours;
@@ -39,7 +40,8 @@ struct Settings {
     bool record_exact_rate = false;
     std::string record_format = "gif"; // F10's, and a VGA_RECORD with no extension
     std::optional<uint64_t> key_after;
-    bool stats = false;
+    bool stats = false;                // the line at exit
+    bool stats_live = false;           // and one each second
     bool integer_scale = false;        // VGA_SCALE=integer
     std::string terminal_colours;      // VGA_TERMINAL_COLOURS: 24bit, 256, 16, or empty
 };

@@ -68,7 +68,17 @@ TEST(Settings, NumbersAreReadAlikeInEverySetting) {
         std::string error;
         ASSERT_TRUE(parse({{"VGA_STATS", text}}, s, error)) << text << ": " << error;
         EXPECT_EQ(s.stats, value) << text;
+        EXPECT_FALSE(s.stats_live) << text;
     }
+}
+
+// live: the line at exit, and one a second before it.
+TEST(Settings, StatsLiveAsksForBothLines) {
+    Settings s;
+    std::string error;
+    ASSERT_TRUE(parse({{"VGA_STATS", "live"}}, s, error)) << error;
+    EXPECT_TRUE(s.stats);
+    EXPECT_TRUE(s.stats_live);
 }
 
 TEST(Settings, BadValuesAreOneClearLine) {
@@ -77,14 +87,15 @@ TEST(Settings, BadValuesAreOneClearLine) {
         {{{"VGA_KEY_AFTER", "-1"}}, "VGA_KEY_AFTER must be a number"},
         {{{"VGA_KEY_AFTER", "12x"}}, "VGA_KEY_AFTER must be a number"},
         {{{"VGA_KEY_AFTER", "99999999999999999999999"}}, "VGA_KEY_AFTER must be a number"},
-        {{{"VGA_STATS", "yes"}}, "VGA_STATS must be 1 or 0"},
+        {{{"VGA_STATS", "yes"}}, "VGA_STATS must be 1, 0 or live"},
         {{{"VGA_SCALE", "smooth"}}, "VGA_SCALE must be 'sharp' or 'integer', not 'smooth'"},
         {{{"VGA_RECORD_RATE", "fast"}}, "VGA_RECORD_RATE must be 'viewer' or 'exact', not 'fast'"},
         {{{"VGA_TERMINAL_COLOURS", "256color"}}, "VGA_TERMINAL_COLOURS must be 24bit, 256 or 16, not '256color'"},
         {{{"VGA_TERMINAL_COLOURS", "8"}}, "VGA_TERMINAL_COLOURS must be 24bit, 256 or 16"},
-        {{{"VGA_STATS", "2"}}, "VGA_STATS must be 1 or 0, not '2'"},
-        {{{"VGA_STATS", "1x"}}, "VGA_STATS must be 1 or 0, not '1x'"},
-        {{{"VGA_STATS", " 1"}}, "VGA_STATS must be 1 or 0"},
+        {{{"VGA_STATS", "2"}}, "VGA_STATS must be 1, 0 or live, not '2'"},
+        {{{"VGA_STATS", "1x"}}, "VGA_STATS must be 1, 0 or live, not '1x'"},
+        {{{"VGA_STATS", " 1"}}, "VGA_STATS must be 1, 0 or live"},
+        {{{"VGA_STATS", "Live"}}, "VGA_STATS must be 1, 0 or live, not 'Live'"},
         {{{"VGA_KEY_AFTER", " 5"}}, "VGA_KEY_AFTER must be a number"},
         {{{"VGA_KEY_AFTER", "+5"}}, "VGA_KEY_AFTER must be a number"},
     };

@@ -20,8 +20,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// What KEYS.C lists: a, up (0, 0x48), F1 (0, 0x3B), Escape.
-const char *const kKeysSeen = "97 0 72 0 59 27 no key left\n";
 
 TEST(DosKeys, GetchTakesEachKeyTypedAtTheTerminal) {
     PtyRun run(DOS_KEYS_PATH,
@@ -46,6 +44,9 @@ TEST(DosKeys, GetchTakesEachKeyTypedAtTheTerminal) {
 }
 
 #ifdef HAVE_X_SERVER_SUPPORT
+// In the window F1 is the host's (the overlay): F2 (0, 0x3C) stands for the
+// function keys. Pause halts the program and the x after it only ends the
+// halt: neither reaches getch.
 TEST(DosKeys, GetchTakesEachKeyPressedInTheWindow) {
     ASSERT_TRUE(tool_installed("Xvfb"));
     ASSERT_TRUE(tool_installed("xdotool"));
@@ -57,11 +58,11 @@ TEST(DosKeys, GetchTakesEachKeyPressedInTheWindow) {
     ASSERT_NE(w, 0u) << p.err_so_far();
     std::this_thread::sleep_for(300ms);
     const std::string cmd = "DISPLAY=" + x.name() + " xdotool windowfocus --sync " + std::to_string(w) +
-                            " key --delay 50 a Up F1 Escape >/dev/null 2>&1";
+                            " key --delay 50 a Pause x Up F2 Escape >/dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     const RunResult r = p.finish(20);
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_EQ(r.out, kKeysSeen);
+    EXPECT_EQ(r.out, "97 0 72 0 60 27 no key left\n");
     EXPECT_EQ(without_far_pointer_note(r.err), "");
 }
 #endif

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/picture.h"
+#include "live_figures.h"
 
 namespace vga {
 
@@ -59,6 +60,10 @@ public:
 
     // The program is halted by the Pause key, or goes on again.
     virtual void paused(bool) {}
+
+    // The run's figures of the last second, a few times a second, for a
+    // display that shows them (the window's overlay).
+    virtual void figures(const LiveSnapshot &) {}
 
     // True for a display that never shows the picture (none).
     virtual bool shows_nothing() const { return false; }

@@ -87,7 +87,7 @@ void loop(WindowThreadShared &shared, WindowState &s) {
 
 void say_how_it_was_presented(const WindowState &s, const WindowMailbox &mail) {
     const char *stats = std::getenv("VGA_STATS");   // checked with the other settings
-    if (!s.presenter || !stats || std::string(stats) != "1") return;
+    if (!s.presenter || !stats || (std::string(stats) != "1" && std::string(stats) != "live")) return;
     std::fprintf(stderr, "vga: presenting %s: %llu frames drawn in the window\n", s.presenter->describe().c_str(),
                  (unsigned long long)mail.frames_drawn.load());
 }
