@@ -37,7 +37,11 @@ TEST_P(TwoThreads, EndCleanlyWithAWholeRecording) {
     EXPECT_GE(frames.size(), 2u);   // the threads' pictures changed from refresh to refresh
     int total = 0;
     for (const GifFrame &f : frames) total += f.delay_cs;
-    EXPECT_NEAR(total, 86, 2);   // 60 refreshes of 14.268 ms, however the threads interleaved
+    // 60 refreshes of 14.268 ms (86 hundredths) until the key; the thread
+    // that did not see it finishes the frame it waits for, a refresh or two
+    // more, before the program leaves graphics mode.
+    EXPECT_GE(total, 85);
+    EXPECT_LE(total, 90);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, TwoThreads,
