@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "device/timing.h"
 #include "os/monotonic.h"
@@ -90,6 +91,8 @@ bool LiveFigures::update(int64_t wall_ns, const RunningCounts &counts, RetraceWa
     }
     return true;
 }
+
+void LiveFigures::set_dac(const uint8_t (*dac)[3]) { std::memcpy(snapshot_.dac, dac, sizeof snapshot_.dac); }
 
 bool LiveFigures::line_due(std::string &line) {
     if (!line_ready_) return false;

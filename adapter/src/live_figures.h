@@ -53,6 +53,9 @@ struct LiveSnapshot {
     // The newest frame times, oldest first, in milliseconds.
     std::array<float, RetraceWaits::kHistory> frame_ms{};
     size_t frames = 0;
+    // The DAC as it stands (the device's own table, not the palette some
+    // row was scanned with).
+    uint8_t dac[256][3] = {};
 };
 
 class LiveFigures {
@@ -71,6 +74,7 @@ public:
 
     const LiveSnapshot &snapshot() const { return snapshot_; }
     void set_paused(bool paused) { snapshot_.paused = paused; }
+    void set_dac(const uint8_t (*dac)[3]);
 
     static constexpr int64_t kKeepEveryNs = 100 * 1000 * 1000;
     static constexpr int kKeptPerSecond = 10;

@@ -87,7 +87,9 @@ void Machine::update_live_figures() {
     if (!live_.update(monotonic_ns(), c, waits_)) return;
     std::string line;
     if (live_.line_due(line) && settings_.stats_live) std::fprintf(stderr, "%s\n", line.c_str());
-    if (display_) display_->figures(live_.snapshot());
+    if (!display_) return;
+    live_.set_dac(dac_.entries());
+    display_->figures(live_.snapshot());
 }
 
 void Machine::host_events() {

@@ -15,6 +15,7 @@
 #include "device/dac.h"
 #include "host/window/cpu_presenter.h"
 #include "host/window/gpu_presenter.h"
+#include "host/window/overlay.h"
 #include "host/window/window_geometry.h"
 
 namespace {
@@ -109,6 +110,84 @@ TEST(Presenter, TheCpuPathTakesTheRowsItIsToldChanged) {
 
 TEST(Presenter, TheGpuPathTakesTheRowsItIsToldChanged) {
     check_presenter([](SDL_Window *w, std::string &e) -> std::unique_ptr<Presenter> {
+        return GpuPresenter::create(w, ScaleMode::Sharp, e);
+    });
+}
+
+// The overlay's panels on either path: each where its place says,
+// enlarged by whole pixels, the picture all around untouched; without them
+// the picture is whole again.
+void check_overlay(const MakePresenter &make) {
+    DummyWindow w;
+    ASSERT_NE(w.window, nullptr) << SDL_GetError();
+    std::string error;
+    std::unique_ptr<Presenter> p = make(w.window, error);
+    ASSERT_NE(p, nullptr) << error;
+    const Size size = p->drawable_size();
+    ASSERT_EQ(size.w, kW);
+    ASSERT_EQ(size.h, kH);
+    std::vector<uint8_t> pixels(kPixels);
+    for (int i = 0; i < kPixels; i++) pixels[(size_t)i] = (uint8_t)(i % kWidth + i / kWidth);
+    p->upload(Picture{pixels.data(), kDefaultPalette, 0});
+    p->draw();
+    auto read = [&] {
+        SDL_Surface *s = SDL_GetWindowSurface(w.window);
+        std::vector<Rgb32> out((size_t)s->w * s->h);
+        for (int y = 0; y < s->h; y++)
+            for (int x = 0; x < s->w; x++) {
+                uint32_t v;
+                std::memcpy(&v, static_cast<const uint8_t *>(s->pixels) + (size_t)y * s->pitch + (size_t)x * 4, 4);
+                uint8_t r, g, b;
+                SDL_GetRGB(v, s->format, &r, &g, &b);
+                out[(size_t)y * s->w + x] = rgb32(r, g, b);
+            }
+        return out;
+    };
+    const std::vector<Rgb32> plain = read();
+
+    Overlay overlay;
+    LiveSnapshot figures;
+    std::memcpy(figures.dac, kDefaultPalette, sizeof figures.dac);
+    overlay.set_figures(figures);
+    overlay.compose(size);
+    ASSERT_EQ(overlay.panels().size(), 2u);
+    p->set_overlay(&overlay.panels());
+    p->draw();
+    const std::vector<Rgb32> over = read();
+    int inside = 0;
+    for (int y = 0; y < kH; y++)
+        for (int x = 0; x < kW; x++) {
+            const OverlayPanel *in = nullptr;
+            for (const OverlayPanel &panel : overlay.panels())
+                if (x >= panel.place.x && x < panel.place.x + panel.place.w && y >= panel.place.y &&
+                    y < panel.place.y + panel.place.h)
+                    in = &panel;
+            const size_t at = (size_t)y * kW + x;
+            if (!in) {
+                ASSERT_EQ(over[at], plain[at]) << x << "," << y;
+                continue;
+            }
+            const int k = in->place.w / in->w;
+            ASSERT_EQ(over[at], in->pixels[(size_t)((y - in->place.y) / k) * in->w + (x - in->place.x) / k])
+                << x << "," << y;
+            inside++;
+        }
+    EXPECT_GT(inside, 0);
+
+    p->set_overlay(nullptr);
+    p->invalidate();   // as F1 does
+    p->draw();
+    EXPECT_EQ(read(), plain);
+}
+
+TEST(Presenter, TheCpuPathDrawsTheOverlayOverThePicture) {
+    check_overlay([](SDL_Window *w, std::string &e) -> std::unique_ptr<Presenter> {
+        return CpuPresenter::create(w, ScaleMode::Sharp, e);
+    });
+}
+
+TEST(Presenter, TheGpuPathDrawsTheOverlayOverThePicture) {
+    check_overlay([](SDL_Window *w, std::string &e) -> std::unique_ptr<Presenter> {
         return GpuPresenter::create(w, ScaleMode::Sharp, e);
     });
 }

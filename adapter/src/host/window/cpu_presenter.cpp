@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host/window/overlay.h"
+
 namespace vga {
 
 std::unique_ptr<CpuPresenter> CpuPresenter::create(SDL_Window *window, ScaleMode mode, std::string &error) {
@@ -40,6 +42,40 @@ void CpuPresenter::upload(const Picture &p) {
     have_picture_ = true;
 }
 
+Size CpuPresenter::drawable_size() const {
+    int w = 0, h = 0;
+    if (window_) SDL_GetWindowSize(window_, &w, &h);
+    return Size{w, h};
+}
+
+namespace {
+
+// A panel enlarged by its whole factor into an XRGB8888 surface of
+// `surface` pixels, cut at its edges.
+void blit_panel(const OverlayPanel &p, void *dst, int pitch, Size surface) {
+    if (p.w <= 0 || p.h <= 0) return;
+    const int k = p.place.w / p.w;
+    const int x0 = std::max(0, p.place.x), x1 = std::min(surface.w, p.place.x + p.place.w);
+    const int y0 = std::max(0, p.place.y), y1 = std::min(surface.h, p.place.y + p.place.h);
+    for (int y = y0; y < y1; y++) {
+        const Rgb32 *src = &p.pixels[(size_t)((y - p.place.y) / k) * p.w];
+        Rgb32 *out = reinterpret_cast<Rgb32 *>(static_cast<uint8_t *>(dst) + (size_t)y * pitch);
+        for (int x = x0; x < x1; x++) out[x] = src[(x - p.place.x) / k];
+    }
+}
+
+bool same_places(const std::vector<OverlayPanel> *panels, const std::vector<Rect> &drawn) {
+    const size_t n = panels ? panels->size() : 0;
+    if (n != drawn.size()) return false;
+    for (size_t i = 0; i < n; i++) {
+        const Rect &a = (*panels)[i].place, &b = drawn[i];
+        if (a.x != b.x || a.y != b.y || a.w != b.w || a.h != b.h) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void CpuPresenter::draw() {
     if (!window_) return;
     SDL_Surface *surface = SDL_GetWindowSurface(window_);   // made again by SDL after a resize
@@ -55,6 +91,9 @@ void CpuPresenter::draw() {
         scaler_.set_layout(Size{surface->w, surface->h}, mode_);
         whole_ = true;
     }
+    // Panels that moved, came or went leave the picture to be drawn again
+    // where they were.
+    if (!same_places(overlay_, overlay_drawn_)) whole_ = true;
     const bool direct = surface->format->format == SDL_PIXELFORMAT_XRGB8888;
     if (!direct) staging_.resize((size_t)surface->w * surface->h);
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
@@ -64,20 +103,29 @@ void CpuPresenter::draw() {
     const Rgb32 *picture = have_picture_ ? rgb_.data() : black;
     const bool whole = whole_ || !have_picture_;
     const CpuScaler::Rows rows = scaler_.draw(picture, have_picture_ ? border_ : 0, dst, pitch, whole, first_, last_);
-    if (!direct && rows.bottom > rows.top) {
-        const size_t at = (size_t)rows.top * (size_t)pitch;
-        SDL_ConvertPixels(surface->w, rows.bottom - rows.top, SDL_PIXELFORMAT_XRGB8888,
-                          reinterpret_cast<uint8_t *>(staging_.data()) + at, pitch, surface->format->format,
-                          static_cast<uint8_t *>(surface->pixels) + (size_t)rows.top * surface->pitch,
-                          surface->pitch);
-    }
+    // The bands sent on: the picture's rows that changed, and the overlay.
+    std::vector<SDL_Rect> bands;
+    if (rows.bottom > rows.top) bands.push_back(SDL_Rect{0, rows.top, surface->w, rows.bottom - rows.top});
+    overlay_drawn_.clear();
+    const Size size{surface->w, surface->h};
+    if (overlay_)
+        for (const OverlayPanel &p : *overlay_) {
+            blit_panel(p, dst, pitch, size);
+            overlay_drawn_.push_back(p.place);
+            const int top = std::max(0, p.place.y), bottom = std::min(surface->h, p.place.y + p.place.h);
+            if (bottom > top) bands.push_back(SDL_Rect{0, top, surface->w, bottom - top});
+        }
+    if (!direct)
+        for (const SDL_Rect &band : bands) {
+            const size_t at = (size_t)band.y * (size_t)pitch;
+            SDL_ConvertPixels(surface->w, band.h, SDL_PIXELFORMAT_XRGB8888,
+                              reinterpret_cast<uint8_t *>(staging_.data()) + at, pitch, surface->format->format,
+                              static_cast<uint8_t *>(surface->pixels) + (size_t)band.y * surface->pitch,
+                              surface->pitch);
+        }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    if (whole) {
-        SDL_UpdateWindowSurface(window_);
-    } else if (rows.bottom > rows.top) {
-        const SDL_Rect band{0, rows.top, surface->w, rows.bottom - rows.top};
-        SDL_UpdateWindowSurfaceRects(window_, &band, 1);
-    }
+    if (whole) SDL_UpdateWindowSurface(window_);
+    else if (!bands.empty()) SDL_UpdateWindowSurfaceRects(window_, bands.data(), (int)bands.size());
     whole_ = false;
     first_ = kHeight;
     last_ = -1;

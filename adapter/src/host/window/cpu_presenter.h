@@ -2,6 +2,8 @@
 // the window's own surface (SDL_GetWindowSurface, which X11 serves from
 // shared memory), and only what changed sent on: the rows the picture says
 // changed, the whole surface after a resize, an expose or a new border.
+// The overlay's panels go on top of the picture at every draw, and are
+// sent on with it.
 #ifndef VGA_HOST_WINDOW_CPU_PRESENTER_H
 #define VGA_HOST_WINDOW_CPU_PRESENTER_H
 
@@ -25,6 +27,8 @@ public:
 
     void upload(const Picture &picture) override;
     void draw() override;
+    void set_overlay(const std::vector<OverlayPanel> *panels) override { overlay_ = panels; }
+    Size drawable_size() const override;
     void invalidate() override { whole_ = true; }
     void abandon() override { window_ = nullptr; }
     std::string describe() const override;
@@ -43,6 +47,8 @@ private:
     const void *surface_pixels_ = nullptr;
     int first_ = kHeight, last_ = -1;        // picture rows changed since the last draw
     std::vector<Rgb32> staging_;             // for a surface that is not XRGB8888
+    const std::vector<OverlayPanel> *overlay_ = nullptr;
+    std::vector<Rect> overlay_drawn_;        // where the overlay's panels were drawn last
 };
 
 }  // namespace vga

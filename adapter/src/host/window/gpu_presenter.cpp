@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "host/latest_frame.h"
+#include "host/window/overlay.h"
 #include "host/window/window_geometry.h"
 
 namespace vga {
@@ -32,6 +33,8 @@ GpuPresenter::GpuPresenter(SDL_Renderer *renderer, ScaleMode mode) : renderer_(r
 }
 
 GpuPresenter::~GpuPresenter() {
+    for (PanelTexture &t : overlay_textures_)
+        if (t.texture) SDL_DestroyTexture(t.texture);
     if (prescaled_) SDL_DestroyTexture(prescaled_);
     if (picture_) SDL_DestroyTexture(picture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -58,6 +61,9 @@ std::string GpuPresenter::describe() const {
 }
 
 bool GpuPresenter::recreate_textures() {
+    for (PanelTexture &t : overlay_textures_)
+        if (t.texture) SDL_DestroyTexture(t.texture);
+    overlay_textures_.clear();
     if (prescaled_) SDL_DestroyTexture(prescaled_);
     if (picture_) SDL_DestroyTexture(picture_);
     prescaled_ = nullptr;
@@ -134,7 +140,34 @@ void GpuPresenter::draw() {
     SDL_SetRenderDrawColor(renderer_, red_of(around), green_of(around), blue_of(around), 255);
     SDL_RenderClear(renderer_);
     if (have_picture_) SDL_RenderCopy(renderer_, sharp ? prescaled_ : picture_, nullptr, &dst);
+    draw_overlay();
     SDL_RenderPresent(renderer_);
+}
+
+Size GpuPresenter::drawable_size() const {
+    int w = 0, h = 0;
+    if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return Size{w, h};
+}
+
+void GpuPresenter::draw_overlay() {
+    if (!overlay_) return;
+    if (overlay_textures_.size() < overlay_->size()) overlay_textures_.resize(overlay_->size());
+    for (size_t i = 0; i < overlay_->size(); i++) {
+        const OverlayPanel &p = (*overlay_)[i];
+        PanelTexture &t = overlay_textures_[i];
+        if (!t.texture || t.w != p.w || t.h != p.h) {
+            if (t.texture) SDL_DestroyTexture(t.texture);
+            t.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING, p.w, p.h);
+            t.w = p.w;
+            t.h = p.h;
+            if (!t.texture) continue;
+            SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeNearest);
+        }
+        SDL_UpdateTexture(t.texture, nullptr, p.pixels.data(), p.w * 4);
+        const SDL_Rect place{p.place.x, p.place.y, p.place.w, p.place.h};
+        SDL_RenderCopy(renderer_, t.texture, nullptr, &place);
+    }
 }
 
 }  // namespace vga

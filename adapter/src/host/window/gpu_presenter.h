@@ -2,7 +2,8 @@
 // into a 320x200 streaming texture; for sharp scaling the whole-number
 // enlargement into a target texture (see prescale_factors) and the smooth
 // pass into the picture's place; for integer scaling the texture drawn
-// as it is into whole blocks. The border colour all round. Presenting
+// as it is into whole blocks. The border colour all round. The overlay's
+// panels, each a small texture enlarged by its whole factor, on top. Presenting
 // never waits for the host's vertical sync: the emulated refresh keeps its
 // own time.
 #ifndef VGA_HOST_WINDOW_GPU_PRESENTER_H
@@ -30,9 +31,15 @@ public:
 
     void upload(const Picture &picture) override;
     void draw() override;
+    void set_overlay(const std::vector<OverlayPanel> *panels) override { overlay_ = panels; }
+    Size drawable_size() const override;
     void invalidate() override {}
     void on_render_event(const SDL_Event &e) override;
-    void abandon() override { renderer_ = nullptr; picture_ = prescaled_ = nullptr; }
+    void abandon() override {
+        renderer_ = nullptr;
+        picture_ = prescaled_ = nullptr;
+        overlay_textures_.clear();
+    }
     std::string describe() const override;
 
     // True when SDL's renderer is itself software: SDL's own, or GL on a
@@ -44,6 +51,7 @@ private:
     GpuPresenter(SDL_Renderer *renderer, ScaleMode mode);
     bool recreate_textures();
     bool ensure_prescaled(int kx, int ky);
+    void draw_overlay();
 
     SDL_Renderer *renderer_;
     ScaleMode mode_;
@@ -56,6 +64,13 @@ private:
     Rgb32 palette_[256] = {};
     Rgb32 border_ = 0;
     std::unique_ptr<FrameCopy> last_;    // to upload again after a device reset
+    const std::vector<OverlayPanel> *overlay_ = nullptr;
+    // One texture per panel, made again when its size changes.
+    struct PanelTexture {
+        SDL_Texture *texture = nullptr;
+        int w = 0, h = 0;
+    };
+    std::vector<PanelTexture> overlay_textures_;
 };
 
 }  // namespace vga

@@ -8,12 +8,16 @@
 #define VGA_HOST_WINDOW_PRESENTER_H
 
 #include <string>
+#include <vector>
 
 #include "host/picture.h"
+#include "host/window/window_geometry.h"
 
 union SDL_Event;
 
 namespace vga {
+
+struct OverlayPanel;
 
 class Presenter {
 public:
@@ -23,6 +27,14 @@ public:
     // Shows the last picture uploaded (black before the first) at the
     // window's present size.
     virtual void draw() = 0;
+    // The overlay's panels (overlay.h), drawn over the picture from the
+    // next draw on; null for none. They stay the caller's, unchanged until
+    // the next call or draw.
+    virtual void set_overlay(const std::vector<OverlayPanel> *panels) = 0;
+    // The size of what is drawn into, in its own pixels (the window's on
+    // the CPU path; on a high-DPI screen more than the window's on the GPU
+    // path).
+    virtual Size drawable_size() const = 0;
     // The window was exposed, resized or restored: the next draw is whole.
     virtual void invalidate() = 0;
     // SDL's render events (targets or the device reset).

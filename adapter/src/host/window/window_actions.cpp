@@ -40,6 +40,7 @@ void toggle_full_screen(WindowState &s) {
 
 void toggle_overlay(WindowState &s) {
     s.overlay_on = !s.overlay_on;
+    s.overlay_stale = true;
     if (s.presenter) s.presenter->invalidate();   // what the overlay covered is drawn again
     s.dirty = true;
 }

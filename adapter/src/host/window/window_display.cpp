@@ -29,6 +29,9 @@ public:
 
     HostEvents poll() override { return host_->take_events(); }
 
+    void figures(const LiveSnapshot &f) override { host_->hand_over_figures(f); }
+    void paused(bool on) override { host_->set_paused(on); }
+
     // In text mode, or once the display server is gone, the window is away:
     // the console takes the keys.
     bool key_waiting() override { return console_has_keys() && console_input_waiting(); }

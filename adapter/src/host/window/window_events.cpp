@@ -16,7 +16,10 @@ void on_key(const SDL_KeyboardEvent &k, WindowState &s, WindowMailbox &mail) {
     case WindowKey::Screenshot: save_screenshot_of(s); break;
     case WindowKey::ToggleRecording: mail.toggle_recording.store(true); break;   // recorded on the program's thread
     case WindowKey::Pause: mail.keys.push(kKeyPause); break;   // in order with the key that ends it
-    case WindowKey::ToggleOverlay: toggle_overlay(s); break;
+    case WindowKey::ToggleOverlay:
+        toggle_overlay(s);
+        mail.overlay_on.store(s.overlay_on);   // the figures are handed over while it is on
+        break;
     case WindowKey::Nothing: break;
     }
 }
@@ -31,12 +34,17 @@ void on_window_event(const SDL_Event &e, WindowState &s, WindowMailbox &mail) {
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE: mail.key.store(true); break;
+        case SDL_WINDOWEVENT_LEAVE:
+            s.pointer_inside = false;
+            s.overlay_stale = true;
+            break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
             if (s.presenter) s.presenter->invalidate();
             s.dirty = true;
+            s.overlay_stale = true;
             break;
         default: break;
         }
@@ -45,6 +53,12 @@ void on_window_event(const SDL_Event &e, WindowState &s, WindowMailbox &mail) {
     case SDL_RENDER_DEVICE_RESET:
         if (s.presenter) s.presenter->on_render_event(e);
         s.dirty = true;
+        break;
+    case SDL_MOUSEMOTION:
+        s.pointer_x = e.motion.x;
+        s.pointer_y = e.motion.y;
+        s.pointer_inside = true;
+        s.overlay_stale = true;
         break;
     case SDL_KEYDOWN:
         if (s.shown) on_key(e.key, s, mail);

@@ -82,6 +82,17 @@ void WindowHost::hand_over(const Picture &picture) {
     if (shared_->mail.picture.put(picture)) shared_->mail.wake.wake();
 }
 
+void WindowHost::hand_over_figures(const LiveSnapshot &figures) {
+    if (!shared_->mail.overlay_on.load()) return;
+    shared_->mail.figures.put(figures);
+    shared_->mail.wake.wake();
+}
+
+void WindowHost::set_paused(bool paused) {
+    shared_->mail.paused.store(paused);
+    shared_->mail.wake.wake();
+}
+
 HostEvents WindowHost::take_events() {
     HostEvents e;
     shared_->mail.keys.drain_into(e.keys);

@@ -49,6 +49,10 @@ public:
     void set_shown(bool shown);
     // A changed picture. Never waits.
     void hand_over(const Picture &picture);
+    // The run's figures, for the overlay while it is on. Never waits.
+    void hand_over_figures(const LiveSnapshot &figures);
+    // The program is halted by Pause, or goes on. Never waits.
+    void set_paused(bool paused);
     // What the window saw since the last call.
     HostEvents take_events();
 

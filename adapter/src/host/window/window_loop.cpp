@@ -63,6 +63,44 @@ void apply_wish(WindowState &s, bool shown) {
     s.shown = shown;
 }
 
+// The overlay (F1): the newest figures taken, composed again when what it
+// shows changed (figures, the pointer, the window's size, the pause), and
+// handed to the presenter; and the title says when the program is halted.
+void tend_overlay(WindowState &s, WindowMailbox &mail) {
+    const bool paused = mail.paused.load();
+    if (paused != s.paused && s.window) {
+        s.paused = paused;
+        SDL_SetWindowTitle(s.window, window_title(paused).c_str());
+        s.overlay.set_paused(paused);
+        s.overlay_stale = true;
+    }
+    if (!s.presenter) return;
+    if (!s.overlay_on) {
+        s.presenter->set_overlay(nullptr);
+        return;
+    }
+    static thread_local LiveSnapshot figures;
+    if (mail.figures.take(figures)) {
+        figures.paused = paused;
+        s.overlay.set_figures(figures);
+        s.overlay_stale = true;
+    }
+    const Size drawable = s.presenter->drawable_size();
+    const OverlayLayout wanted = overlay_layout(drawable), &now = s.overlay.layout();
+    auto same = [](const Rect &a, const Rect &b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; };
+    if (!same(wanted.figures, now.figures) || !same(wanted.palette, now.palette) || s.overlay.panels().empty())
+        s.overlay_stale = true;
+    if (!s.overlay_stale) return;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(s.window, &w, &h);
+    const int x = w > 0 ? s.pointer_x * drawable.w / w : 0, y = h > 0 ? s.pointer_y * drawable.h / h : 0;
+    s.overlay.set_pointer(x, y, s.pointer_inside);
+    s.overlay.compose(drawable);
+    s.presenter->set_overlay(&s.overlay.panels());
+    s.overlay_stale = false;
+    s.dirty = true;
+}
+
 void loop(WindowThreadShared &shared, WindowState &s) {
     WindowMailbox &mail = shared.mail;
     while (!mail.quit.load() && !mail.lost.load()) {
@@ -75,6 +113,7 @@ void loop(WindowThreadShared &shared, WindowState &s) {
             s.presenter->upload(s.frame->picture());
             s.dirty = true;
         }
+        tend_overlay(s, mail);
         // Shut-down may have begun while this thread was busy: then nothing
         // more is drawn.
         if (s.dirty && s.shown && s.presenter && !mail.quit.load() && !mail.lost.load()) {

@@ -7,18 +7,45 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 #include "host/key_ring.h"
 #include "host/latest_frame.h"
+#include "live_figures.h"
 #include "os/wake_pipe.h"
 
 namespace vga {
+
+// The newest figures for the overlay: the program's thread leaves them,
+// the window's takes them when they are new.
+class FiguresSlot {
+public:
+    void put(const LiveSnapshot &f) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        figures_ = f;
+        fresh_ = true;
+    }
+    bool take(LiveSnapshot &out) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!fresh_) return false;
+        out = figures_;
+        fresh_ = false;
+        return true;
+    }
+
+private:
+    std::mutex mutex_;
+    LiveSnapshot figures_{};
+    bool fresh_ = false;
+};
 
 struct WindowMailbox {
     // From the program's thread.
     LatestFrame picture;
     std::atomic<bool> want_shown{false};
     std::atomic<bool> quit{false};     // shutdown has begun: draw nothing more
+    FiguresSlot figures;               // only while the overlay is on
+    std::atomic<bool> paused{false};   // the program is halted by Pause
     WakePipe wake;
 
     // From the window's thread (`lost` from whichever thread Xlib told).
@@ -28,6 +55,7 @@ struct WindowMailbox {
     std::atomic<bool> toggle_recording{false};   // F10: the adapter starts or stops one
     std::atomic<bool> lost{false};     // the display server has gone
     std::atomic<uint64_t> frames_drawn{0};
+    std::atomic<bool> overlay_on{false};   // F1: the figures are wanted
 };
 
 }  // namespace vga

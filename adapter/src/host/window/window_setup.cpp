@@ -21,8 +21,7 @@ SDL_Window *new_window() {
     const Size size = default_window_size(Size{usable.w, usable.h});
     // Plain ASCII: for a title with other characters SDL (2.26, on X11)
     // loses the text property it makes for it, once per title set.
-    const std::string title = program_name() + " - VGA 320x200  (F10 record, F11 full screen, F12 screenshot)";
-    SDL_Window *w = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
+    SDL_Window *w = SDL_CreateWindow(window_title(false).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
                                      SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (w) SDL_SetWindowMinimumSize(w, kFrameWidth / 2, kFrameHeight / 2);
     return w;
@@ -40,6 +39,11 @@ int wayland_fd(void *display) {
 }
 
 }  // namespace
+
+std::string window_title(bool paused) {
+    if (paused) return program_name() + " - VGA 320x200  PAUSED: any key goes on";
+    return program_name() + " - VGA 320x200  (F1 figures, F10 record, F11 full screen, F12 screenshot, Pause)";
+}
 
 ScaleMode scale_mode_from_environment() {
     const char *v = std::getenv("VGA_SCALE");

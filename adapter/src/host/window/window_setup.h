@@ -12,6 +12,10 @@
 
 namespace vga {
 
+// The window's title: the program's name and the host's keys, or that the
+// program is halted by Pause.
+std::string window_title(bool paused);
+
 // VGA_SCALE, already checked with the other settings: integer or sharp.
 ScaleMode scale_mode_from_environment();
 

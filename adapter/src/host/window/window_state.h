@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "host/latest_frame.h"
+#include "host/window/overlay.h"
 #include "host/window/presenter.h"
 
 namespace vga {
@@ -27,6 +28,11 @@ struct WindowState {
     bool dirty = false;                  // the window needs drawing again
     FullScreen full;
     bool overlay_on = false;             // F1
+    Overlay overlay;
+    bool overlay_stale = false;          // new figures, the pointer moved: compose it again
+    bool paused = false;                 // as the title says
+    int pointer_x = 0, pointer_y = 0;    // in the window's coordinates
+    bool pointer_inside = false;
 
     WindowState() = default;
     WindowState(const WindowState &) = delete;
