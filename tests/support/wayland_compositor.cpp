@@ -45,6 +45,15 @@ WaylandCompositor::WaylandCompositor() {
         uid = pw->pw_uid;
         gid = pw->pw_gid;
     }
+    // wlroots allocates the output's buffers with shm_open: a /dev/shm the
+    // compositor's user cannot write to (a bare chroot's, say) gives an
+    // output that never draws and screenshots that always fail.
+    struct stat shm {};
+    if (stat("/dev/shm", &shm) != 0 || !S_ISDIR(shm.st_mode) ||
+        !((shm.st_mode & S_IWOTH) || (shm.st_uid == uid && (shm.st_mode & S_IWUSR)))) {
+        why_ = "/dev/shm is missing or not writable by the compositor's user, so it cannot allocate its buffers";
+        return;
+    }
     dir_ = scratch_dir();
     if (chown(dir_.c_str(), uid, gid) != 0 || chmod(dir_.c_str(), 0700) != 0) {
         why_ = "cannot give the runtime directory to the compositor's user";
