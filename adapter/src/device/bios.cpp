@@ -144,7 +144,9 @@ BiosOutcome VideoBios::teletype(uint8_t c) {
 // Bit 7 of the mode number asks to keep video memory. Of the modes a VGA
 // knows, this adapter emulates 0x13 and the text modes (shown by the host
 // console); a number it does not emulate is ignored and the mode stays, as
-// the BIOS does with numbers outside its table.
+// the BIOS does with numbers outside its table. Like a VGA BIOS, the mode
+// set opens the pel mask again (0xFF), so a program that narrowed it does
+// not leave the next one a picture in a few colours.
 bool VideoBios::set_mode(uint8_t al) {
     const uint8_t mode = al & 0x7F;
     const bool keep = (al & 0x80) != 0;
@@ -153,6 +155,7 @@ bool VideoBios::set_mode(uint8_t al) {
         if (!keep) std::memset(memory_, 0, 65536);
         dac_.load_default();
     }
+    dac_.set_mask(0xFF);
     mode_ = mode;
     kept_memory_ = keep;
     border_ = 0;

@@ -4,7 +4,15 @@
 
 namespace vga {
 
-InputStatus::InputStatus(uint64_t now) : latched_(last_started(now)) {}
+InputStatus::InputStatus(uint64_t now) : latched_(last_started(now)), blanks_latched_(blanks_started(now)) {}
+
+uint64_t InputStatus::blanks_started(uint64_t t) {
+    const uint64_t in_frame = t % kDotsPerFrame;
+    const uint64_t line = in_frame / kDotsPerLine;
+    const uint64_t in_this_frame =
+        line < kActiveLines ? line + (in_frame % kDotsPerLine >= kHBlankStart ? 1 : 0) : kActiveLines;
+    return t / kDotsPerFrame * kActiveLines + in_this_frame;
+}
 
 int64_t InputStatus::last_started(uint64_t t) {
     if (t < kRetraceStart) return -1;
@@ -34,8 +42,10 @@ uint8_t InputStatus::read(uint64_t now) {
     }
     last_bit3_ = bit3;
 
-    const bool blank = bit3 || in_frame >= kActiveLines * kDotsPerLine ||
-                       (in_line >= kHBlankStart && in_line < kHBlankEnd);
+    const bool blank_now = in_frame >= kActiveLines * kDotsPerLine || (in_line >= kHBlankStart && in_line < kHBlankEnd);
+    const uint64_t blanks = blanks_started(now);
+    const bool blank = bit3 || blank_now || blanks > blanks_latched_;
+    blanks_latched_ = blanks;
     return (uint8_t)((bit3 ? kRetraceBit : 0) | (blank ? kBlankBit : 0));
 }
 

@@ -4,7 +4,11 @@
 // microsecond, so no poll can step over the 63.6 us pulse. A native program
 // on a host scheduler can be paused for longer than that, so the register
 // latches every retrace that began since the previous read: the first read
-// after a missed pulse still sees bit 3 set, once.
+// after a missed pulse still sees bit 3 set, once. Bit 0 is latched the same
+// way: a blank (a line's horizontal blank, or the vertical one) that began
+// and ended between two reads is still seen, by the second, once; so a loop
+// that waits for the blank's rising edge runs once for every line it polls
+// through, however briefly the host lets it poll.
 #ifndef VGA_DEVICE_INPUT_STATUS_H
 #define VGA_DEVICE_INPUT_STATUS_H
 
@@ -40,9 +44,13 @@ public:
 private:
     // Index of the last retrace that began at or before t; -1 before the first.
     static int64_t last_started(uint64_t t);
+    // How many blanks began at or before t: 400 a frame, one at the end of
+    // each visible line's pixels (the 400th runs on into the vertical blank).
+    static uint64_t blanks_started(uint64_t t);
 
     int64_t latched_;   // the newest retrace a read has already reported
     bool last_bit3_ = false;
+    uint64_t blanks_latched_;   // blanks a read has already reported
     uint64_t seen_ = 0;
     uint64_t seen_late_ = 0;
 };
