@@ -48,17 +48,12 @@ uint64_t Machine::access() {
     return t;
 }
 
-// Every refresh that passed since the last access is counted; only the
-// newest is scanned. The DAC and the border change only through accesses,
-// so they are scanned as they were at that refresh. Video memory is another
-// matter: the program stores into it directly, and stores are not accesses,
-// so the machine cannot tell when between two accesses they were made. It
-// takes memory as it is now, as if every store since the last access came
-// before the newest refresh; the refreshes before that one would have shown
-// an unknown mix of old and new, and are not shown at all. A program that
-// waits for the retrace before it copies its frame (the usual way) makes an
-// access at every refresh, so for it nothing is lost.
+// The beam takes the rows it began since the last access (scan_out.h), and
+// every refresh that began since is counted: the key that VGA_KEY_AFTER
+// brings, and the host's events, come at refreshes.
 void Machine::catch_up(uint64_t t) {
+    if (t >= scan_.due())
+        scan_.advance(t, scan_source(), [this](const Picture &p, uint64_t began) { show_scanned(p, began); });
     if (t < refresh_time(next_refresh_)) return;
     const uint64_t newest = t / kDotsPerFrame;
     refreshes_ += newest - next_refresh_ + 1;
@@ -67,7 +62,6 @@ void Machine::catch_up(uint64_t t) {
         keys_.push(kKeyEscape);
         key_after_at_.reset();
     }
-    if (bios_.graphics()) monitor_.refresh(Picture{memory_, dac_.entries(), bios_.border()}, refresh_time(newest));
     log(TraceEvent::Refresh, 0, (uint32_t)newest);
     update_live_figures();
     host_events();
@@ -349,6 +343,9 @@ void Machine::mode_switched(bool was_graphics) {
         set_host_held(true);
         if (!was_graphics && display_) display_->enter_graphics();
     } else if (was_graphics) {
+        // The refresh the beam is in shows what it has of the picture, the
+        // rest as video memory holds it now.
+        scan_.complete(scan_source(), [this](const Picture &p, uint64_t began) { show_scanned(p, began); });
         if (recorder_) recorder_->pause(clock_->now());
         if (key_recorder_) key_recorder_->pause(clock_->now());
         if (display_) display_->leave_graphics();
@@ -406,6 +403,8 @@ void Machine::shutdown() {
     if (shut_down_) return;
     shut_down_ = true;
     const uint64_t t = clock_->now();
+    if (bios_.graphics())
+        scan_.complete(scan_source(), [this](const Picture &p, uint64_t began) { show_scanned(p, began); });
     monitor_.detach();
     if (recorder_) recorder_->finish(t);
     set_emergency_recorder(nullptr);

@@ -29,6 +29,7 @@
 #include "record/recorder.h"
 #include "retrace_waits.h"
 #include "run_figures.h"
+#include "scan_out.h"
 #include "settings.h"
 #include "unserved_calls.h"
 
@@ -115,6 +116,8 @@ public:
 private:
     uint64_t access();
     void catch_up(uint64_t t);
+    ScanSource scan_source() const { return ScanSource{memory_, dac_, bios_.border(), bios_.graphics()}; }
+    void show_scanned(const Picture &picture, uint64_t began) { monitor_.refresh(picture, began); }
     void host_events();
     void take_key_press(const HostEvents &e);
     void pause_until_key();
@@ -148,6 +151,7 @@ private:
     InputStatus status_;
     PortMap ports_;
     Monitor monitor_;
+    ScanOut scan_;
     HostPacing pacing_;
     RunFigures figures_;
     RetraceWaits waits_;
