@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "device/input_status.h"
 #include "device/timing.h"
 
@@ -23,11 +25,56 @@ TEST(InputStatus, Bit3IsSetForExactlyTheTwoRetraceLines) {
 }
 
 TEST(InputStatus, Bit0MarksBlankedDisplay) {
+    struct Case {
+        uint64_t t;
+        int bit0;
+    } cases[] = {
+        {10 * kDotsPerLine + 100, 0},                   // active pixels
+        {10 * kDotsPerLine + kHBlankStart - 1, 0},      // the last dot before the blank
+        {10 * kDotsPerLine + kHBlankStart, 1},          // horizontal blank
+        {10 * kDotsPerLine + kHBlankEnd - 1, 1},
+        {10 * kDotsPerLine + kHBlankEnd, 0},
+        {399 * kDotsPerLine + 100, 0},                  // the last visible line
+        {420 * kDotsPerLine + 100, 1},                  // vertical blank
+        {448 * kDotsPerLine + 799, 1},                  // its last dot
+        {kDotsPerFrame + 5 * kDotsPerLine, 0},          // next frame, active
+    };
+    for (const Case &c : cases) {
+        // Read just after the last blank that began, so no latch is in play.
+        InputStatus s(c.t - 1);
+        EXPECT_EQ(s.read(c.t) & 0x01, c.bit0) << "line " << c.t / kDotsPerLine % kLinesPerFrame << " dot "
+                                              << c.t % kDotsPerLine;
+    }
+}
+
+// A loop that waits for the blank's rising edge, polling every bus cycle,
+// runs once per visible line and once for the vertical blank.
+TEST(InputStatus, AWaitForTheBlankRunsOncePerLine) {
     InputStatus s(0);
-    EXPECT_EQ(s.read(10 * kDotsPerLine + 100) & 0x01, 0);              // active pixels
-    EXPECT_EQ(s.read(10 * kDotsPerLine + 700) & 0x01, 1);              // horizontal blank
-    EXPECT_EQ(s.read(420 * kDotsPerLine + 100) & 0x01, 1);             // vertical blank
-    EXPECT_EQ(s.read(kDotsPerFrame + 5 * kDotsPerLine) & 0x01, 0);     // next frame, active
+    uint64_t t = 0, edges = 0;
+    bool last = true;   // frame 0 starts at the end of a vertical blank
+    std::vector<uint64_t> lines;
+    for (; t < 2 * kDotsPerFrame; t += 25) {
+        const bool blank = s.read(t) & 0x01;
+        if (blank && !last) {
+            edges++;
+            lines.push_back(t / kDotsPerLine % kLinesPerFrame);
+        }
+        last = blank;
+    }
+    EXPECT_EQ(edges, 2 * 400u);
+    for (size_t i = 0; i < 400; i++) EXPECT_EQ(lines[i], i) << i;   // each at the end of its line's pixels
+}
+
+TEST(InputStatus, ABlankThatCameAndWentBetweenTwoReadsIsSeenOnce) {
+    InputStatus s(0);
+    EXPECT_EQ(s.read(10 * kDotsPerLine + 100) & 0x01, 1);   // lines 0..9 blanked since: seen once
+    EXPECT_EQ(s.read(10 * kDotsPerLine + 125) & 0x01, 0);
+    EXPECT_EQ(s.read(10 * kDotsPerLine + 600) & 0x01, 0);   // no blank began in between
+    EXPECT_EQ(s.read(11 * kDotsPerLine + 100) & 0x01, 1);   // line 10's blank, missed
+    EXPECT_EQ(s.read(11 * kDotsPerLine + 125) & 0x01, 0);
+    // The retrace's own latch still reports the blank with it.
+    EXPECT_EQ(s.read(kDotsPerFrame + 100) & 0x09, 0x09);
 }
 
 TEST(InputStatus, ARetraceMissedBetweenReadsIsSeenOnce) {
