@@ -41,6 +41,6 @@ install(FILES ${PROJECT_BINARY_DIR}/vgalib.pc ${PROJECT_BINARY_DIR}/vgalib-dos.p
 # Installed programs find the adapter library beside them.
 install(TARGETS tremolan RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(VGA_BUILD_EXAMPLES)
-  install(TARGETS vga-shapes vga-sprites vga-palette RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(TARGETS vga-shapes vga-sprites vga-palette vga-rasterbars RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES examples/assets/picture.pcx DESTINATION ${CMAKE_INSTALL_DATADIR}/vgalib)
 endif()

@@ -15,7 +15,7 @@ prefix="$work/prefix"
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in include/vgalib/VGALIB.h include/vgalib/PALETTE.h include/vgalib/vga/adapter.h include/vgalib/conio.h \
-         lib/cmake/vgalib/vgalibConfig.cmake lib/pkgconfig/vgalib.pc bin/tremolan bin/vga-palette \
+         lib/cmake/vgalib/vgalibConfig.cmake lib/pkgconfig/vgalib.pc bin/tremolan bin/vga-palette bin/vga-rasterbars \
          include/vgalib/dos/dos.h include/vgalib/dos/conio.h include/vgalib/dos/sys/farptr.h \
          lib/cmake/vgalib/vgalibDos.cmake lib/pkgconfig/vgalib-dos.pc \
          share/vgalib/picture.pcx; do

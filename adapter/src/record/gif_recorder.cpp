@@ -1,5 +1,8 @@
 // Animated GIF recording with giflib: GIF89a, looping forever, each frame
-// with the palette it was scanned with.
+// with the palette it was scanned with. A picture whose rows were scanned
+// with palettes of their own (the program raced the beam) is one frame with
+// a table made for it (frame_table.h): never sub-frames of no delay, which
+// browsers show one after another.
 //
 // GIF delays are whole hundredths of a second, taken here from rounded
 // absolute times so that the total stays exact. By default no frame is
@@ -28,6 +31,7 @@
 #include <utility>
 
 #include "device/timing.h"
+#include "record/frame_table.h"
 #include "record/recorder.h"
 #include "record/recording_file.h"
 
@@ -48,9 +52,17 @@ struct Shot {
     // A picture for this shot. `replacing`: the shot already held one that
     // no frame showed, whose changes count too.
     void take(const Picture &p, bool replacing) {
-        for (int i = 0; i < 256; i++)
-            colours[i] = GifColorType{widen6(p.dac[i][0]), widen6(p.dac[i][1]), widen6(p.dac[i][2])};
-        std::memcpy(pixels.data(), p.pixels, kPixels);
+        if (p.one_palette()) {
+            for (int i = 0; i < 256; i++)
+                colours[i] = GifColorType{widen6(p.dac[i][0]), widen6(p.dac[i][1]), widen6(p.dac[i][2])};
+            std::memcpy(pixels.data(), p.pixels, kPixels);
+        } else {
+            // Rows with palettes of their own: a table made for this frame.
+            FrameTable table;
+            make_frame_table(p, pixels.data(), table);
+            for (int i = 0; i < 256; i++)
+                colours[i] = GifColorType{table.colours[i][0], table.colours[i][1], table.colours[i][2]};
+        }
         const PictureChanges these = p.changes ? *p.changes : PictureChanges::everything();
         if (replacing) changes.merge(these);
         else changes = these;

@@ -241,13 +241,18 @@ private:
         close_pipeline();
     }
 
-    // The picture in 24-bit colour, each pixel a square of `scale` pixels.
+    // The picture in 24-bit colour, each pixel a square of `scale` pixels,
+    // each row through the palette it was scanned with.
     void paint(const Picture &p) {
         uint8_t rgb[256][3];
-        for (int i = 0; i < 256; i++)
-            for (int c = 0; c < 3; c++) rgb[i][c] = widen6(p.dac[i][c]);
+        const Rgb6 *widened = nullptr;
         const int s = format_.scale;
         for (int y = 0; y < kHeight; y++) {
+            if (p.palette(y) != widened) {
+                widened = p.palette(y);
+                for (int i = 0; i < 256; i++)
+                    for (int c = 0; c < 3; c++) rgb[i][c] = widen6(widened[i][c]);
+            }
             uint8_t *row = rgb_->data[0] + (size_t)y * s * rgb_->linesize[0];
             const uint8_t *src = p.pixels + y * kWidth;
             uint8_t *d = row;

@@ -31,8 +31,14 @@ void CpuPresenter::upload(const Picture &p) {
     border_ = border;
     const bool all = !have_picture_ || !p.changes;
     const int first = all ? 0 : p.changes->first_row(), last = all ? kHeight - 1 : p.changes->last_row();
+    const Rgb6 *widened = p.dac;
     for (int y = first; y <= last; y++) {
         if (!all && !p.row_changed(y)) continue;
+        // A row scanned with a palette of its own is looked up through it.
+        if (p.palette(y) != widened) {
+            widened = p.palette(y);
+            palette_to_rgb32(widened, palette);
+        }
         const uint8_t *src = p.pixels + (size_t)y * kWidth;
         Rgb32 *out = &rgb_[(size_t)y * kWidth];
         for (int x = 0; x < kWidth; x++) out[x] = palette[src[x]];

@@ -98,7 +98,21 @@ void GpuPresenter::upload(const Picture &p) {
     void *texels;
     int pitch;
     if (SDL_LockTexture(picture_, &band, &texels, &pitch) != 0) return;
-    pixels_to_rgb32(p.pixels + first * kWidth, palette_, texels, pitch, band.h);
+    if (p.one_palette()) {
+        pixels_to_rgb32(p.pixels + first * kWidth, palette_, texels, pitch, band.h);
+    } else {
+        // Each row through the palette it was scanned with.
+        Rgb32 row_palette[256];
+        const Rgb6 *widened = nullptr;
+        for (int y = first; y <= last; y++) {
+            if (p.palette(y) != widened) {
+                widened = p.palette(y);
+                palette_to_rgb32(widened, row_palette);
+            }
+            pixels_to_rgb32(p.pixels + y * kWidth, row_palette, static_cast<uint8_t *>(texels) + (size_t)(y - first) * pitch,
+                            pitch, 1);
+        }
+    }
     SDL_UnlockTexture(picture_);
     have_picture_ = true;
     prescaled_stale_ = true;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 namespace vga {
 
@@ -23,9 +24,20 @@ void on_png_error(png_structp png, png_const_charp message) {
 
 void on_png_warning(png_structp, png_const_charp) {}
 
+// Each row through its own palette, 8-bit red, green, blue.
+void truecolour_rows(const Picture &p, uint8_t *rgb) {
+    for (int y = 0; y < kHeight; y++) {
+        const Rgb6 *pal = p.palette(y);
+        const uint8_t *src = p.pixels + (size_t)y * kWidth;
+        uint8_t *dst = rgb + (size_t)y * kWidth * 3;
+        for (int x = 0; x < kWidth; x++)
+            for (int c = 0; c < 3; c++) dst[3 * x + c] = widen6(pal[src[x]][c]);
+    }
+}
+
 // libpng reports errors by longjmp, so this frame holds nothing with a
-// destructor.
-bool encode(FILE *file, const Picture &p, std::string *error) {
+// destructor: the caller owns `rgb`, room for a truecolour picture.
+bool encode(FILE *file, const Picture &p, uint8_t *rgb, std::string *error) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, error, on_png_error, on_png_warning);
     if (!png) {
         *error = "out of memory";
@@ -34,19 +46,26 @@ bool encode(FILE *file, const Picture &p, std::string *error) {
     png_infop info = png_create_info_struct(png);
     png_color palette[256];
     png_bytep rows[kHeight];
+    // Rows with palettes of their own: the colours themselves, no table can
+    // hold them.
+    const bool truecolour = !p.one_palette();
+    if (truecolour) truecolour_rows(p, rgb);
     if (!info || setjmp(png_jmpbuf(png))) {
         if (error->empty()) *error = "out of memory";
         png_destroy_write_struct(&png, &info);
         return false;
     }
     png_init_io(png, file);
-    png_set_IHDR(png, info, kWidth, kHeight, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    for (int i = 0; i < 256; i++)
-        palette[i] = png_color{widen6(p.dac[i][0]), widen6(p.dac[i][1]), widen6(p.dac[i][2])};
-    png_set_PLTE(png, info, palette, 256);
+    png_set_IHDR(png, info, kWidth, kHeight, 8, truecolour ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_PALETTE,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (!truecolour) {
+        for (int i = 0; i < 256; i++)
+            palette[i] = png_color{widen6(p.dac[i][0]), widen6(p.dac[i][1]), widen6(p.dac[i][2])};
+        png_set_PLTE(png, info, palette, 256);
+    }
     png_set_pHYs(png, info, kPngPixelsPerUnitX, kPngPixelsPerUnitY, PNG_RESOLUTION_UNKNOWN);
-    for (int y = 0; y < kHeight; y++) rows[y] = const_cast<png_bytep>(p.pixels + y * kWidth);
+    for (int y = 0; y < kHeight; y++)
+        rows[y] = truecolour ? rgb + (size_t)y * kWidth * 3 : const_cast<png_bytep>(p.pixels + y * kWidth);
     png_write_info(png, info);
     png_write_image(png, rows);
     png_write_end(png, info);
@@ -85,7 +104,8 @@ bool write_indexed_png(const std::string &path, const Picture &picture, std::str
         return false;
     }
     std::string why;
-    bool ok = encode(file, picture, &why);
+    std::vector<uint8_t> rgb(picture.one_palette() ? 0 : (size_t)kPixels * 3);
+    bool ok = encode(file, picture, rgb.data(), &why);
     if (std::fflush(file) != 0 && ok) {
         why = std::strerror(errno);
         ok = false;

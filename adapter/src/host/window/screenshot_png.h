@@ -2,7 +2,9 @@
 // indices as they are, the DAC's 256 colours as the palette (widened to 8
 // bits as a monitor shows them), and the pixel shape in pHYs: 6 pixels per
 // unit across and 5 down, so a viewer that honours it shows each pixel 1.2
-// times as tall as wide and the picture at 4:3.
+// times as tall as wide and the picture at 4:3. A picture whose rows were
+// scanned with palettes of their own is saved in truecolour instead, each
+// row through its own.
 #ifndef VGA_HOST_WINDOW_SCREENSHOT_PNG_H
 #define VGA_HOST_WINDOW_SCREENSHOT_PNG_H
 
