@@ -40,12 +40,15 @@ bool ScanOut::step(uint64_t t, const ScanSource &source) {
     return !spoiled_;
 }
 
+// The palette the refresh began with (slot 0, kept from the last row of
+// the refresh before) is replaced at its first row, not added to.
 const ScanOut::Palette &ScanOut::palette_now(const Dac &dac) {
     if (used_ > 0 && dac.generation() == generation_) return palettes_[used_ - 1];
     generation_ = dac.generation();
     // Entries written again with the colours they had are no new palette.
     if (used_ > 0 && std::memcmp(palettes_[used_ - 1].entries, dac.entries(), sizeof(Palette)) == 0)
         return palettes_[used_ - 1];
+    if (next_row_ == 0) used_ = 0;
     std::memcpy(palettes_[used_].entries, dac.entries(), sizeof(Palette));
     return palettes_[used_++];
 }

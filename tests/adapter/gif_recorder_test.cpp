@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "device/timing.h"
+#include "record/frame_table.h"
 #include "record/recorder.h"
 #include "support/gif_frames.h"
 #include "support/run_program.h"
@@ -253,6 +254,113 @@ TEST(GifRecorder, CompletedInHasteHoldsTheWholeFramesWritten) {
         }
         EXPECT_EQ(entries, 1);
     }
+}
+
+// A picture whose rows were scanned with palettes of their own: row y's
+// entry 1 is its own colour, so the picture shows `distinct` colours in
+// all (entry 0, black, around them).
+struct RacedScene {
+    std::vector<uint8_t> pixels = std::vector<uint8_t>(kPixels, 0);
+    std::vector<std::array<uint8_t, 768>> palettes = std::vector<std::array<uint8_t, 768>>(kHeight);
+    RowPalettes rows{};
+
+    explicit RacedScene(int distinct_rows) {
+        for (int y = 0; y < kHeight; y++) {
+            palettes[y].fill(0);
+            const int k = y % distinct_rows;
+            palettes[y][3] = (uint8_t)(k & 63);            // entry 1's red, green, blue
+            palettes[y][4] = (uint8_t)((k >> 6) * 21);
+            palettes[y][5] = 40;
+            palettes[y][6] = 63;                           // entry 2: white
+            palettes[y][7] = 63;
+            palettes[y][8] = 63;
+            rows.palette[y] = reinterpret_cast<const Rgb6 *>(palettes[y].data());
+            rows.border[y] = 0;
+            for (int x = 0; x < kWidth; x++) pixels[(size_t)y * kWidth + x] = (uint8_t)(x < 160 ? 1 : (x & 1) * 2);
+        }
+    }
+    Picture picture() const {
+        Picture p{pixels.data(), rows.palette[0], 0};
+        p.rows = &rows;
+        return p;
+    }
+    Rgb shown(int y, int x) const {
+        const uint8_t *c = &palettes[y][3 * pixels[(size_t)y * kWidth + x]];
+        return Rgb{widen6(c[0]), widen6(c[1]), widen6(c[2])};
+    }
+};
+
+TEST(FrameTable, UpTo256ColoursEveryPixelExactAboveThatTheNearest) {
+    struct Case {
+        int distinct_rows;   // rows of distinct colours: the picture shows 2 more (black, white)
+        bool exact;
+    } cases[] = {{1, true}, {64, true}, {200, true}};
+    for (const Case &c : cases) {
+        const RacedScene scene(c.distinct_rows);
+        std::vector<uint8_t> indices(kPixels);
+        FrameTable table;
+        make_frame_table(scene.picture(), indices.data(), table);
+        EXPECT_EQ(table.exact, c.exact);
+        EXPECT_EQ(table.count, std::min(c.distinct_rows, kHeight) + 2);
+        for (int y = 0; y < kHeight; y++)
+            for (int x : {0, 159, 160, 161}) {
+                const uint8_t *got = table.colours[indices[(size_t)y * kWidth + x]];
+                ASSERT_EQ((Rgb{got[0], got[1], got[2]}), scene.shown(y, x)) << "row " << y << " column " << x;
+            }
+    }
+}
+
+TEST(FrameTable, MoreThan256ColoursTakesTheNearestOfThoseShownMost) {
+    // 200 rows of their own, and the right half of each row in a colour of
+    // its own too: 402 colours.
+    RacedScene scene(200);
+    for (int y = 0; y < kHeight; y++) {
+        scene.palettes[y][9] = 10;
+        scene.palettes[y][10] = (uint8_t)(y & 63);
+        scene.palettes[y][11] = (uint8_t)(y >> 6);
+        for (int x = 160; x < kWidth; x++) scene.pixels[(size_t)y * kWidth + x] = x < 300 ? 3 : 2;
+    }
+    std::vector<uint8_t> indices(kPixels);
+    FrameTable table;
+    make_frame_table(scene.picture(), indices.data(), table);
+    EXPECT_FALSE(table.exact);
+    EXPECT_EQ(table.count, 256);
+    auto d2 = [](Rgb a, const uint8_t *b) {
+        return (a.r - b[0]) * (a.r - b[0]) + (a.g - b[1]) * (a.g - b[1]) + (a.b - b[2]) * (a.b - b[2]);
+    };
+    for (int y = 0; y < kHeight; y++)
+        for (int x : {0, 170, 310}) {
+            const Rgb want = scene.shown(y, x);
+            const int got = d2(want, table.colours[indices[(size_t)y * kWidth + x]]);
+            for (int k = 0; k < 256; k++) ASSERT_LE(got, d2(want, table.colours[k])) << "row " << y << " column " << x;
+        }
+    // White, shown by 20 pixels of every row, is among the colours kept.
+    EXPECT_EQ(d2(Rgb{255, 255, 255}, table.colours[indices[310]]), 0);
+}
+
+// One refresh raced by the program is one frame with a table of its own,
+// never sub-frames without delay.
+TEST(GifRecorder, ARefreshWithSeveralPalettesIsOneFrameInItsOwnColours) {
+    const std::string path = scratch_dir() + "/raced.gif";
+    const RacedScene raced(200);
+    Scene plain;
+    plain.dac[1][0] = 63;
+    plain.pixels.assign(kPixels, 1);
+    {
+        auto rec = open_gif_recorder(path, kExact);
+        rec->frame(plain.picture(), refresh_time(1));
+        rec->frame(raced.picture(), refresh_time(2));
+        rec->frame(plain.picture(), refresh_time(3));
+        rec->finish(refresh_time(4));
+    }
+    std::string error;
+    const std::vector<GifFrame> frames = read_gif_frames(path, error);
+    ASSERT_EQ(frames.size(), 3u) << error;
+    for (const GifFrame &f : frames) EXPECT_GT(f.delay_cs, 0);
+    EXPECT_EQ(rect_of(frames[1]), (std::array<int, 4>{0, 0, kWidth, kHeight}));
+    for (int y = 0; y < kHeight; y++)
+        for (int x = 0; x < kWidth; x += 53) ASSERT_EQ(frames[1].rgb[(size_t)y * kWidth + x], raced.shown(y, x)) << y;
+    EXPECT_EQ(frames[2].rgb[12345], (Rgb{255, 0, 0}));
 }
 
 }  // namespace

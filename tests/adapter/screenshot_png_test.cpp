@@ -48,9 +48,10 @@ Indexed read_png(const std::string &path) {
     int n = 0;
     if (png_get_PLTE(png, info, &pal, &n)) out.palette.assign(pal, pal + n);
     out.has_phys = png_get_pHYs(png, info, &out.phys_x, &out.phys_y, &out.phys_unit) != 0;
-    out.pixels.resize((size_t)out.w * out.h);
+    const size_t row_bytes = png_get_rowbytes(png, info);
+    out.pixels.resize(row_bytes * out.h);
     std::vector<png_bytep> rows(out.h);
-    for (png_uint_32 y = 0; y < out.h; y++) rows[y] = &out.pixels[(size_t)y * out.w];
+    for (png_uint_32 y = 0; y < out.h; y++) rows[y] = &out.pixels[(size_t)y * row_bytes];
     png_read_image(png, rows.data());
     png_destroy_read_struct(&png, &info, nullptr);
     const int closed = fclose(f);
@@ -139,6 +140,39 @@ TEST(ScreenshotPng, SavesUnderFreshNamesInTheWorkingDirectory) {
         EXPECT_EQ(p.substr(p.size() - 4), ".png") << p;
         EXPECT_EQ(read_png(p).pixels, t.pixels) << p;
     }
+}
+
+// Rows scanned with palettes of their own: no one table holds them, so the
+// screenshot is in truecolour, each row through its own palette.
+TEST(ScreenshotPng, APictureWithPalettesPerRowIsSavedInTruecolour) {
+    const TestPicture t;
+    uint8_t second[256][3];
+    for (int i = 0; i < 256; i++) second[i][0] = second[i][1] = second[i][2] = (uint8_t)(i & 63);
+    RowPalettes rows{};
+    for (int y = 0; y < kHeight; y++) {
+        rows.palette[y] = y < 100 ? t.dac : second;
+        rows.border[y] = 7;
+    }
+    Picture p = t.picture();
+    p.rows = &rows;
+    const std::string path = scratch_dir() + "/raced.png";
+    std::string error;
+    ASSERT_TRUE(write_indexed_png(path, p, error)) << error;
+
+    const Indexed png = read_png(path);
+    EXPECT_EQ(png.colour_type, PNG_COLOR_TYPE_RGB);
+    EXPECT_EQ(png.depth, 8);
+    EXPECT_TRUE(png.palette.empty());
+    ASSERT_EQ(png.pixels.size(), (size_t)kPixels * 3);
+    EXPECT_TRUE(png.has_phys);
+    EXPECT_EQ(png.phys_x, 6u);
+    for (int y = 0; y < kHeight; y++)
+        for (int x = 0; x < kWidth; x += 7) {
+            const uint8_t index = t.pixels[(size_t)y * kWidth + x];
+            const uint8_t *want = rows.palette[y][index];
+            const uint8_t *got = &png.pixels[((size_t)y * kWidth + x) * 3];
+            for (int c = 0; c < 3; c++) ASSERT_EQ(got[c], widen6(want[c])) << "row " << y << " column " << x;
+        }
 }
 
 }  // namespace
