@@ -239,4 +239,68 @@ TEST(HostWait, AWaitLetsOtherThreadsUseTheAdapterWhileItSleeps) {
     EXPECT_EQ(t.m->threads_asleep(), 0);
 }
 
+// A raster effect's wait for each line's blank is a run of polls too: on the
+// host's clock it must be met within the line, never slept through to the
+// retrace.
+TEST(HostWait, AWaitForEachLinesBlankIsPolledNotSlept) {
+    auto clock = std::make_unique<FakeHostClock>();
+    FakeHostClock *c = clock.get();
+    TestMachine t(std::move(clock));
+    t.bios(0x00, 0x13);
+    for (int frame = 0; frame < 3; frame++) {
+        t.wretrace();
+        while (t.m->in(0x3DA) & 1) {   // the picture begins
+        }
+        const size_t sleeps_before = c->sleeps.size();
+        for (int line = 1; line < 400; line++) {
+            while (t.m->in(0x3DA) & 1) {
+            }
+            while (!(t.m->in(0x3DA) & 1)) {
+            }
+            // At the end of line - 1's pixels, in time for the next line.
+            const uint64_t at = t.m->now() % kDotsPerFrame;
+            ASSERT_EQ(at / kDotsPerLine, (uint64_t)line - 1) << "frame " << frame;
+            ASSERT_GE(at % kDotsPerLine, kHBlankStart);
+            t.m->out(0x3C8, 0);
+        }
+        EXPECT_EQ(c->sleeps.size(), sleeps_before) << "slept in frame " << frame;
+    }
+}
+
+// Waiting in the vertical blank for the picture to begin: a program seen to
+// act there is woken before it (the margin), as the retrace's waits are;
+// others sleep right up to it.
+TEST(HostWait, AWaitForThePictureToBeginIsWokenInTimeOnceSeen) {
+    auto clock = std::make_unique<FakeHostClock>();
+    FakeHostClock *c = clock.get();
+    TestMachine t(std::move(clock));
+    t.bios(0x00, 0x13);
+    std::vector<uint64_t> wakes;
+    for (int frame = 0; frame < 4; frame++) {
+        t.wretrace();
+        c->sleeps.clear();
+        while (t.m->in(0x3DA) & 1) {
+        }
+        const uint64_t at = t.m->now() % kDotsPerFrame;
+        EXPECT_LT(at, kDotsPerLine) << "frame " << frame;   // in the first line
+        ASSERT_FALSE(c->sleeps.empty()) << "frame " << frame;
+        wakes.push_back(c->sleeps.back() % kDotsPerFrame);
+        t.m->out(0x3C8, 0);   // acts on it
+    }
+    EXPECT_EQ(wakes[0], 0u);   // the refresh itself: nothing known yet
+    for (size_t i = 1; i < wakes.size(); i++) {
+        EXPECT_GT(wakes[i], kActiveLines * kDotsPerLine) << i;   // before the refresh, in the blank
+    }
+    // Waits for the retrace that poll on through the picture's start: the
+    // program no longer acts there, and the next such wait sleeps up to it.
+    t.wretrace();
+    t.wretrace();
+    t.wretrace();
+    c->sleeps.clear();
+    while (t.m->in(0x3DA) & 1) {
+    }
+    ASSERT_FALSE(c->sleeps.empty());
+    EXPECT_EQ(c->sleeps.back() % kDotsPerFrame, 0u);
+}
+
 }  // namespace
