@@ -8,6 +8,7 @@
 
 #include "PALETTE.h"
 #include "VGALIB.h"
+#include "rasterbars_scene.h"
 #include "shapes_scene.h"
 #include "sprites_scene.h"
 #include "support/gif_frames.h"
@@ -143,6 +144,55 @@ TEST(Examples, PaletteFadesGreysWhitensAndCycles) {
     ASSERT_LT(again + 3, r.frames.size());
     for (int k = 1; k <= 3; k++) EXPECT_TRUE(is(r.frames[again + k], [&](int i) { return picture_colour(i, k); })) << k;
     EXPECT_EQ(in, 63u);   // 63 loads after the black start
+}
+
+// Colour 0 changes at every line and the picture's colours at the middle
+// one: each recorded row shows the bar colour set for its first line, and
+// the rings the top or the bottom palette by the half they are in.
+TEST(Examples, RasterBarsMoveBehindAPictureInTwoPalettes) {
+    const Recorded r = run_example(RASTERBARS_PATH, 40);
+    EXPECT_EQ(r.result.exit_code, 0) << r.result.err;
+    EXPECT_EQ(r.result.out, "");
+    ASSERT_GE(r.frames.size(), 30u);
+
+    std::vector<uint8_t> screen(64000);
+    rasterbars::draw_picture(screen.data());
+    auto widen = [](rasterbars::Colour c) {
+        auto w = [](uint8_t v) { return (uint8_t)((v * 255 + 31) / 63); };
+        return Rgb{w(c.r), w(c.g), w(c.b)};
+    };
+    // Which of the program's frames a recorded frame shows: the one whose
+    // bars its colour-0 pixels match.
+    auto frame_shown = [&](const GifFrame &f) -> int {
+        for (uint32_t n = 0; n < 200; n++) {
+            bool all = true;
+            for (int y = 0; y < 200 && all; y++)
+                for (int x = 0; x < 320 && all; x += 3)
+                    if (screen[y * 320 + x] == 0) all = f.rgb[y * 320 + x] == widen(rasterbars::bar_colour(n, 2 * y));
+            if (all) return (int)n;
+        }
+        return -1;
+    };
+    int last = -1;
+    for (size_t k = 1; k < r.frames.size(); k++) {
+        const GifFrame &f = r.frames[k];
+        const int n = frame_shown(f);
+        ASSERT_GE(n, 0) << "recorded frame " << k << " shows bars of no frame";
+        if (last >= 0) {
+            EXPECT_EQ(n, last + 1) << "recorded frame " << k;
+        }
+        last = n;
+        for (int i = 0; i < 64000; i++) {
+            const uint8_t v = screen[i];
+            if (v == 0) continue;
+            const Rgb want = widen(i / 320 < 100 ? rasterbars::top_colour(v - 1) : rasterbars::bottom_colour(v - 1));
+            ASSERT_EQ(f.rgb[i], want) << "recorded frame " << k << " row " << i / 320;
+        }
+    }
+    // The bars move: many rows of the first frame and the last differ.
+    int rows_moved = 0;
+    for (int y = 0; y < 200; y++) rows_moved += !(r.frames[1].rgb[y * 320] == r.frames.back().rgb[y * 320]);
+    EXPECT_GT(rows_moved, 50);
 }
 
 }  // namespace
