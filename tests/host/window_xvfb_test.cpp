@@ -13,6 +13,7 @@
 #include <fstream>
 #include <thread>
 
+#include "rasterbars_colours.h"
 #include "support/gif_frames.h"
 #include "support/media_frames.h"
 #include "support/run_program.h"
@@ -278,6 +279,85 @@ TEST_F(WindowXvfb, F12SavesTheCurrentPictureAsAnIndexedPngAndSaysWhere) {
 
     press(w, "x");
     EXPECT_EQ(p.finish(20).out, kCredit);
+}
+
+// A refresh raced by the program (vga-rasterbars: colour 0 changed at every
+// line, the picture's colours switched at row 100) is saved by F12 as it
+// was scanned: in truecolour, the top half in one palette, the bottom in
+// the other. On the virtual clock, so that the beam is where the program
+// counted it.
+TEST_F(WindowXvfb, F12SavesARacedPictureInTruecolourAsScanned) {
+    ASSERT_TRUE(tool_installed("xdotool"));
+    auto e = env();
+    e["VGA_CLOCK"] = "virtual";
+    RunningProgram p(RASTERBARS_PATH, e, dir_);
+    const unsigned long w = x_->wait_for_window(p.pid(), 20);
+    ASSERT_NE(w, 0u) << p.err_so_far();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    press(w, "F12");
+    std::string path;
+    ASSERT_TRUE(eventually(
+        [&] {
+            const std::string &err = p.err_so_far();
+            const size_t at = err.find("vga: screenshot saved to ");
+            if (at == std::string::npos || err.find('\n', at) == std::string::npos) return false;
+            path = err.substr(at + 25, err.find('\n', at) - at - 25);
+            return true;
+        },
+        10))
+        << p.err_so_far();
+    press(w, "x");
+    EXPECT_EQ(p.finish(20).exit_code, 0);
+
+    FILE *file = fopen(path.c_str(), "rb");
+    ASSERT_NE(file, nullptr) << path;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    std::vector<uint8_t> rgb(64000 * 3);
+    std::vector<png_bytep> rows(200);
+    for (int y = 0; y < 200; y++) rows[y] = &rgb[(size_t)y * 320 * 3];
+    int colour_type = -1;
+    if (!setjmp(png_jmpbuf(png))) {
+        png_init_io(png, file);
+        png_read_info(png, info);
+        colour_type = png_get_color_type(png, info);
+        if (colour_type == PNG_COLOR_TYPE_RGB && png_get_image_width(png, info) == 320) png_read_image(png, rows.data());
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    fclose(file);
+    ASSERT_EQ(colour_type, PNG_COLOR_TYPE_RGB);
+
+    // The rings' pixels are those in the palettes' colours: of the top's
+    // above row 100 and of the bottom's below, never the other's.
+    auto widen = [](rasterbars::Colour c) {
+        auto wd = [](uint8_t v) { return (uint8_t)((v * 255 + 31) / 63); };
+        return Rgb{wd(c.r), wd(c.g), wd(c.b)};
+    };
+    auto one_of = [&](const Rgb &c, rasterbars::Colour (*colour)(int)) {
+        for (int k = 0; k < rasterbars::kPictureColours; k++)
+            if (c == widen(colour(k))) return true;
+        return false;
+    };
+    int top = 0, bottom = 0;
+    for (int i = 0; i < 64000; i++) {
+        const uint8_t *g = &rgb[(size_t)i * 3];
+        const Rgb c{g[0], g[1], g[2]};
+        const bool upper = i / 320 < 100;
+        ASSERT_FALSE(one_of(c, upper ? rasterbars::bottom_colour : rasterbars::top_colour)) << "row " << i / 320;
+        (upper ? top : bottom) += one_of(c, upper ? rasterbars::top_colour : rasterbars::bottom_colour);
+    }
+    EXPECT_GT(top, 3000);
+    EXPECT_GT(bottom, 3000);
+    // Colour 0, at the left edge, is a bar's colour: many down the picture.
+    int background_colours = 0;
+    Rgb last{1, 2, 3};
+    for (int y = 0; y < 200; y++) {
+        const uint8_t *g = &rgb[(size_t)y * 320 * 3];
+        const Rgb c{g[0], g[1], g[2]};
+        if (!(c == last)) background_colours++;
+        last = c;
+    }
+    EXPECT_GT(background_colours, 20);
 }
 
 TEST_F(WindowXvfb, AResizedWindowKeepsThePicture4By3AndCentred) {
