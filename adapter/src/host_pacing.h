@@ -10,7 +10,19 @@
 //     is far enough off for a sleep to be worth its cost. How shortly is the
 //     host's own wake-up lateness as the run has measured it
 //     (wake_lateness.h); the last stretch is polled, so the edge is met on
-//     time.
+//     time. But such a run may be a wait for bit 0 instead: it never
+//     sleeps over the edge of bit 0 it has just read (the program may be
+//     waiting for it), and in the vertical blank, until it has let bit 0
+//     fall, it may be waiting for the picture to begin: it sleeps towards
+//     the nearer of the retrace and the next refresh, woken early for the
+//     refresh (by the margin) only if the last such run ended within the
+//     first lines of the picture. In a program that races the beam (seen,
+//     within the last two refreshes, to act at an edge of bit 0, as raster
+//     effects time their work by the blanks) a run in the picture may be a
+//     wait for this line's blank, a few microseconds off: it polls until it
+//     has let a blank begin and end. A loop that counts lines by polling
+//     alone, with no other access between them, is taken for a wait for
+//     the retrace.
 //   - A poll that follows one which found the retrace, and finds it too (a
 //     wait for the retrace to end, the first half of every wait for the
 //     next one), sleeps until the pulse ends. Nothing is due then, so a
@@ -47,7 +59,10 @@ public:
     uint64_t after_key_wait(bool key, uint64_t next_refresh);
 
     // Any other access (a write, a BIOS call, a key poll) ends a run of polls.
-    void after_other() { last_ = Last::Other; }
+    void after_other() {
+        run_ended(false);
+        last_ = Last::Other;
+    }
 
     // A sleep asked to end at `asked` ended at `woke`.
     void woke(uint64_t asked, uint64_t woke) { lateness_.record(asked, woke); }
@@ -68,9 +83,37 @@ private:
     // wait for a key, or another.
     enum class Last { Other, StatusClear, StatusSet, KeyWait };
 
+    void follow_blank(uint8_t value, uint64_t t, bool polling);
+    uint64_t clear_poll_sleep(uint8_t value, uint64_t t);
+    // A run of clear status polls ends: by a read that found the retrace,
+    // or by an access of another kind.
+    void run_ended(bool by_retrace);
+    bool races_the_beam(uint64_t t) const { return acted_on_blank_ && t - last_act_on_blank_ < 2 * kDotsPerFrame; }
+
+    // A run of polls ending this many lines into the picture acted on its
+    // start.
+    static constexpr uint64_t kPictureStartLines = 4;
+
     const bool host_clock_;
     Last last_ = Last::Other;
     WakeLateness lateness_;
+    // Within a run of clear status polls: the edges of bit 0 it has read,
+    // and those it has polled on after (passed); whether it read the
+    // vertical blank.
+    struct Run {
+        bool at_edge = false;                            // the last read was one
+        bool rise_seen = false, rise_passed = false;
+        bool fall_seen = false, fall_passed = false;
+        bool start_seen = false, start_passed = false;   // the fall that begins the picture
+        bool saw_vblank = false;
+    };
+    Run run_;
+    bool blank_ = false;            // bit 0 as the last status read gave it
+    bool in_vblank_ = false;        // and whether it was in the vertical blank
+    uint64_t last_status_ = 0;      // when that read was
+    bool acts_at_picture_start_ = false;
+    bool acted_on_blank_ = false;   // and when last
+    uint64_t last_act_on_blank_ = 0;
 };
 
 }  // namespace vga

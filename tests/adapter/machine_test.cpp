@@ -202,7 +202,9 @@ TEST(HostWait, TheWakeMarginFollowsTheHostsLateness) {
         EXPECT_EQ(aimed, 50u);
         size_t reads = 0;
         for (const TraceEvent &e : log) reads += e.kind == TraceEvent::In;
-        EXPECT_LE(reads / 50, 2 + (WakeLateness::kGuard + late) / c->step);
+        // The margin's polls, and a look at the picture's start (it may be
+        // what a wait in the vertical blank waits for).
+        EXPECT_LE(reads / 50, 3 + (WakeLateness::kGuard + late) / c->step);
     }
 }
 
@@ -241,13 +243,23 @@ TEST(HostWait, AWaitLetsOtherThreadsUseTheAdapterWhileItSleeps) {
 
 // A raster effect's wait for each line's blank is a run of polls too: on the
 // host's clock it must be met within the line, never slept through to the
-// retrace.
+// retrace. Until the program has once acted at a blank its first wait is
+// taken for a wait for the retrace (the first refresh is lost); from then on
+// every line is met.
 TEST(HostWait, AWaitForEachLinesBlankIsPolledNotSlept) {
     auto clock = std::make_unique<FakeHostClock>();
     FakeHostClock *c = clock.get();
     TestMachine t(std::move(clock));
     t.bios(0x00, 0x13);
-    for (int frame = 0; frame < 3; frame++) {
+    t.wretrace();
+    for (int line = 0; line < 400; line++) {   // the refresh in which it is learnt
+        while (t.m->in(0x3DA) & 1) {
+        }
+        while (!(t.m->in(0x3DA) & 1)) {
+        }
+        t.m->out(0x3C8, 0);
+    }
+    for (int frame = 1; frame < 4; frame++) {
         t.wretrace();
         while (t.m->in(0x3DA) & 1) {   // the picture begins
         }
