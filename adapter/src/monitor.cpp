@@ -2,32 +2,10 @@
 
 #include <cstring>
 
-#if defined(__SANITIZE_THREAD__)
-extern "C" void __tsan_ignore_thread_begin();
-extern "C" void __tsan_ignore_thread_end();
-#endif
 
 namespace vga {
 
 namespace {
-
-// Video memory is plain memory that the program stores into without the
-// adapter, from whichever thread it likes, and the monitor reads it at each
-// refresh the way the CRT controller does on the PC: a frame copied in
-// meanwhile may be taken torn. That read is the one place the adapter
-// shares memory with the program's threads without its lock, by design; a
-// ThreadSanitizer build is told so here, and nowhere else. The display and
-// the recorders are given the monitor's own copy, never video memory.
-class VideoMemoryRead {
-public:
-#if defined(__SANITIZE_THREAD__)
-    VideoMemoryRead() { __tsan_ignore_thread_begin(); }
-    ~VideoMemoryRead() { __tsan_ignore_thread_end(); }
-#else
-    VideoMemoryRead() {}
-    ~VideoMemoryRead() {}
-#endif
-};
 
 bool same_palette(const Rgb6 *a, const Rgb6 *b) { return a == b || std::memcmp(a, b, 256 * sizeof(Rgb6)) == 0; }
 
@@ -64,15 +42,12 @@ bool border_changed(const Picture &before, const Picture &now) {
 void Monitor::refresh(const Picture &now, uint64_t t) {
     PictureChanges changes = PictureChanges::everything();
     bool same = false;
-    {
-        VideoMemoryRead read;
-        if (have_last_) {
-            const Picture last = last_.picture();
-            changes = find_changes(last, now);
-            same = !changes.any() && !border_changed(last, now);
-        }
-        if (!same || hand_over_next_) last_.assign(now);
+    if (have_last_) {
+        const Picture last = last_.picture();
+        changes = find_changes(last, now);
+        same = !changes.any() && !border_changed(last, now);
     }
+    if (!same || hand_over_next_) last_.assign(now);
     // A recording that has just started takes this refresh whatever it
     // holds, and all of it is new to it.
     Recorder *fresh = key_recorder_ && key_recorder_fresh_ ? key_recorder_ : nullptr;

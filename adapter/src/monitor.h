@@ -1,9 +1,8 @@
 // The monitor end of the adapter, and the one place that finds what changed
-// on the screen. At each refresh it scans video memory, the DAC and the
-// border as they are at that moment; a picture that differs from the last
-// one handed over goes to the host display and the recorders, with the rows
-// (and the columns in each) that changed since the last picture each of
-// them was given.
+// on the screen. It is handed each refresh as the beam scanned it
+// (scan_out.h); a picture that differs from the last one handed over goes
+// to the host display and the recorders, with the rows (and the columns in
+// each) that changed since the last picture each of them was given.
 #ifndef VGA_MONITOR_H
 #define VGA_MONITOR_H
 

@@ -3,7 +3,34 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SANITIZE_THREAD__)
+extern "C" void __tsan_ignore_thread_begin();
+extern "C" void __tsan_ignore_thread_end();
+#endif
+
 namespace vga {
+
+namespace {
+
+// Video memory is plain memory that the program stores into without the
+// adapter, from whichever thread it likes, and the beam reads it row by row
+// the way the CRT controller does on the PC: a frame copied in meanwhile
+// may be taken torn. That read is the one place the adapter shares memory
+// with the program's threads without its lock, by design; a ThreadSanitizer
+// build is told so here, and nowhere else. The monitor, the display and the
+// recorders are given the beam's own copy, never video memory.
+class VideoMemoryRead {
+public:
+#if defined(__SANITIZE_THREAD__)
+    VideoMemoryRead() { __tsan_ignore_thread_begin(); }
+    ~VideoMemoryRead() { __tsan_ignore_thread_end(); }
+#else
+    VideoMemoryRead() {}
+    ~VideoMemoryRead() {}
+#endif
+};
+
+}  // namespace
 
 ScanOut::ScanOut() : palettes_(new Palette[kHeight + 1]) {}
 
@@ -71,6 +98,7 @@ void ScanOut::take_rows(int end, const ScanSource &s, bool graphics) {
     uint8_t *dst = pixels_.data() + (size_t)next_row_ * kWidth;
     const uint8_t *src = s.memory + (size_t)next_row_ * kWidth;
     const size_t n = (size_t)(end - next_row_) * kWidth;
+    VideoMemoryRead read;
     if (mask == 0xFF) {
         std::memcpy(dst, src, n);
     } else {

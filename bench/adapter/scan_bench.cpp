@@ -1,0 +1,83 @@
+// The cost of the beam: one refresh scanned row by row as a program's bus
+// accesses pass (one every bus cycle, 25 dots, as on the virtual clock),
+// against a memcpy of the 64000 bytes of one picture in the same run:
+//   - the demo's frame, the DAC left alone: one palette;
+//   - a raster-bar frame: colour 0 written anew before each of the 400
+//     lines (400 palette changes; each row shows the one at its first line).
+// bench/ratios.py prints each one's ratio to the baseline its label names.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "device/dac.h"
+#include "device/timing.h"
+#include "scan_out.h"
+
+namespace {
+
+using namespace vga;
+
+constexpr uint64_t kBusCycle = 25;
+
+// The demo's off-screen screen after 45 frames: red, yellow and green rows.
+std::vector<uint8_t> demo_screen() {
+    std::vector<uint8_t> s(65536, 0);
+    for (int y = 119; y < 200; y++) std::memset(&s[(size_t)y * kWidth + 4], y % 2 ? 4 : 14, 313);
+    return s;
+}
+
+void BM_memcpy_64000(benchmark::State &state) {
+    std::vector<uint8_t> from = demo_screen(), to(kPixels);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), kPixels);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_memcpy_64000);
+
+// One refresh's worth of accesses, each telling the beam the time; the
+// refresh made whole is taken (as the monitor would be handed it).
+template <class EachLine>
+void scan_refreshes(benchmark::State &state, EachLine each_line) {
+    const std::vector<uint8_t> memory = demo_screen();
+    Dac dac;
+    ScanOut scan;
+    uint64_t t = kDotsPerFrame, shown = 0;
+    for (auto _ : state) {
+        const uint64_t end = t + kDotsPerFrame;
+        uint64_t next_line = t;
+        for (; t < end; t += kBusCycle) {
+            if (t >= next_line) {
+                each_line(dac, (int)((next_line % kDotsPerFrame) / kDotsPerLine));
+                next_line += kDotsPerLine;
+            }
+            if (t >= scan.due())
+                scan.advance(t, ScanSource{memory.data(), dac, 0, true}, [&](const Picture &p, uint64_t) {
+                    benchmark::DoNotOptimize(p.pixels);
+                    shown++;
+                });
+        }
+    }
+    state.counters["refreshes_shown"] = (double)shown;
+    state.SetLabel("vs BM_memcpy_64000");
+}
+
+void BM_scan_demo_refresh(benchmark::State &state) {
+    scan_refreshes(state, [](Dac &, int) {});
+}
+BENCHMARK(BM_scan_demo_refresh);
+
+void BM_scan_raster_bars_refresh(benchmark::State &state) {
+    scan_refreshes(state, [](Dac &dac, int line) {
+        if (line >= 400) return;
+        dac.set_write_index(0);
+        dac.write_data((uint8_t)(line & 63));
+        dac.write_data((uint8_t)(line >> 3 & 63));
+        dac.write_data(20);
+    });
+}
+BENCHMARK(BM_scan_raster_bars_refresh);
+
+}  // namespace
