@@ -206,7 +206,10 @@ void Machine::stop_key_recording(uint64_t t) {
 // afresh on each wake.
 void Machine::sleep_towards(uint64_t target) {
     for (uint64_t t = clock_->now(); t < target; t = clock_->now()) {
-        const uint64_t wake = std::min(target, refresh_time(next_refresh_));
+        uint64_t wake = std::min(target, refresh_time(next_refresh_));
+        // And when the picture becomes whole, so that its hand-over is done
+        // then and not in the last stretch before the retrace.
+        if (bios_.graphics() && scan_.whole_at() > t) wake = std::min(wake, scan_.whole_at());
         asleep_++;
         if (entry_lock_) entry_lock_->unlock();
         clock_->sleep_until(wake);

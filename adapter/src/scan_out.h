@@ -65,6 +65,13 @@ public:
 
     // When the next row begins: no scan is due before.
     uint64_t due() const { return due_; }
+    // When the last row of the refresh being scanned (or, once it is whole,
+    // of the next) begins: the refresh becomes whole at the first access
+    // from then on.
+    uint64_t whole_at() const {
+        const uint64_t frame = next_row_ == kHeight ? next_frame_ : frame_;
+        return refresh_time(frame) + (uint64_t)(kHeight - 1) * kDotsPerRow;
+    }
 
     // For tests and the benchmark: the picture of the last refresh made
     // whole (until the next row is taken).
