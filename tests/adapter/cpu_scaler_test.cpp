@@ -55,7 +55,7 @@ std::vector<Rgb32> cpu_frame(Size size, ScaleMode mode, const std::vector<uint8_
 // The GPU path drawn by SDL's own software renderer into a window of SDL's
 // dummy driver, read back.
 std::vector<Rgb32> gpu_frame(Size size, ScaleMode mode, const std::vector<uint8_t> &pixels, uint8_t border,
-                             std::string &why) {
+                             std::string &why, const RowPalettes *rows = nullptr) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     std::vector<Rgb32> out;
@@ -67,7 +67,9 @@ std::vector<Rgb32> gpu_frame(Size size, ScaleMode mode, const std::vector<uint8_
     {
         std::unique_ptr<GpuPresenter> gpu = window ? GpuPresenter::create(window, mode, why) : nullptr;
         if (gpu) {
-            gpu->upload(Picture{pixels.data(), kDefaultPalette, border});
+            Picture p{pixels.data(), kDefaultPalette, border};
+            p.rows = rows;
+            gpu->upload(p);
             gpu->draw();
             out.resize((size_t)size.w * size.h);
             // Read back what the last present showed: the software
@@ -198,6 +200,38 @@ TEST(CpuScaler, TapsBlendByAreaOnlyWhereAScreenPixelStraddlesAnEdge) {
     EXPECT_NEAR(rows[3].weight, 256 * 0.4, 1);
     // A whole multiple never blends.
     for (const Tap &t : sharp_taps(960, 320, 0, 960)) EXPECT_EQ(t.weight, 0);
+}
+
+// A border changed while the beam drew the picture: beside each row its own,
+// on both paths; above the picture the first row's, below it the last's.
+TEST(CpuScaler, ABorderPerRowIsDrawnBesideEachRowOnBothPaths) {
+    const Size size{1200, 600};   // the picture about 800 wide in the middle: wide borders each side
+    const std::vector<uint8_t> pixels = busy_picture();
+    RowPalettes rows{};
+    std::vector<Rgb32> borders(kHeight);
+    for (int y = 0; y < kHeight; y++) {
+        rows.palette[y] = kDefaultPalette;
+        rows.border[y] = (uint8_t)(y < 50 ? 1 : y < 120 ? 4 : 14);
+        borders[(size_t)y] = colour(rows.border[y]);
+    }
+    CpuScaler scaler;
+    scaler.set_layout(size, ScaleMode::Sharp);
+    std::vector<Rgb32> cpu((size_t)size.w * size.h, 0xDEADBEEF);
+    scaler.draw(through_palette(pixels).data(), borders[0], cpu.data(), size.w * 4, true, 0, kHeight - 1,
+                borders.data());
+    std::string why;
+    const std::vector<Rgb32> gpu = gpu_frame(size, ScaleMode::Sharp, pixels, rows.border[0], why, &rows);
+    for (const std::vector<Rgb32> *frame : {(const std::vector<Rgb32> *)&cpu, &gpu}) {
+        if (frame->empty()) continue;   // no SDL software renderer here
+        const char *path = frame == &cpu ? "CPU" : "GPU";
+        for (int row : {0, 25, 49, 50, 119, 120, 199}) {
+            const Rect place = scaler.place();   // the GPU path's too
+            const int y = place.y + (int)((row + 0.5) * place.h / kHeight);
+            EXPECT_EQ((*frame)[(size_t)y * size.w], borders[(size_t)row]) << path << " row " << row;
+            EXPECT_EQ((*frame)[(size_t)y * size.w + size.w - 1], borders[(size_t)row]) << path << " row " << row;
+        }
+    }
+    if (gpu.empty()) GTEST_SKIP() << "the GPU path not checked: " << why;
 }
 
 }  // namespace

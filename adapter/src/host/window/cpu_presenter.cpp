@@ -29,6 +29,17 @@ void CpuPresenter::upload(const Picture &p) {
     const Rgb32 border = palette[p.border];
     if (!have_picture_ || border != border_) whole_ = true;
     border_ = border;
+    // Borders per row: the border's strips are drawn again when any moved.
+    if (!p.one_palette() || has_row_borders_) {
+        std::array<Rgb32, kHeight> borders;
+        for (int y = 0; y < kHeight; y++) {
+            const Rgb6 &c = p.palette(y)[p.border_of(y)];
+            borders[(size_t)y] = rgb32(widen6(c[0]), widen6(c[1]), widen6(c[2]));
+        }
+        if (!has_row_borders_ || borders != row_borders_) whole_ = true;
+        row_borders_ = borders;
+        has_row_borders_ = !p.one_palette();
+    }
     const bool all = !have_picture_ || !p.changes;
     const int first = all ? 0 : p.changes->first_row(), last = all ? kHeight - 1 : p.changes->last_row();
     const Rgb6 *widened = p.dac;
@@ -108,7 +119,8 @@ void CpuPresenter::draw() {
     static const Rgb32 black[kPixels] = {};
     const Rgb32 *picture = have_picture_ ? rgb_.data() : black;
     const bool whole = whole_ || !have_picture_;
-    const CpuScaler::Rows rows = scaler_.draw(picture, have_picture_ ? border_ : 0, dst, pitch, whole, first_, last_);
+    const CpuScaler::Rows rows = scaler_.draw(picture, have_picture_ ? border_ : 0, dst, pitch, whole, first_, last_,
+                                              have_picture_ && has_row_borders_ ? row_borders_.data() : nullptr);
     // The bands sent on: the picture's rows that changed, and the overlay.
     std::vector<SDL_Rect> bands;
     if (rows.bottom > rows.top) bands.push_back(SDL_Rect{0, rows.top, surface->w, rows.bottom - rows.top});

@@ -41,6 +41,10 @@ private:
     CpuScaler scaler_;
     std::array<Rgb32, kPixels> rgb_{};      // the picture through its palette
     Rgb32 border_ = 0;
+    // The border beside each row, when the picture's rows have borders
+    // (or palettes) of their own.
+    std::array<Rgb32, kHeight> row_borders_{};
+    bool has_row_borders_ = false;
     bool have_picture_ = false;
     bool whole_ = true;                      // redraw everything at the next draw
     const SDL_Surface *surface_ = nullptr;   // the window's surface last drawn into

@@ -74,7 +74,7 @@ void CpuScaler::scale_row(const Rgb32 *picture, int row) {
 }
 
 CpuScaler::Rows CpuScaler::draw(const Rgb32 *picture, Rgb32 border, void *dst, int pitch, bool whole, int first,
-                                int last) {
+                                int last, const Rgb32 *row_borders) {
     if (whole) {
         first = 0;
         last = kHeight - 1;
@@ -91,11 +91,14 @@ CpuScaler::Rows CpuScaler::draw(const Rgb32 *picture, Rgb32 border, void *dst, i
         for (int y = 0; y < surface_.h; y++) {
             Rgb32 *l = line(y);
             const bool picture_row = y >= y0_ && y < y0_ + (int)rows_.size();
+            Rgb32 b = border;
+            if (row_borders) b = picture_row ? row_borders[rows_[(size_t)(y - y0_)].index]
+                                             : row_borders[y < y0_ ? 0 : kHeight - 1];
             if (!picture_row) {
-                std::fill(l, l + surface_.w, border);
+                std::fill(l, l + surface_.w, b);
             } else {
-                std::fill(l, l + x0_, border);
-                std::fill(l + x0_ + cols, l + surface_.w, border);
+                std::fill(l, l + x0_, b);
+                std::fill(l + x0_ + cols, l + surface_.w, b);
             }
         }
     }

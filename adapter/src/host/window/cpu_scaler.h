@@ -64,8 +64,11 @@ public:
     struct Rows {
         int top = 0, bottom = 0;
     };
+    // `row_borders`, when given, is the border beside each picture row (a
+    // program that changes it while the beam draws); above the picture
+    // the first row's, below it the last's.
     Rows draw(const Rgb32 *picture, Rgb32 border, void *dst, int pitch, bool whole, int first = 0,
-              int last = kHeight - 1);
+              int last = kHeight - 1, const Rgb32 *row_borders = nullptr);
 
 private:
     void scale_row(const Rgb32 *picture, int row);

@@ -93,6 +93,12 @@ void GpuPresenter::upload(const Picture &p) {
     const int first = whole ? 0 : p.changes->first_row(), last = whole ? kHeight - 1 : p.changes->last_row();
     palette_to_rgb32(p.dac, palette_);
     border_ = palette_[p.border];
+    row_borders_.clear();
+    if (!p.one_palette())
+        for (int y = 0; y < kHeight; y++) {
+            const Rgb6 &c = p.palette(y)[p.border_of(y)];
+            row_borders_.push_back(rgb32(widen6(c[0]), widen6(c[1]), widen6(c[2])));
+        }
     if (last < first) return;   // the border alone
     const SDL_Rect band{0, first, kWidth, last - first + 1};
     void *texels;
@@ -153,9 +159,34 @@ void GpuPresenter::draw() {
     const Rgb32 around = have_picture_ ? border_ : 0;
     SDL_SetRenderDrawColor(renderer_, red_of(around), green_of(around), blue_of(around), 255);
     SDL_RenderClear(renderer_);
+    if (have_picture_ && !row_borders_.empty()) draw_row_borders(dst, w, h);
     if (have_picture_) SDL_RenderCopy(renderer_, sharp ? prescaled_ : picture_, nullptr, &dst);
     draw_overlay();
     SDL_RenderPresent(renderer_);
+}
+
+// Beside each run of rows with one border, that border; below the picture
+// the last row's (above it, the first row's: the clear colour).
+void GpuPresenter::draw_row_borders(const SDL_Rect &picture, int w, int h) {
+    auto fill = [&](Rgb32 c, int y0, int y1) {
+        if (y1 <= y0) return;
+        SDL_SetRenderDrawColor(renderer_, red_of(c), green_of(c), blue_of(c), 255);
+        const SDL_Rect left{0, y0, std::max(picture.x, 0), y1 - y0};
+        const SDL_Rect right{picture.x + picture.w, y0, w - picture.x - picture.w, y1 - y0};
+        if (left.w > 0) SDL_RenderFillRect(renderer_, &left);
+        if (right.w > 0) SDL_RenderFillRect(renderer_, &right);
+    };
+    auto screen_y = [&](int row) { return picture.y + (int)((int64_t)row * picture.h / kHeight); };
+    for (int y = 0; y < kHeight;) {
+        int end = y + 1;
+        while (end < kHeight && row_borders_[(size_t)end] == row_borders_[(size_t)y]) end++;
+        fill(row_borders_[(size_t)y], screen_y(y), screen_y(end));
+        y = end;
+    }
+    const Rgb32 below = row_borders_.back();
+    SDL_SetRenderDrawColor(renderer_, red_of(below), green_of(below), blue_of(below), 255);
+    const SDL_Rect bottom{0, picture.y + picture.h, w, h - picture.y - picture.h};
+    if (bottom.h > 0) SDL_RenderFillRect(renderer_, &bottom);
 }
 
 Size GpuPresenter::drawable_size() const {

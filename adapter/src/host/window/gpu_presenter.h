@@ -52,6 +52,7 @@ private:
     bool recreate_textures();
     bool ensure_prescaled(int kx, int ky);
     void draw_overlay();
+    void draw_row_borders(const SDL_Rect &picture, int w, int h);
 
     SDL_Renderer *renderer_;
     ScaleMode mode_;
@@ -63,6 +64,9 @@ private:
     bool have_picture_ = false;
     Rgb32 palette_[256] = {};
     Rgb32 border_ = 0;
+    // The border beside each row, when the picture's rows have borders (or
+    // palettes) of their own.
+    std::vector<Rgb32> row_borders_;
     std::unique_ptr<FrameCopy> last_;    // to upload again after a device reset
     const std::vector<OverlayPanel> *overlay_ = nullptr;
     // One texture per panel, made again when its size changes.
