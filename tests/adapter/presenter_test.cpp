@@ -153,7 +153,17 @@ void check_overlay(const MakePresenter &make) {
     ASSERT_EQ(overlay.panels().size(), 2u);
     p->set_overlay(&overlay.panels());
     p->draw();
-    const std::vector<Rgb32> over = read();
+    std::vector<Rgb32> over = read();
+    // A new picture beneath the panels, without new panels: they stay on top.
+    for (int i = 0; i < kPixels; i++) pixels[(size_t)i] = (uint8_t)(pixels[(size_t)i] + 1);
+    PictureChanges all;
+    for (int y = 0; y < kHeight; y++) all.mark_row(y);
+    p->upload(Picture{pixels.data(), kDefaultPalette, 0, &all});
+    p->draw();
+    for (int i = 0; i < kPixels; i++) pixels[(size_t)i] = (uint8_t)(pixels[(size_t)i] - 1);
+    p->upload(Picture{pixels.data(), kDefaultPalette, 0, &all});
+    p->draw();
+    over = read();
     int inside = 0;
     for (int y = 0; y < kH; y++)
         for (int x = 0; x < kW; x++) {

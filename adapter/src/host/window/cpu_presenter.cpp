@@ -128,11 +128,14 @@ void CpuPresenter::draw() {
     const Size size{surface->w, surface->h};
     if (overlay_)
         for (const OverlayPanel &p : *overlay_) {
-            blit_panel(p, dst, pitch, size);
             overlay_drawn_.push_back(p.place);
             const int top = std::max(0, p.place.y), bottom = std::min(surface->h, p.place.y + p.place.h);
+            const bool under = rows.bottom > top && rows.top < bottom;   // the picture drew over it
+            if (!whole && !overlay_new_ && !under) continue;
+            blit_panel(p, dst, pitch, size);
             if (bottom > top) bands.push_back(SDL_Rect{0, top, surface->w, bottom - top});
         }
+    overlay_new_ = false;
     if (!direct)
         for (const SDL_Rect &band : bands) {
             const size_t at = (size_t)band.y * (size_t)pitch;

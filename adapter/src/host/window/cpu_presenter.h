@@ -2,8 +2,8 @@
 // the window's own surface (SDL_GetWindowSurface, which X11 serves from
 // shared memory), and only what changed sent on: the rows the picture says
 // changed, the whole surface after a resize, an expose or a new border.
-// The overlay's panels go on top of the picture at every draw, and are
-// sent on with it.
+// The overlay's panels go on top of the picture, and are sent on with it,
+// when they are new or the picture's rows beneath them were drawn again.
 #ifndef VGA_HOST_WINDOW_CPU_PRESENTER_H
 #define VGA_HOST_WINDOW_CPU_PRESENTER_H
 
@@ -27,7 +27,10 @@ public:
 
     void upload(const Picture &picture) override;
     void draw() override;
-    void set_overlay(const std::vector<OverlayPanel> *panels) override { overlay_ = panels; }
+    void set_overlay(const std::vector<OverlayPanel> *panels) override {
+        overlay_ = panels;
+        overlay_new_ = true;
+    }
     Size drawable_size() const override;
     void invalidate() override { whole_ = true; }
     void abandon() override { window_ = nullptr; }
@@ -53,6 +56,7 @@ private:
     std::vector<Rgb32> staging_;             // for a surface that is not XRGB8888
     const std::vector<OverlayPanel> *overlay_ = nullptr;
     std::vector<Rect> overlay_drawn_;        // where the overlay's panels were drawn last
+    bool overlay_new_ = false;               // panels drawn anew since the last draw
 };
 
 }  // namespace vga

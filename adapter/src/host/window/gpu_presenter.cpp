@@ -208,11 +208,14 @@ void GpuPresenter::draw_overlay() {
             t.h = p.h;
             if (!t.texture) continue;
             SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeNearest);
+            t.filled = false;
         }
-        SDL_UpdateTexture(t.texture, nullptr, p.pixels.data(), p.w * 4);
+        if (overlay_new_ || !t.filled) SDL_UpdateTexture(t.texture, nullptr, p.pixels.data(), p.w * 4);
+        t.filled = true;
         const SDL_Rect place{p.place.x, p.place.y, p.place.w, p.place.h};
         SDL_RenderCopy(renderer_, t.texture, nullptr, &place);
     }
+    overlay_new_ = false;
 }
 
 }  // namespace vga

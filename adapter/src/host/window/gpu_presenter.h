@@ -31,7 +31,10 @@ public:
 
     void upload(const Picture &picture) override;
     void draw() override;
-    void set_overlay(const std::vector<OverlayPanel> *panels) override { overlay_ = panels; }
+    void set_overlay(const std::vector<OverlayPanel> *panels) override {
+        overlay_ = panels;
+        overlay_new_ = true;
+    }
     Size drawable_size() const override;
     void invalidate() override {}
     void on_render_event(const SDL_Event &e) override;
@@ -69,10 +72,12 @@ private:
     std::vector<Rgb32> row_borders_;
     std::unique_ptr<FrameCopy> last_;    // to upload again after a device reset
     const std::vector<OverlayPanel> *overlay_ = nullptr;
+    bool overlay_new_ = false;           // the panels' textures want their pixels again
     // One texture per panel, made again when its size changes.
     struct PanelTexture {
         SDL_Texture *texture = nullptr;
         int w = 0, h = 0;
+        bool filled = false;
     };
     std::vector<PanelTexture> overlay_textures_;
 };

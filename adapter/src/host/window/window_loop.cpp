@@ -79,10 +79,9 @@ void tend_overlay(WindowState &s, WindowMailbox &mail) {
         s.presenter->set_overlay(nullptr);
         return;
     }
-    static thread_local LiveSnapshot figures;
-    if (mail.figures.take(figures)) {
-        figures.paused = paused;
-        s.overlay.set_figures(figures);
+    if (mail.figures.take(s.figures_taken)) {
+        s.figures_taken.paused = paused;
+        s.overlay.set_figures(s.figures_taken);
         s.overlay_stale = true;
     }
     const Size drawable = s.presenter->drawable_size();

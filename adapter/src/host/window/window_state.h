@@ -29,6 +29,7 @@ struct WindowState {
     FullScreen full;
     bool overlay_on = false;             // F1
     Overlay overlay;
+    LiveSnapshot figures_taken;          // the newest from the mailbox
     bool overlay_stale = false;          // new figures, the pointer moved: compose it again
     bool paused = false;                 // as the title says
     int pointer_x = 0, pointer_y = 0;    // in the window's coordinates
