@@ -200,16 +200,18 @@ void Machine::stop_key_recording(uint64_t t) {
     key_recorder_.reset();
 }
 
-// Gives the host core back, waking at each refresh on the way so the picture
-// reaches the display on time. The entry lock is let go meanwhile: another
+// Gives the host core back, waking once a refresh on the way (when its
+// picture is whole) so the picture reaches the display on time. The entry lock is let go meanwhile: another
 // thread may use the machine while this one sleeps, and it is looked at
 // afresh on each wake.
 void Machine::sleep_towards(uint64_t target) {
     for (uint64_t t = clock_->now(); t < target; t = clock_->now()) {
-        uint64_t wake = std::min(target, refresh_time(next_refresh_));
-        // And when the picture becomes whole, so that its hand-over is done
-        // then and not in the last stretch before the retrace.
-        if (bios_.graphics() && scan_.whole_at() > t) wake = std::min(wake, scan_.whole_at());
+        // In mode 0x13 the wake is when the picture becomes whole, so that
+        // it is handed over then, on time and not in the last stretch before
+        // the retrace; the refreshes that began meanwhile are counted then.
+        const uint64_t on_the_way =
+            bios_.graphics() && scan_.whole_at() > t ? scan_.whole_at() : refresh_time(next_refresh_);
+        const uint64_t wake = std::min(target, on_the_way);
         asleep_++;
         if (entry_lock_) entry_lock_->unlock();
         clock_->sleep_until(wake);
