@@ -1,7 +1,5 @@
 #include "live_figures.h"
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -12,13 +10,6 @@
 namespace vga {
 
 namespace {
-
-double process_cpu_seconds() {
-    rusage ru;
-    getrusage(RUSAGE_SELF, &ru);
-    return (double)(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
-           (double)(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
-}
 
 double dots_to_ms(uint64_t dots) { return (double)dots * 1000.0 / kDotClockHz; }
 

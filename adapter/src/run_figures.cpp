@@ -1,7 +1,5 @@
 #include "run_figures.h"
 
-#include <sys/resource.h>
-
 #include <cstdio>
 
 #include "device/timing.h"
@@ -9,18 +7,7 @@
 
 namespace vga {
 
-namespace {
-
-double cpu_seconds() {
-    rusage ru;
-    getrusage(RUSAGE_SELF, &ru);
-    return (double)(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
-           (double)(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
-}
-
-}  // namespace
-
-RunFigures::RunFigures() : wall_start_ns_(monotonic_ns()), cpu_start_s_(cpu_seconds()) {}
+RunFigures::RunFigures() : wall_start_ns_(monotonic_ns()), cpu_start_s_(process_cpu_seconds()) {}
 
 // The CPU time is the run's own, from the adapter's start like the wall
 // time, and its share of one core is given only over a wall time long
@@ -28,7 +15,7 @@ RunFigures::RunFigures() : wall_start_ns_(monotonic_ns()), cpu_start_s_(cpu_seco
 // virtual clock, say) the clock's granularity is all it would show.
 std::string RunFigures::line(const RunCounts &c) const {
     const double wall = (double)(monotonic_ns() - wall_start_ns_) / 1e9;
-    const double cpu = cpu_seconds() - cpu_start_s_;
+    const double cpu = process_cpu_seconds() - cpu_start_s_;
     char share[64] = "";
     if (wall >= kShareAfterWallSeconds) std::snprintf(share, sizeof share, " (%.1f%% of one core)", 100.0 * cpu / wall);
     char text[256];

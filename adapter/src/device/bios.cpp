@@ -12,13 +12,6 @@ bool emulated(uint8_t mode) { return mode == 0x13 || is_text_mode(mode); }
 
 uint8_t columns(uint8_t mode) { return (mode == 0x00 || mode == 0x01 || mode == 0x13) ? 40 : 80; }
 
-BiosOutcome not_served(const char *why = nullptr) {
-    BiosOutcome o;
-    o.served = false;
-    o.why = why;
-    return o;
-}
-
 }  // namespace
 
 bool VideoBios::call(VgaRegs &regs) {

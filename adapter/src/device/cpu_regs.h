@@ -83,6 +83,14 @@ struct BiosOutcome {
     std::string console;         // text for the console (teletype, DOS output)
 };
 
+// A request this machine does not serve: the registers go back unchanged.
+inline BiosOutcome not_served(const char *why = nullptr) {
+    BiosOutcome o;
+    o.served = false;
+    o.why = why;
+    return o;
+}
+
 }  // namespace vga
 
 #endif

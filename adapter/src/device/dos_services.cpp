@@ -4,17 +4,6 @@
 
 namespace vga {
 
-namespace {
-
-BiosOutcome not_served(const char *why = nullptr) {
-    BiosOutcome o;
-    o.served = false;
-    o.why = why;
-    return o;
-}
-
-}  // namespace
-
 BiosOutcome dos_services(CpuRegs &r, bool graphics) {
     BiosOutcome o;
     switch (r.ah()) {

@@ -10,6 +10,9 @@ namespace vga {
 // Nanoseconds since some fixed point in the past; never goes back.
 int64_t monotonic_ns() noexcept;
 
+// The CPU time this process has used, user and system, in seconds.
+double process_cpu_seconds() noexcept;
+
 }  // namespace vga
 
 #endif
