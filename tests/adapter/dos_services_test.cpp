@@ -128,6 +128,21 @@ TEST(DosServices, CharacterAndDollarStringGoToTheConsole) {
     EXPECT_FALSE(t.m->interrupt(0x21, bare));
 }
 
+// A string that runs on past a 64 KiB boundary of its address (where a
+// buffer on the stack can fall) is printed whole.
+TEST(DosServices, DollarStringAcrossA64KiBBoundaryIsPrintedWhole) {
+    TestMachine t;
+    alignas(65536) static char block[2 * 65536];
+    char *text = block + 65536 - 3;
+    std::memcpy(text, "across$", 7);
+    CpuRegs str = regs(0x0900);
+    str.ds_base = reinterpret_cast<uintptr_t>(text) & ~(uintptr_t)0xFFFF;
+    str.edx = (uint32_t)(reinterpret_cast<uintptr_t>(text) & 0xFFFF);
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(t.m->interrupt(0x21, str));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "across");
+}
+
 TEST(DosServicesDeathTest, EndProgramExitsWithAl) {
     EXPECT_EXIT(
         {

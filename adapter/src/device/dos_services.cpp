@@ -16,10 +16,13 @@ BiosOutcome dos_services(CpuRegs &r, bool graphics) {
         if (graphics) return not_served("in mode 0x13");
         const uint8_t *s = r.ds_dx();
         if (!s) return not_served("DS:DX outside the emulated memory");
-        // DOS prints up to the '$' however far it is; a string is never
-        // longer than the 64 KiB segment it is in.
-        const void *end = std::memchr(s, '$', 65536 - r.dx());
-        if (!end) return not_served("no '$' in the segment");
+        // DOS prints up to the '$' however far it is, at most a segment's
+        // 64 KiB. A far pointer here is a host address, and the program's
+        // string lies wherever its compiler put it: one that runs on past a
+        // 64 KiB boundary of the address (a buffer on the stack, say) is
+        // read on, as the flat memory it is.
+        const void *end = std::memchr(s, '$', 65536);
+        if (!end) return not_served("no '$' within 64 KiB");
         o.console.assign((const char *)s, (size_t)((const uint8_t *)end - s));
         r.set_al('$');
         return o;
