@@ -424,7 +424,7 @@ TEST_F(WindowXvfb, ADisplayServerThatGoesAwayMidRunEndsTheDemoAsAKeyDoes) {
         std::this_thread::sleep_for(std::chrono::milliseconds(150 + 29 * round));
         x.kill_server();
         const RunResult r = p.finish(20);
-        ASSERT_EQ(r.exit_code, 0) << r.err;
+        ASSERT_EQ(r.exit_code, 0) << "signal " << r.signal << "\n" << r.err;
         ASSERT_EQ(r.out, kCredit);
         ASSERT_EQ(r.err, "vga: the display server went away (DISPLAY=" + x.name() +
                              "): the run goes on without a window\n");
