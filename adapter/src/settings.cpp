@@ -19,6 +19,20 @@ bool parse_count(const char *text, uint64_t &out) {
     return true;
 }
 
+// A setting that names one of two choices: `out` is true for the second.
+// False, with the message, for any other word.
+bool parse_choice(const char *name, const char *text, const char *first, const char *second, bool &out,
+                  std::string &error) {
+    const std::string t = text;
+    if (t == first) out = false;
+    else if (t == second) out = true;
+    else {
+        error = std::string(name) + " must be '" + first + "' or '" + second + "', not '" + t + "'";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool parse_settings(const Getenv &getenv, Settings &out, std::string &error) {
@@ -27,24 +41,13 @@ bool parse_settings(const Getenv &getenv, Settings &out, std::string &error) {
     // display is opened, which says what names there are.
     if (const char *v = getenv("VGA_DISPLAY"); v && *v) s.display = v;
     if (const char *v = getenv("VGA_CLOCK"); v && *v) {
-        const std::string c = v;
-        if (c == "real") s.clock = ClockKind::Real;
-        else if (c == "virtual") s.clock = ClockKind::Virtual;
-        else {
-            error = "VGA_CLOCK must be 'real' or 'virtual', not '" + c + "'";
-            return false;
-        }
+        bool is_virtual;
+        if (!parse_choice("VGA_CLOCK", v, "real", "virtual", is_virtual, error)) return false;
+        s.clock = is_virtual ? ClockKind::Virtual : ClockKind::Real;
     }
     if (const char *v = getenv("VGA_RECORD"); v && *v) s.record = v;
-    if (const char *v = getenv("VGA_RECORD_RATE"); v && *v) {
-        const std::string r = v;
-        if (r == "viewer") s.record_exact_rate = false;
-        else if (r == "exact") s.record_exact_rate = true;
-        else {
-            error = "VGA_RECORD_RATE must be 'viewer' or 'exact', not '" + r + "'";
-            return false;
-        }
-    }
+    if (const char *v = getenv("VGA_RECORD_RATE"); v && *v)
+        if (!parse_choice("VGA_RECORD_RATE", v, "viewer", "exact", s.record_exact_rate, error)) return false;
     if (const char *v = getenv("VGA_RECORD_FORMAT"); v && *v) s.record_format = v;
     if (const char *v = getenv("VGA_KEY_AFTER"); v && *v) {
         uint64_t n;
@@ -74,15 +77,8 @@ bool parse_settings(const Getenv &getenv, Settings &out, std::string &error) {
         }
         s.terminal_colours = t;
     }
-    if (const char *v = getenv("VGA_SCALE"); v && *v) {
-        const std::string t = v;
-        if (t == "sharp") s.integer_scale = false;
-        else if (t == "integer") s.integer_scale = true;
-        else {
-            error = "VGA_SCALE must be 'sharp' or 'integer', not '" + t + "'";
-            return false;
-        }
-    }
+    if (const char *v = getenv("VGA_SCALE"); v && *v)
+        if (!parse_choice("VGA_SCALE", v, "sharp", "integer", s.integer_scale, error)) return false;
     out = s;
     return true;
 }
