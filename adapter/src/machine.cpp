@@ -86,6 +86,11 @@ void Machine::update_live_figures() {
     display_->figures(live_.snapshot());
 }
 
+// The refresh the beam is in, its rows still to come taken now (scan_out.h).
+void Machine::complete_scan() {
+    scan_.complete(scan_source(), [this](const Picture &p, uint64_t began) { show_scanned(p, began); });
+}
+
 void Machine::host_events() {
     if (!display_) return;
     const HostEvents e = display_->poll();
@@ -350,7 +355,7 @@ void Machine::mode_switched(bool was_graphics) {
     } else if (was_graphics) {
         // The refresh the beam is in shows what it has of the picture, the
         // rest as video memory holds it now.
-        scan_.complete(scan_source(), [this](const Picture &p, uint64_t began) { show_scanned(p, began); });
+        complete_scan();
         if (recorder_) recorder_->pause(clock_->now());
         if (key_recorder_) key_recorder_->pause(clock_->now());
         if (display_) display_->leave_graphics();
@@ -409,7 +414,7 @@ void Machine::shutdown() {
     shut_down_ = true;
     const uint64_t t = clock_->now();
     if (bios_.graphics())
-        scan_.complete(scan_source(), [this](const Picture &p, uint64_t began) { show_scanned(p, began); });
+        complete_scan();
     monitor_.detach();
     if (recorder_) recorder_->finish(t);
     set_emergency_recorder(nullptr);

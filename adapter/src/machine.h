@@ -118,6 +118,7 @@ private:
     void catch_up(uint64_t t);
     ScanSource scan_source() const { return ScanSource{memory_, dac_, bios_.border(), bios_.graphics()}; }
     void show_scanned(const Picture &picture, uint64_t began) { monitor_.refresh(picture, began); }
+    void complete_scan();
     void host_events();
     void take_key_press(const HostEvents &e);
     void pause_until_key();
