@@ -5,7 +5,7 @@
 namespace vga {
 
 void palette_to_rgb32(const uint8_t (*dac)[3], Rgb32 out[256]) {
-    for (int i = 0; i < 256; i++) out[i] = rgb32(widen6(dac[i][0]), widen6(dac[i][1]), widen6(dac[i][2]));
+    for (int i = 0; i < 256; i++) out[i] = widened_rgb32(dac[i]);
 }
 
 void pixels_to_rgb32(const uint8_t *pixels, const Rgb32 palette[256], void *dst, int dst_pitch, int rows) {

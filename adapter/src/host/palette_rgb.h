@@ -17,6 +17,9 @@ constexpr uint8_t red_of(Rgb32 c) { return (uint8_t)(c >> 16); }
 constexpr uint8_t green_of(Rgb32 c) { return (uint8_t)(c >> 8); }
 constexpr uint8_t blue_of(Rgb32 c) { return (uint8_t)c; }
 
+// One DAC entry, each component widened from 6 to 8 bits.
+constexpr Rgb32 widened_rgb32(const Rgb6 &c) { return rgb32(widen6(c[0]), widen6(c[1]), widen6(c[2])); }
+
 // All 256 DAC entries, each component widened from 6 to 8 bits.
 void palette_to_rgb32(const uint8_t (*dac)[3], Rgb32 out[256]);
 

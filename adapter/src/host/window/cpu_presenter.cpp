@@ -32,10 +32,7 @@ void CpuPresenter::upload(const Picture &p) {
     // Borders per row: the border's strips are drawn again when any moved.
     if (!p.one_palette() || has_row_borders_) {
         std::array<Rgb32, kHeight> borders;
-        for (int y = 0; y < kHeight; y++) {
-            const Rgb6 &c = p.palette(y)[p.border_of(y)];
-            borders[(size_t)y] = rgb32(widen6(c[0]), widen6(c[1]), widen6(c[2]));
-        }
+        for (int y = 0; y < kHeight; y++) borders[(size_t)y] = widened_rgb32(p.palette(y)[p.border_of(y)]);
         if (!has_row_borders_ || borders != row_borders_) whole_ = true;
         row_borders_ = borders;
         has_row_borders_ = !p.one_palette();

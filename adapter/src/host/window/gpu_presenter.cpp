@@ -95,10 +95,7 @@ void GpuPresenter::upload(const Picture &p) {
     border_ = palette_[p.border];
     row_borders_.clear();
     if (!p.one_palette())
-        for (int y = 0; y < kHeight; y++) {
-            const Rgb6 &c = p.palette(y)[p.border_of(y)];
-            row_borders_.push_back(rgb32(widen6(c[0]), widen6(c[1]), widen6(c[2])));
-        }
+        for (int y = 0; y < kHeight; y++) row_borders_.push_back(widened_rgb32(p.palette(y)[p.border_of(y)]));
     if (last < first) return;   // the border alone
     const SDL_Rect band{0, first, kWidth, last - first + 1};
     void *texels;
