@@ -63,6 +63,16 @@ Found find_picture(const Screenshot &s, const ScreenRect &win) {
     return f;
 }
 
+// F12's line on standard error, once it is whole: true, with the file it
+// names in `path`.
+bool screenshot_said(const std::string &err, std::string &path) {
+    const std::string said = "vga: screenshot saved to ";
+    const size_t at = err.find(said);
+    if (at == std::string::npos || err.find('\n', at) == std::string::npos) return false;
+    path = err.substr(at + said.size(), err.find('\n', at) - at - said.size());
+    return true;
+}
+
 class WindowXvfb : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -233,15 +243,7 @@ TEST_F(WindowXvfb, F12SavesTheCurrentPictureAsAnIndexedPngAndSaysWhere) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     press(w, "F12");
     std::string path;
-    ASSERT_TRUE(eventually(
-        [&] {
-            const std::string &err = p.err_so_far();
-            const size_t at = err.find("vga: screenshot saved to ");
-            if (at == std::string::npos || err.find('\n', at) == std::string::npos) return false;
-            path = err.substr(at + 25, err.find('\n', at) - at - 25);
-            return true;
-        },
-        10))
+    ASSERT_TRUE(eventually([&] { return screenshot_said(p.err_so_far(), path); }, 10))
         << p.err_so_far();
     EXPECT_EQ(path.rfind(dir_ + "/tremolan-", 0), 0u) << path;
     EXPECT_TRUE(p.running()) << "F12 is not a key for the program";
@@ -296,15 +298,7 @@ TEST_F(WindowXvfb, F12SavesARacedPictureInTruecolourAsScanned) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     press(w, "F12");
     std::string path;
-    ASSERT_TRUE(eventually(
-        [&] {
-            const std::string &err = p.err_so_far();
-            const size_t at = err.find("vga: screenshot saved to ");
-            if (at == std::string::npos || err.find('\n', at) == std::string::npos) return false;
-            path = err.substr(at + 25, err.find('\n', at) - at - 25);
-            return true;
-        },
-        10))
+    ASSERT_TRUE(eventually([&] { return screenshot_said(p.err_so_far(), path); }, 10))
         << p.err_so_far();
     press(w, "x");
     EXPECT_EQ(p.finish(20).exit_code, 0);
