@@ -81,10 +81,8 @@ void blit_panel(const OverlayPanel &p, void *dst, int pitch, Size surface) {
 bool same_places(const std::vector<OverlayPanel> *panels, const std::vector<Rect> &drawn) {
     const size_t n = panels ? panels->size() : 0;
     if (n != drawn.size()) return false;
-    for (size_t i = 0; i < n; i++) {
-        const Rect &a = (*panels)[i].place, &b = drawn[i];
-        if (a.x != b.x || a.y != b.y || a.w != b.w || a.h != b.h) return false;
-    }
+    for (size_t i = 0; i < n; i++)
+        if ((*panels)[i].place != drawn[i]) return false;
     return true;
 }
 

@@ -15,6 +15,9 @@ struct Size {
 
 struct Rect {
     int x, y, w, h;
+
+    bool operator==(const Rect &o) const { return x == o.x && y == o.y && w == o.w && h == o.h; }
+    bool operator!=(const Rect &o) const { return !(*this == o); }
 };
 
 // The ring and the 4:3 picture at scale 1: 4 + 320 + 4 by 4 + 240 + 4.

@@ -86,8 +86,7 @@ void tend_overlay(WindowState &s, WindowMailbox &mail) {
     }
     const Size drawable = s.presenter->drawable_size();
     const OverlayLayout wanted = overlay_layout(drawable), &now = s.overlay.layout();
-    auto same = [](const Rect &a, const Rect &b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; };
-    if (!same(wanted.figures, now.figures) || !same(wanted.palette, now.palette) || s.overlay.panels().empty())
+    if (wanted.figures != now.figures || wanted.palette != now.palette || s.overlay.panels().empty())
         s.overlay_stale = true;
     if (!s.overlay_stale) return;
     int w = 0, h = 0;
