@@ -150,16 +150,23 @@ void BM_memcpy_output(benchmark::State &state) {
 }
 BENCHMARK(BM_memcpy_output)->Args({984, 744})->Args({1920, 1080});
 
+// The demo's picture through the default palette: what the CPU scaler reads.
+std::vector<Rgb32> demo_in_rgb32() {
+    const std::vector<uint8_t> pixels = demo_after(45);
+    std::vector<Rgb32> picture(kPixels);
+    Rgb32 palette[256];
+    palette_to_rgb32(kDefaultPalette, palette);
+    pixels_to_rgb32(pixels.data(), palette, picture.data(), kWidth * 4);
+    return picture;
+}
+
 // One whole frame scaled on the CPU into a surface of w x h, border included:
 // what the CPU path pays after a resize, an expose or a new palette.
 void BM_cpu_scale_whole(benchmark::State &state) {
     const int w = (int)state.range(0), h = (int)state.range(1);
     const ScaleMode mode = state.range(2) ? ScaleMode::Integer : ScaleMode::Sharp;
-    const std::vector<uint8_t> pixels = demo_after(45);
-    std::vector<Rgb32> picture(kPixels), surface((size_t)w * h);
-    Rgb32 palette[256];
-    palette_to_rgb32(kDefaultPalette, palette);
-    pixels_to_rgb32(pixels.data(), palette, picture.data(), kWidth * 4);
+    const std::vector<Rgb32> picture = demo_in_rgb32();
+    std::vector<Rgb32> surface((size_t)w * h);
     CpuScaler scaler;
     scaler.set_layout(Size{w, h}, mode);
     for (auto _ : state) {
@@ -174,11 +181,8 @@ BENCHMARK(BM_cpu_scale_whole)->Args({984, 744, 0})->Args({1920, 1080, 0})->Args(
 // they reach drawn again. What the CPU path pays at nearly every refresh.
 void BM_cpu_scale_three_rows(benchmark::State &state) {
     const int w = (int)state.range(0), h = (int)state.range(1);
-    const std::vector<uint8_t> pixels = demo_after(45);
-    std::vector<Rgb32> picture(kPixels), surface((size_t)w * h);
-    Rgb32 palette[256];
-    palette_to_rgb32(kDefaultPalette, palette);
-    pixels_to_rgb32(pixels.data(), palette, picture.data(), kWidth * 4);
+    const std::vector<Rgb32> picture = demo_in_rgb32();
+    std::vector<Rgb32> surface((size_t)w * h);
     CpuScaler scaler;
     scaler.set_layout(Size{w, h}, ScaleMode::Sharp);
     scaler.draw(picture.data(), 0, surface.data(), w * 4, true);
