@@ -126,6 +126,22 @@ inline uint8_t SpriteWidth(const uint8_t *Sprite) { return Sprite[0]; }
 inline uint8_t SpriteHeight(const uint8_t *Sprite) { return Sprite[1]; }
 inline const uint8_t *SpritePixels(const uint8_t *Sprite) { return Sprite + 2; }
 
+// Rows of `n` bytes, sizeof(Word) <= n <= 2 * sizeof(Word), each moved as
+// two Words that overlap in the middle: both loaded before either is stored.
+template <typename Word>
+inline void CopyRowsInHalves(uint8_t *to, size_t to_stride, const uint8_t *from, size_t from_stride, size_t n,
+                             int rows) {
+    for (int j = 0; j < rows; j++) {
+        uint8_t *t = to + (size_t)j * to_stride;
+        const uint8_t *f = from + (size_t)j * from_stride;
+        Word head, tail;
+        memcpy(&head, f, sizeof(Word));
+        memcpy(&tail, f + n - sizeof(Word), sizeof(Word));
+        memcpy(t, &head, sizeof(Word));
+        memcpy(t + n - sizeof(Word), &tail, sizeof(Word));
+    }
+}
+
 // `rows` rows of `n` bytes, from rows `from_stride` bytes apart to rows
 // `to_stride` bytes apart; the two do not overlap. A row is at most a few
 // hundred bytes: moved in 16-byte pieces, four loads before their four
@@ -155,25 +171,9 @@ inline void CopyRows(uint8_t *to, size_t to_stride, const uint8_t *from, size_t 
             for (; i + 16 <= n; i += 16) _mm_storeu_si128((__m128i *)(t + i), _mm_loadu_si128((const __m128i *)(f + i)));
         }
     } else if (n >= 8) {
-        for (int j = 0; j < rows; j++) {
-            uint8_t *t = to + (size_t)j * to_stride;
-            const uint8_t *f = from + (size_t)j * from_stride;
-            uint64_t head, tail;
-            memcpy(&head, f, 8);
-            memcpy(&tail, f + n - 8, 8);
-            memcpy(t, &head, 8);
-            memcpy(t + n - 8, &tail, 8);
-        }
+        CopyRowsInHalves<uint64_t>(to, to_stride, from, from_stride, n, rows);
     } else if (n >= 4) {
-        for (int j = 0; j < rows; j++) {
-            uint8_t *t = to + (size_t)j * to_stride;
-            const uint8_t *f = from + (size_t)j * from_stride;
-            uint32_t head, tail;
-            memcpy(&head, f, 4);
-            memcpy(&tail, f + n - 4, 4);
-            memcpy(t, &head, 4);
-            memcpy(t + n - 4, &tail, 4);
-        }
+        CopyRowsInHalves<uint32_t>(to, to_stride, from, from_stride, n, rows);
     } else {
         for (int j = 0; j < rows; j++)
             for (size_t i = 0; i < n; i++) to[(size_t)j * to_stride + i] = from[(size_t)j * from_stride + i];
