@@ -139,25 +139,21 @@ BENCHMARK(BM_PutSpriteClipMask_64x64_partly_off);
 
 // Each masked put on each path the library has, so that the run-time choice
 // can be seen to pay.
-void BM_MaskRect_plain_64x64(benchmark::State &state) {
+template <typename Mask>
+void run_mask_rect(benchmark::State &state, Mask mask) {
     Scene s;
     for (auto _ : state) {
-        vgalib_detail::MaskRectPlain(s.screen.data(), kY * 320 + kX, s.sprite.data() + 2, kSide, kSide, kSide);
+        mask(s.screen.data(), kY * 320 + kX, s.sprite.data() + 2, kSide, kSide, kSide);
         benchmark::ClobberMemory();
     }
     state.SetLabel("vs BM_memcpy_64_rows_of_64");
 }
+
+void BM_MaskRect_plain_64x64(benchmark::State &state) { run_mask_rect(state, vgalib_detail::MaskRectPlain); }
 BENCHMARK(BM_MaskRect_plain_64x64);
 
 #if VGALIB_X86_SIMD
-void BM_MaskRect_sse2_64x64(benchmark::State &state) {
-    Scene s;
-    for (auto _ : state) {
-        vgalib_detail::MaskRectSse2(s.screen.data(), kY * 320 + kX, s.sprite.data() + 2, kSide, kSide, kSide);
-        benchmark::ClobberMemory();
-    }
-    state.SetLabel("vs BM_memcpy_64_rows_of_64");
-}
+void BM_MaskRect_sse2_64x64(benchmark::State &state) { run_mask_rect(state, vgalib_detail::MaskRectSse2); }
 BENCHMARK(BM_MaskRect_sse2_64x64);
 
 void BM_MaskRect_avx2_64x64(benchmark::State &state) {
@@ -165,12 +161,7 @@ void BM_MaskRect_avx2_64x64(benchmark::State &state) {
         state.SkipWithError("no AVX2 on this processor");
         return;
     }
-    Scene s;
-    for (auto _ : state) {
-        vgalib_detail::MaskRectAvx2(s.screen.data(), kY * 320 + kX, s.sprite.data() + 2, kSide, kSide, kSide);
-        benchmark::ClobberMemory();
-    }
-    state.SetLabel("vs BM_memcpy_64_rows_of_64");
+    run_mask_rect(state, vgalib_detail::MaskRectAvx2);
 }
 BENCHMARK(BM_MaskRect_avx2_64x64);
 #endif
