@@ -213,9 +213,7 @@ private:
     bool check(int rc) {
         if (rc != GIF_ERROR) return true;
         file_.fail(giflib_reason(gif_->Error));   // said once: a write failure was said already
-        int ignored;
-        EGifCloseFile(gif_, &ignored);
-        gif_ = nullptr;
+        close_quietly();
         return false;
     }
 
