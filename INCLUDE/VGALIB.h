@@ -83,7 +83,9 @@
 //   pixels one by one.
 //   WRetrace: busy-waits on port 0x3DA until the next retrace begins.
 //   GetPcx/GetSpritePcx: an open, a seek, then the file read in blocks of
-//   16 KiB and decoded in memory, one block fill per run.
+//   16 KiB and decoded in memory: literals and runs of one pixel 32 bytes
+//   of the file at a time where the processor has SSSE3, one block fill
+//   per longer run.
 //   GetRaw: an open, a seek and one 64000-byte block read.
 #ifndef VGALIB_H
 #define VGALIB_H
@@ -756,48 +758,181 @@ inline void EmitRun(uint8_t Value, uint32_t At, uint32_t Count, const PixelLayou
 // pixels: no encoder writes them, and a stream of nothing else never ends.
 inline constexpr uint32_t kMostZeroRunsInARow = 65535;
 
+// The codes between `at` and the block's end are decoded by the fast loops
+// below without any of the slow path's checks: they stop before the
+// picture's last 63 bytes (so any run fits) and before a code that the
+// block holds only in part. False when the stream turned out endless.
+struct FastCodes {
+    const uint8_t *at;
+    const uint8_t *end;   // of the bytes in the block
+    uint8_t *Where;
+    size_t k;             // the next picture byte
+    size_t fast_end;      // any run that starts below it fits
+    uint32_t zero_runs;   // zero-length runs just before `at`
+};
+
+// One code: a literal, a run, or a zero-length run that writes nothing.
+inline bool DecodeCode(FastCodes &s) {
+    const uint8_t c = *s.at++;
+    if ((c & 0xC0) != 0xC0) {
+        s.Where[s.k++] = c;
+        s.zero_runs = 0;
+        return true;
+    }
+    const uint32_t count = c & 0x3Fu;
+    const uint8_t value = *s.at++;
+    if (count == 0) return ++s.zero_runs <= kMostZeroRunsInARow;
+    s.zero_runs = 0;
+    if (count == 1) s.Where[s.k] = value;
+    else memset(s.Where + s.k, value, count);
+    s.k += count;
+    return true;
+}
+
+// One code at a time, while a whole run is in the block.
+inline bool DecodeCodesPlain(FastCodes &codes) {
+    FastCodes s = codes;   // in registers, as below
+    bool endless = false;
+    while (!endless && s.k < s.fast_end && s.end - s.at >= 2) endless = !DecodeCode(s);
+    codes = s;
+    return !endless;
+}
+
+#if VGALIB_X86_SIMD
+// Of the bytes whose top two bits are set (bit i of `high` for byte i of a
+// chunk that starts with a code), the ones that start a run. In a row of
+// such bytes, runs and their values alternate from the row's first byte
+// on, so a row starting at an even byte has its runs at even bytes and one
+// starting at an odd byte at odd ones. Adding a row's first bit to the
+// mask carries through the row and clears it: that finds the odd rows.
+inline uint32_t RunStarts(uint32_t high) {
+    const uint64_t h = high;
+    const uint64_t firsts = h & ~(h << 1);
+    const uint64_t odd_rows = h & ~(h + (firsts & 0xAAAAAAAAu));
+    return (uint32_t)((h & ~odd_rows & 0x55555555u) | (odd_rows & 0xAAAAAAAAu));
+}
+
+// For each set of bytes to drop from 8, the shuffle that moves the others
+// to the front, and how many they are.
+struct PackShuffle {
+    uint8_t index[8];
+    uint8_t kept;
+};
+
+struct PackShuffles {
+    constexpr PackShuffles() : of() {
+        for (int drop = 0; drop < 256; drop++) {
+            uint8_t kept = 0;
+            for (uint8_t j = 0; j < 8; j++)
+                if (!(drop >> j & 1)) of[drop].index[kept++] = j;
+            of[drop].kept = kept;
+            for (int j = kept; j < 8; j++) of[drop].index[j] = 0x80;
+        }
+    }
+    PackShuffle of[256];
+};
+
+inline constexpr PackShuffles kPackShuffles{};
+
+// The low 8 bytes of `x` less those in `drop` to `to`; returns how many.
+__attribute__((target("ssse3"))) inline uint32_t PackEight(uint8_t *to, __m128i x, uint32_t drop) {
+    const PackShuffle &p = kPackShuffles.of[drop];
+    _mm_storel_epi64((__m128i *)to, _mm_shuffle_epi8(x, _mm_loadl_epi64((const __m128i *)p.index)));
+    return p.kept;
+}
+
+// A run of other than one pixel: zero-length or long.
+inline bool IsLongRun(uint8_t c) { return (c & 0xC0) == 0xC0 && c != 0xC1; }
+
+// Thirty-two bytes at a time. In a picture that is not all long runs, most
+// codes are literals or runs of one (how encoders write a single pixel of
+// 0xC0 and above): in a chunk made of those, the pixels are the chunk's
+// bytes less the run bytes, packed to the front by shuffles. A run of one
+// may end a chunk and have its value start the next: the next chunk's first
+// byte is then a pixel, whatever its bits (`carry`). A run of any other
+// length ends the packed part and is decoded on its own. The next chunk's
+// place depends on the bytes only where such a run is, so the loads run
+// ahead of the decoding.
+__attribute__((target("ssse3"))) inline bool DecodeCodesSsse3(FastCodes &codes) {
+    // A copy in registers: the compiler cannot tell the picture's stores
+    // from `codes` and would reload it after each.
+    FastCodes s = codes;
+    const __m128i run_of_one = _mm_set1_epi8((char)0xC1);
+    uint32_t carry = 0;
+    bool endless = false;
+    while (s.k < s.fast_end && s.end - s.at >= 33) {   // a run of one in the last byte has its value here
+        const __m128i x = _mm_loadu_si128((const __m128i *)s.at);
+        const __m128i y = _mm_loadu_si128((const __m128i *)(s.at + 16));
+        const uint32_t high = (uint32_t)_mm_movemask_epi8(_mm_and_si128(x, _mm_add_epi8(x, x))) |
+                              (uint32_t)_mm_movemask_epi8(_mm_and_si128(y, _mm_add_epi8(y, y))) << 16;
+        const uint32_t ones = (uint32_t)_mm_movemask_epi8(_mm_cmpeq_epi8(x, run_of_one)) |
+                              (uint32_t)_mm_movemask_epi8(_mm_cmpeq_epi8(y, run_of_one)) << 16;
+        const uint32_t runs = RunStarts(high & ~carry);
+        const uint32_t stop = runs & ~ones;   // a run longer or shorter than one
+        const uint32_t n = stop ? (uint32_t)__builtin_ctz(stop) : 32;
+        const uint32_t drop = n == 32 ? runs : runs | ~0u << n;
+        s.k += PackEight(s.Where + s.k, x, drop & 0xFF);
+        s.k += PackEight(s.Where + s.k, _mm_srli_si128(x, 8), drop >> 8 & 0xFF);
+        s.k += PackEight(s.Where + s.k, y, drop >> 16 & 0xFF);
+        s.k += PackEight(s.Where + s.k, _mm_srli_si128(y, 8), drop >> 24);
+        if (n > 0) s.zero_runs = 0;
+        if (stop == 0) {
+            s.at += 32;
+            carry = runs >> 31;
+            continue;
+        }
+        s.at += n;
+        carry = 0;
+        // The run that ended it, and any such runs right after it.
+        while (!endless && s.k < s.fast_end && s.end - s.at >= 2 && IsLongRun(*s.at)) endless = !DecodeCode(s);
+        if (endless) break;
+    }
+    if (carry) {   // the value of a run of one: in the block, as 33 bytes were
+        s.Where[s.k++] = *s.at++;
+        s.zero_runs = 0;
+    }
+    if (!endless) endless = !DecodeCodesPlain(s);
+    codes = s;
+    return !endless;
+}
+
+inline bool HasSsse3() {
+    static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3") != 0);
+    return has;
+}
+#endif
+
+inline bool DecodeCodes(FastCodes &s) {
+#if VGALIB_X86_SIMD
+    if (HasSsse3()) return DecodeCodesSsse3(s);
+#endif
+    return DecodeCodesPlain(s);
+}
+
 // Run-length decoding: a byte with both top bits set repeats the next byte
 // (its low six bits) times, any other byte is itself. Runs stop at the end.
 //
 // The stream's pixels go straight to the picture when its lines have no
 // pad; while every run fits in the picture and in `Where`, and the block
-// holds a whole run, the fast loop below decodes without any of the checks.
-inline void DecodePixels(BlockReader &r, const PixelLayout &l, uint8_t *Where, size_t WhereSize) {
+// holds a whole run, the fast loops decode without any of the checks. They
+// may store a few bytes past the last pixel they decode, always below the
+// picture's end: the pixels after them are written over them, as every
+// byte up to the end is decoded (a stream that ends early fills with 255).
+//
+// `fast` is the fast loop to use (any of them gives the same pixels).
+inline void DecodePixels(BlockReader &r, const PixelLayout &l, uint8_t *Where, size_t WhereSize,
+                         bool (*fast)(FastCodes &) = DecodeCodes) {
     const bool straight = l.StreamLine == l.Width;
     const size_t fits = l.Total < WhereSize ? l.Total : WhereSize;
     const size_t fast_end = straight && fits >= 63 ? fits - 63 : 0;  // any run fits below it
     uint32_t i = 0, zero_runs = 0;
     while (i < l.Total) {
         if (i < fast_end && r.end - r.at >= 2) {
-            // Local copies: the compiler cannot tell the picture's stores
-            // from the reader's own bytes and would reload them otherwise.
-            const uint8_t *at = r.block + r.at;
-            const uint8_t *const last = r.block + r.end - 1;  // a run needs two bytes
-            size_t k = i;
-            bool endless = false;
-            while (k < fast_end && at < last) {
-                const uint8_t c = *at++;
-                if ((c & 0xC0) != 0xC0) {
-                    Where[k++] = c;
-                    zero_runs = 0;
-                    continue;
-                }
-                const uint32_t count = c & 0x3Fu;
-                const uint8_t value = *at++;
-                if (count == 0) {
-                    if (++zero_runs > kMostZeroRunsInARow) {
-                        endless = true;
-                        break;
-                    }
-                    continue;
-                }
-                zero_runs = 0;
-                if (count == 1) Where[k] = value;
-                else memset(Where + k, value, count);
-                k += count;
-            }
-            r.at = (size_t)(at - r.block);
-            i = (uint32_t)k;
+            FastCodes s{r.block + r.at, r.block + r.end, Where, i, fast_end, zero_runs};
+            const bool endless = !fast(s);
+            r.at = (size_t)(s.at - r.block);
+            i = (uint32_t)s.k;
+            zero_runs = s.zero_runs;
             if (endless) r.Stop();
         }
         if (i >= l.Total) break;

@@ -9,8 +9,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "VGALIB.h"
 #include "support/pcx_file.h"
@@ -476,6 +479,161 @@ TEST_F(PcxLoad, EndlessZeroLengthRunsThroughAPipeEnd) {
     EXPECT_TRUE(where.GuardIntact());
     EXPECT_EQ(palette, OldPaletteDividedBy4());
     EXPECT_EQ(PcxHead.xmax, 319);
+}
+
+// ------------------------------------------------------------ long pictures
+
+// The format's rule, one code at a time: what every decoding loop gives.
+// A byte past the end of the stream reads as 255.
+Bytes DecodeOneAtATime(const Bytes &stream, size_t pixels) {
+    Bytes out;
+    size_t at = 0;
+    auto next = [&] { return at < stream.size() ? stream[at++] : (uint8_t)255; };
+    while (out.size() < pixels) {
+        const uint8_t c = next();
+        size_t count = 1;
+        uint8_t value = c;
+        if ((c & 0xC0) == 0xC0) {
+            count = c & 0x3F;
+            value = next();
+        }
+        out.insert(out.end(), std::min(count, pixels - out.size()), value);
+    }
+    return out;
+}
+
+// The kinds of code a stream is made of, by weight: literals, runs of one,
+// runs of 2 to 63, zero-length runs. `high_values` of the run values are
+// 0xC0 and above, so runs and values make rows of such bytes of every
+// length, which the fast loops must split exactly.
+struct CodeMix {
+    const char *name;
+    int literals, runs_of_one, long_runs, zero_runs;
+    double high_values;
+};
+
+void PrintTo(const CodeMix &m, std::ostream *os) { *os << m.name; }
+
+// Codes for `pixels` pixels, from a seed; the last run may reach past them
+// and is cut there.
+Bytes StreamOf(const CodeMix &m, size_t pixels, uint32_t seed) {
+    Bytes out;
+    size_t made = 0;
+    uint32_t x = seed;
+    auto rand = [&x](uint32_t n) {
+        x = x * 1664525u + 1013904223u;
+        return (x >> 8) % n;
+    };
+    auto value = [&] { return rand(1000) < m.high_values * 1000 ? (uint8_t)(0xC0 + rand(64)) : (uint8_t)rand(0xC0); };
+    const int total = m.literals + m.runs_of_one + m.long_runs + m.zero_runs;
+    while (made < pixels) {
+        const int pick = (int)rand((uint32_t)total);
+        if (pick < m.literals) {
+            out.push_back((uint8_t)rand(0xC0));
+            made++;
+        } else if (pick < m.literals + m.runs_of_one) {
+            out.insert(out.end(), {0xC1, value()});
+            made++;
+        } else if (pick < m.literals + m.runs_of_one + m.long_runs) {
+            const uint8_t n = (uint8_t)(2 + rand(62));
+            out.insert(out.end(), {(uint8_t)(0xC0 | n), value()});
+            made += n;
+        } else {
+            out.insert(out.end(), {0xC0, value()});
+        }
+    }
+    return out;
+}
+
+class PcxLongStream : public PcxLoad, public testing::WithParamInterface<CodeMix> {};
+
+// Whole screens of every mix of codes, through each of the decoding loops
+// this processor has, and through GetPcx; each picture's file starts at
+// several byte positions, so its codes fall differently across the
+// loader's blocks. The palette after the pixels shows that each read
+// exactly the bytes the pixels took.
+TEST_P(PcxLongStream, EveryLoopDecodesAsOneCodeAtATime) {
+    const CodeMix &mix = GetParam();
+    std::vector<std::pair<const char *, bool (*)(vgalib_detail::FastCodes &)>> loops{
+        {"plain", vgalib_detail::DecodeCodesPlain}};
+#if VGALIB_X86_SIMD
+    if (vgalib_detail::HasSsse3()) loops.push_back({"ssse3", vgalib_detail::DecodeCodesSsse3});
+#endif
+    const Bytes header = PcxHeaderBytes(0, 0, 319, 199, 320);
+    for (uint32_t seed = 1; seed <= 4; seed++) {
+        const Bytes stream = StreamOf(mix, 64000, seed);
+        const Bytes expected = DecodeOneAtATime(stream, 64000);
+        const size_t lead = (seed - 1) * 13;   // bytes before the picture
+        const std::string file = Write(Concat({Bytes(lead, 7), header, stream, PcxPaletteBytes(RampPalette())}));
+        for (const auto &[name, loop] : loops) {
+            SCOPED_TRACE(std::string(name) + " loop, seed " + std::to_string(seed));
+            FILE *f = fopen(file.c_str(), "rb");
+            ASSERT_NE(f, nullptr);
+            vgalib_detail::SeekTo(f, (uint32_t)lead);
+            vgalib_detail::BlockReader r(f);
+            uint8_t head[128];
+            ASSERT_EQ(r.Read(head, sizeof head), sizeof head);
+            Guarded where(64000);
+            vgalib_detail::DecodePixels(r, {64000, 64000, 64000}, where.data(), where.size, loop);
+            Bytes after(769);
+            EXPECT_EQ(r.Read(after.data(), after.size()), after.size());
+            fclose(f);
+            EXPECT_EQ(where.used(), expected);
+            EXPECT_TRUE(where.GuardIntact());
+            EXPECT_EQ(after, PcxPaletteBytes(RampPalette()));
+        }
+        Guarded where(64000);
+        palette.assign(768, kFill);
+        ASSERT_EQ(GetPcx(file.c_str(), where.data(), palette.data(), (uint32_t)lead), 1);
+        EXPECT_EQ(where.used(), expected) << "GetPcx, seed " << seed;
+        EXPECT_EQ(palette, DividedBy4(RampPalette())) << "GetPcx, seed " << seed;
+        // Cut by the size it is given, the same pixels as far as they go.
+        Guarded part(40000);
+        ASSERT_EQ(GetPcx(file.c_str(), part.data(), palette.data(), (uint32_t)lead, part.size), 1);
+        EXPECT_EQ(part.used(), Bytes(expected.begin(), expected.begin() + 40000)) << "seed " << seed;
+        EXPECT_TRUE(part.GuardIntact());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mixes, PcxLongStream,
+    testing::Values(CodeMix{"Literals", 1, 0, 0, 0, 0.0},
+                    CodeMix{"RunsOfOneOfHighValues", 0, 1, 0, 0, 1.0},
+                    CodeMix{"LiteralsAndRunsOfOne", 3, 1, 0, 0, 0.5},
+                    CodeMix{"AsAPicture", 12, 4, 1, 0, 0.5},
+                    CodeMix{"ZeroLengthRunsAmongTheRest", 4, 4, 1, 2, 0.7},
+                    CodeMix{"LongRunsOfHighValues", 1, 1, 6, 1, 0.9}),
+    [](const testing::TestParamInfo<CodeMix> &mix_info) { return std::string(mix_info.param.name); });
+
+// Every pixel ends a row of zero-length runs, in whatever loop it is
+// decoded: more of them in all than the limit is no endless stream.
+TEST_F(PcxLoad, ZeroLengthRunsBetweenThePixelsOfAScreenAreSkipped) {
+    Bytes stream, pixels(64000);
+    for (size_t i = 0; i < pixels.size(); i++) {
+        pixels[i] = (uint8_t)(i % 0xC0);
+        if (i % 2 == 0) {
+            const Bytes zero_runs = ZeroRuns(i < 300 ? 1000 : 1);
+            stream.insert(stream.end(), zero_runs.begin(), zero_runs.end());
+        }
+        stream.push_back(pixels[i]);
+    }
+    Guarded where(64000);
+    ASSERT_EQ(GetPcx(WriteStream(320, 200, stream).c_str(), where.data(), palette.data(), 0), 1);
+    EXPECT_EQ(where.used(), pixels);
+    EXPECT_EQ(palette, DividedBy4(RampPalette()));
+}
+
+// A picture that ends in the middle of its codes, past the first block:
+// the fast loops stop where the file does, and the rest is 255.
+TEST_F(PcxLoad, LongPictureCutShortFillsWith255FromWhereItEnds) {
+    const Bytes stream = StreamOf({"AsAPicture", 12, 4, 1, 0, 0.5}, 64000, 9);
+    const Bytes cut(stream.begin(), stream.begin() + 20001);
+    Guarded where(64000);
+    ASSERT_EQ(GetPcx(Write(Concat({PcxHeaderBytes(0, 0, 319, 199, 320), cut})).c_str(), where.data(),
+                     palette.data(), 0),
+              1);
+    EXPECT_EQ(where.used(), DecodeOneAtATime(cut, 64000));
+    EXPECT_TRUE(where.GuardIntact());
 }
 
 // ------------------------------------------------------------ 18 x 18 pictures

@@ -50,6 +50,9 @@ def seeds():
     yield "small", small
     yield "screen", screen
     yield "sprite", picture(18, 18, lambda x, y: (x * y) % 256)
+    # Single pixels of 0xC0 and above among literals and short runs, as a
+    # drawn picture has them: rows of run bytes and values of every length.
+    yield "mixed_codes", picture(64, 48, lambda x, y: (x * 37 + y * 11) % 256 if (x + y) % 5 else 0xC3)
     yield "odd_width_padded", picture(7, 3, lambda x, y: x + 16 * y)
     yield "padded_by_three", picture(5, 2, lambda x, y: 0xF0 + x, bytes_per_line=8)
     yield "hostile_window", header(0, 0, 255, 254, 256) + b"\xff\x11" * 1037 + b"\x0c" + bytes(768)
