@@ -4,6 +4,7 @@
 
 #include "device/timing.h"
 #include "os/monotonic.h"
+#include "os/scheduler_slice.h"
 #include "os/timer_slack.h"
 
 namespace vga {
@@ -29,6 +30,7 @@ public:
     void sleep_until(uint64_t t) override {
         const int64_t deadline = host_ns(t);
         tight_timer_slack();
+        short_scheduler_slice();
         timespec ts{(time_t)(deadline / 1000000000), (long)(deadline % 1000000000)};
         // A signal cuts the sleep short; the caller looks at it on return.
         clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr);

@@ -1,11 +1,16 @@
 // The small pieces of the operating system the adapter shares: an owned
-// descriptor and the wake-up pipe.
+// descriptor, the wake-up pipe and the scheduler slice of a waiting thread.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/resource.h>
 #include <poll.h>
 #include <unistd.h>
 
+#include <thread>
+
+#include "os/scheduler_slice.h"
 #include "os/unique_fd.h"
 #include "os/wake_pipe.h"
 
@@ -69,6 +74,54 @@ TEST(WakePipe, AWakeMakesItReadableUntilDrainedAndNeverBlocks) {
     }
     EXPECT_FALSE(is_open(read_fd));
     EXPECT_FALSE(is_open(write_fd));
+}
+
+// Each case in a thread of its own, started with the policy given and a nice
+// value one above the process's (as far as a user may go without privilege):
+// what the thread's slice and its policy and nice value are after it
+// asked for a short slice.
+struct SliceOutcome {
+    uint64_t before = 0, after = 0;
+    int policy = -1, nice = 99;
+    bool started = false;
+};
+
+SliceOutcome slice_in_thread(int policy) {
+    SliceOutcome o;
+    const int nice = getpriority(PRIO_PROCESS, 0) + 1;
+    std::thread([&] {
+        const sched_param none{};
+        if (sched_setscheduler(0, policy, &none) != 0 || setpriority(PRIO_PROCESS, 0, nice) != 0) return;
+        o.started = true;
+        o.before = scheduler_slice_ns();
+        short_scheduler_slice();
+        short_scheduler_slice();   // the second call asks nothing more
+        o.after = scheduler_slice_ns();
+        o.policy = sched_getscheduler(0);
+        o.nice = getpriority(PRIO_PROCESS, 0);
+    }).join();
+    return o;
+}
+
+TEST(SchedulerSlice, AnOrdinaryThreadGetsAShortSliceAndKeepsItsNiceValue) {
+    if (scheduler_slice_ns() == 0) GTEST_SKIP() << "this host does not report a thread's slice";
+    const int nice = getpriority(PRIO_PROCESS, 0) + 1;
+    const SliceOutcome o = slice_in_thread(SCHED_OTHER);
+    ASSERT_TRUE(o.started);
+    EXPECT_GT(o.before, kShortSliceNs);
+    EXPECT_EQ(o.after, kShortSliceNs);
+    EXPECT_EQ(o.policy, SCHED_OTHER);
+    EXPECT_EQ(o.nice, nice);
+}
+
+TEST(SchedulerSlice, ABatchOrIdleThreadIsLeftAsTheUserStartedIt) {
+    if (scheduler_slice_ns() == 0) GTEST_SKIP() << "this host does not report a thread's slice";
+    for (const int policy : {SCHED_BATCH, SCHED_IDLE}) {
+        const SliceOutcome o = slice_in_thread(policy);
+        ASSERT_TRUE(o.started) << policy;
+        EXPECT_EQ(o.after, o.before) << policy;
+        EXPECT_EQ(o.policy, policy);
+    }
 }
 
 }  // namespace
