@@ -2,7 +2,8 @@
 # The demo on the real clock, headless, without a recording, for a long time
 # (default ten minutes): resident memory once a second, then the run's
 # figures: refresh rate in emulated time, refreshes per wall second, retraces
-# missed, retraces seen late, late frames, CPU. STRESS=1 runs it beside
+# missed, retraces seen late, late frames, the emulated time held back for
+# time the host took from the program, CPU. STRESS=1 runs it beside
 # stress-ng keeping every core busy (Debian's stress-ng).
 #   [STRESS=1] bench/long_run.sh [SECONDS] [PROGRAM]
 set -euo pipefail
@@ -39,6 +40,7 @@ echo "$line" | awk '{
     if ($(i+1) == "retraces" && $(i+2) == "seen,") seen = $i
     if ($(i+1) == "frames") frames = $i
     if ($(i+1) == "retraces" && $(i+2) == "seen" && $(i+3) == "late,") late = $i
+    if ($(i+1) == "s" && $(i+2) == "emulated" && $(i+3) == "time" && $(i+4) == "held") held = $i
   }
   # Refresh n comes at n refresh periods of emulated time (449 lines of 800
   # dots at 25.175 MHz), which follows the host clock from the start of the
@@ -49,4 +51,5 @@ echo "$line" | awk '{
   printf "refresh rate: %.4f per second of emulated time (70.0863 expected): %d refreshes, the last at %.3f s of the %.3f s emulated%s\n", ref / last, ref, last, emulated, (emulated < last || emulated - last >= 2 * period) ? " (the count does not fit the emulated time)" : ""
   printf "refreshes per second of wall time, from the start of the adapter to its shut-down: %.3f (%.3f s wall)\n", ref / wall, wall
   printf "retraces the program missed: %d; seen only after their pulse: %d; refreshes that showed a frame late: %d\n", ref + 1 - seen, late, ref - frames
+  printf "emulated time held back for time the host kept the program off the processor: %.3f s (%.2f%% of the wall time)\n", held, 100 * held / wall
 }'

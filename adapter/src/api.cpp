@@ -15,6 +15,7 @@
 #include "host/break_signals.h"
 #include "key_poll_gate.h"
 #include "machine.h"
+#include "os/run_queue_delay.h"
 
 namespace vga {
 
@@ -117,6 +118,7 @@ Machine &start() {
     parts.display = open_display(parts.settings.display, passed_over);
     explain_a_run_that_cannot_end_by_a_key(parts.settings, *parts.display, passed_over);
     parts.clock = parts.settings.clock == ClockKind::Virtual ? make_virtual_clock() : make_real_clock();
+    if (parts.clock->real()) parts.host_time_taken_ns = run_queue_delay_ns;
     if (recording) {
         RecordOptions options;
         options.exact_rate = parts.settings.record_exact_rate;

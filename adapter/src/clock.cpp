@@ -38,6 +38,12 @@ public:
 
     bool real() const override { return true; }
 
+    // The start moves on by no more than `dots` (rounded down in
+    // nanoseconds), so the count goes back by at most that.
+    void hold_back(uint64_t dots) override {
+        start_ns_ += (int64_t)((unsigned __int128)dots * 1000000000u / kDotClockHz);
+    }
+
     void hold() override {
         if (held_) return;
         held_at_ns_ = monotonic_ns();

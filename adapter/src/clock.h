@@ -32,6 +32,11 @@ public:
     // it; the real clock leaves the host time in between out of its count.
     virtual void hold() {}
     virtual void resume() {}
+
+    // Real clock: emulated time goes back by `dots` (time the host took from
+    // the program, time_taken_away.h), and goes on from there with the
+    // host's. Virtual clock: nothing, no host time is in its count.
+    virtual void hold_back(uint64_t) {}
 };
 
 // About one ISA bus cycle (0.99 us).

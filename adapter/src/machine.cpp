@@ -14,6 +14,7 @@
 #include "host/pc_keys.h"
 #include "os/monotonic.h"
 #include "record/recording_name.h"
+#include "time_taken_away.h"
 
 namespace vga {
 
@@ -27,6 +28,7 @@ Machine::Machine(uint8_t *memory, MachineParts parts)
       status_(clock_->now()),
       monitor_(display_.get(), recorder_.get()),
       pacing_(clock_->real()),
+      host_time_taken_ns_(clock_->real() ? std::move(parts.host_time_taken_ns) : nullptr),
       key_after_at_(settings_.key_after),
       entry_lock_(parts.entry_lock) {
     ports_.claim(status_.ports());
@@ -41,8 +43,12 @@ Machine::~Machine() { shutdown(); }
 
 // One bus cycle. Time moves, the refreshes it passed are shown, and a break
 // that arrived meanwhile ends the program here.
-uint64_t Machine::access() {
-    const uint64_t t = clock_->tick();
+uint64_t Machine::access(bool status_poll) {
+    uint64_t t = clock_->tick();
+    // The last stretch of a wait polls the status port: a poll that the host
+    // held off past a whole pulse came late as a wake can.
+    if (status_poll) t = forgive_taken_time(latest_seen_ + 1, t);
+    else taken_mark_ = -1;
     catch_up(t);
     if (const int sig = pending_break()) act_on_break(sig);
     return t;
@@ -52,6 +58,7 @@ uint64_t Machine::access() {
 // every refresh that began since is counted: the key that VGA_KEY_AFTER
 // brings, and the host's events, come at refreshes.
 void Machine::catch_up(uint64_t t) {
+    latest_seen_ = std::max(latest_seen_, t);
     if (t >= scan_.due())
         scan_.advance(t, scan_source(), [this](const Picture &p, uint64_t began) { show_scanned(p, began); });
     if (t < refresh_time(next_refresh_)) return;
@@ -217,24 +224,45 @@ void Machine::sleep_towards(uint64_t target) {
         const uint64_t on_the_way =
             bios_.graphics() && scan_.whole_at() > t ? scan_.whole_at() : refresh_time(next_refresh_);
         const uint64_t wake = std::min(target, on_the_way);
+        if (taken_mark_ < 0 && host_time_taken_ns_) taken_mark_ = host_time_taken_ns_();
         asleep_++;
         if (entry_lock_) entry_lock_->unlock();
         clock_->sleep_until(wake);
         if (entry_lock_) entry_lock_->lock();
         asleep_--;
-        const uint64_t woke = clock_->now();
+        // The lateness the wait must cover is what is left of it.
+        const uint64_t woke = forgive_taken_time(wake, clock_->now());
         pacing_.woke(wake, woke);
         catch_up(woke);
         if (const int sig = pending_break()) act_on_break(sig);
     }
 }
 
+// The program has waited, and nothing else, since the host's time-taken
+// figure stood at `taken_mark_`; a sleep asked to end at `asked` (or a
+// poll due just after the access before it) has come at `woke`. Where that
+// cost the program a retrace, the clock is held back by what the host took
+// meanwhile (time_taken_away.h). The host is asked only then: a wait that
+// keeps its retraces costs one look at the host's figure, before its first
+// sleep. Returns the time now.
+uint64_t Machine::forgive_taken_time(uint64_t asked, uint64_t woke) {
+    if (taken_mark_ < 0 || !wake_cost_a_retrace(asked, woke, latest_seen_)) return woke;
+    const int64_t taken = host_time_taken_ns_();
+    if (taken < taken_mark_) return woke;
+    const uint64_t back = time_to_forgive(LateWake{asked, woke, latest_seen_, host_ns_to_dots(taken - taken_mark_)});
+    taken_mark_ = taken;
+    if (back == 0) return woke;
+    clock_->hold_back(back);
+    held_back_ += back;
+    return clock_->now();
+}
+
 uint8_t Machine::read_port(uint16_t port) {
-    uint64_t t = access();
+    uint64_t t = access(port == kInputStatusPort);
     uint8_t v = read_device(port, t);
     while (const uint64_t until = pacing_.after_read(port, v, t)) {
         sleep_towards(until);
-        t = access();
+        t = access(port == kInputStatusPort);
         v = read_device(port, t);
     }
     return v;
@@ -426,7 +454,7 @@ void Machine::shutdown() {
     set_host_held(false);
     if (settings_.stats)
         figures_.print(RunCounts{t, refreshes_, status_.retraces_seen(), monitor_.frames_presented(),
-                                 unserved_.describe(), status_.retraces_seen_late()});
+                                 unserved_.describe(), status_.retraces_seen_late(), held_back_});
 }
 
 }  // namespace vga

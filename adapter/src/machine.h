@@ -53,6 +53,11 @@ struct MachineParts {
     // threads can use the adapter meanwhile. Null: one thread, nothing to
     // let go of.
     std::recursive_mutex *entry_lock = nullptr;
+    // On the real clock: how long, in all, the host has kept the calling
+    // thread off the processor while it was ready to run (nanoseconds; -1
+    // for not known). A wait's wake that this made miss a retrace is
+    // forgiven (time_taken_away.h). Empty: nothing is forgiven.
+    std::function<int64_t()> host_time_taken_ns;
 };
 
 // A key poll that found no key finds none again until the next refresh,
@@ -106,6 +111,8 @@ public:
     uint64_t retraces_seen() const { return status_.retraces_seen(); }
     uint64_t retraces_seen_late() const { return status_.retraces_seen_late(); }
     uint64_t wake_margin() const { return pacing_.wake_margin(); }
+    // The emulated time held back for time the host took from the program.
+    uint64_t held_back() const { return held_back_; }
     uint64_t frames_presented() const { return monitor_.frames_presented(); }
     const RetraceWaits &retrace_waits() const { return waits_; }
     const Dac &dac() const { return dac_; }
@@ -114,7 +121,8 @@ public:
     Display *display() const { return display_.get(); }
 
 private:
-    uint64_t access();
+    uint64_t access(bool status_poll = false);
+    uint64_t forgive_taken_time(uint64_t asked, uint64_t woke);
     void catch_up(uint64_t t);
     ScanSource scan_source() const { return ScanSource{memory_, dac_, bios_.border(), bios_.graphics()}; }
     void show_scanned(const Picture &picture, uint64_t began) { monitor_.refresh(picture, began); }
@@ -157,6 +165,13 @@ private:
     RunFigures figures_;
     RetraceWaits waits_;
     LiveFigures live_;
+    std::function<int64_t()> host_time_taken_ns_;
+    uint64_t held_back_ = 0;
+    // The host's time-taken figure as it stood at a point since which the
+    // program has only waited (slept, or polled the status port); -1 when it
+    // has done anything else since.
+    int64_t taken_mark_ = -1;
+    uint64_t latest_seen_ = 0;      // the latest time the machine has caught up to
     uint64_t next_refresh_ = 1;     // number of the next refresh to come
     uint64_t refreshes_ = 0;
     KeyBuffer keys_;                // key presses waiting to be read

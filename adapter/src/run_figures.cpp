@@ -18,13 +18,16 @@ std::string RunFigures::line(const RunCounts &c) const {
     const double cpu = process_cpu_seconds() - cpu_start_s_;
     char share[64] = "";
     if (wall >= kShareAfterWallSeconds) std::snprintf(share, sizeof share, " (%.1f%% of one core)", 100.0 * cpu / wall);
-    char text[256];
+    char held[96] = "";
+    if (c.held_back)
+        std::snprintf(held, sizeof held, ", %.3f s emulated time held back for the host", (double)c.held_back / kDotClockHz);
+    char text[320];
     std::snprintf(text, sizeof text,
                   "vga: %.3f s wall, %.3f s emulated, %llu refreshes, %llu retraces seen, "
-                  "%llu frames presented, %llu retraces seen late, %.3f s cpu%s",
+                  "%llu frames presented, %llu retraces seen late%s, %.3f s cpu%s",
                   wall, (double)c.emulated / kDotClockHz, (unsigned long long)c.refreshes,
                   (unsigned long long)c.retraces_seen, (unsigned long long)c.frames_presented,
-                  (unsigned long long)c.retraces_seen_late, cpu, share);
+                  (unsigned long long)c.retraces_seen_late, held, cpu, share);
     return text;
 }
 

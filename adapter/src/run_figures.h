@@ -1,7 +1,9 @@
 // The run's figures (VGA_STATS=1): one line on stderr at the end, with the
 // wall and emulated time, the refreshes, the retrace starts the program saw,
 // the frames presented, the retraces it saw only after their pulse had
-// ended, the processor time used since the adapter started
+// ended, the emulated time held back for time the host took from the
+// program (when there was any), the processor time used since the adapter
+// started
 // (with its share of one core, over a second or more); and when the program
 // asked the BIOS or DOS for something not served, a second line that names
 // each such request.
@@ -21,6 +23,7 @@ struct RunCounts {
     uint64_t frames_presented = 0;
     std::string unserved;           // the requests not served, named; "" for none
     uint64_t retraces_seen_late = 0;
+    uint64_t held_back = 0;         // dots of emulated time held back for the host
 };
 
 class RunFigures {

@@ -13,10 +13,16 @@
 
 // A host clock under the test's control: it claims to be real, so the
 // machine sleeps on it, and a sleep jumps straight to where it was asked to
-// end, plus an overshoot the test can set.
+// end, plus an overshoot the test can set. An access may take longer than a
+// step too (the host took the processor away then), and the clock may be
+// held back.
 class FakeHostClock final : public vga::Clock {
 public:
-    uint64_t tick() override { return now_ += step; }
+    uint64_t tick() override {
+        now_ += step;
+        if (on_tick) now_ += on_tick(now_);
+        return now_;
+    }
     uint64_t now() const override { return now_; }
     void sleep_until(uint64_t t) override {
         if (on_sleep) on_sleep();
@@ -24,11 +30,19 @@ public:
         if (t > now_) now_ = t + overshoot;
     }
     bool real() const override { return true; }
+    void hold_back(uint64_t dots) override {
+        held_back += dots;
+        now_ -= dots;
+    }
 
     uint64_t step = 25;
+    uint64_t held_back = 0;
     uint64_t overshoot = 0;
     std::vector<uint64_t> sleeps;
     std::function<void()> on_sleep;   // runs in each sleep
+    // Runs in each access at the time it has come to; returns how much
+    // longer the access takes.
+    std::function<uint64_t(uint64_t)> on_tick;
 
 private:
     uint64_t now_ = 0;
@@ -41,8 +55,10 @@ struct TestMachine {
     explicit TestMachine(std::unique_ptr<vga::Clock> clock = vga::make_virtual_clock(), vga::Settings s = {},
                          std::unique_ptr<vga::Recorder> recorder = nullptr,
                          std::unique_ptr<vga::Display> display = nullptr,
-                         std::recursive_mutex *entry_lock = nullptr) {
+                         std::recursive_mutex *entry_lock = nullptr,
+                         std::function<int64_t()> host_time_taken_ns = nullptr) {
         vga::MachineParts parts;
+        parts.host_time_taken_ns = std::move(host_time_taken_ns);
         parts.settings = s;
         parts.clock = std::move(clock);
         parts.recorder = std::move(recorder);

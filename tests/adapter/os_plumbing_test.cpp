@@ -1,5 +1,6 @@
 // The small pieces of the operating system the adapter shares: an owned
-// descriptor, the wake-up pipe and the scheduler slice of a waiting thread.
+// descriptor, the wake-up pipe, and the scheduler slice of a waiting thread
+// and its time on a run queue.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -10,6 +11,8 @@
 
 #include <thread>
 
+#include "os/monotonic.h"
+#include "os/run_queue_delay.h"
 #include "os/scheduler_slice.h"
 #include "os/unique_fd.h"
 #include "os/wake_pipe.h"
@@ -122,6 +125,36 @@ TEST(SchedulerSlice, ABatchOrIdleThreadIsLeftAsTheUserStartedIt) {
         EXPECT_EQ(o.after, o.before) << policy;
         EXPECT_EQ(o.policy, policy);
     }
+}
+
+// Two threads that both want one processor for a while: each spends part of
+// that while on the run queue, and each thread's figure is its own.
+TEST(RunQueueDelay, AThreadKeptWaitingForTheProcessorSeesItsFigureGrow) {
+    if (run_queue_delay_ns() < 0) GTEST_SKIP() << "this host does not say how long a thread waited to run";
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    int64_t before[2] = {-1, -1}, after[2] = {-1, -1};
+    bool pinned[2] = {false, false};
+    const auto share_one_processor = [&](int i) {
+        pinned[i] = sched_setaffinity(0, sizeof one, &one) == 0;
+        before[i] = run_queue_delay_ns();
+        const int64_t until = monotonic_ns() + 100 * 1000 * 1000;   // 0.1 s of the host's time
+        while (monotonic_ns() < until) {
+        }
+        after[i] = run_queue_delay_ns();
+    };
+    std::thread a(share_one_processor, 0), b(share_one_processor, 1);
+    a.join();
+    b.join();
+    for (int i = 0; i < 2; i++) {
+        ASSERT_TRUE(pinned[i]);
+        EXPECT_GE(before[i], 0);
+        EXPECT_GE(after[i], before[i]);
+    }
+    // Both spun on one processor at once for most of 0.1 s: one of them at
+    // least waited for its turn.
+    EXPECT_GT(after[0] - before[0] + after[1] - before[1], 0);
 }
 
 }  // namespace

@@ -1,0 +1,50 @@
+// What the emulated clock forgives of a late wake. An emulated machine does
+// not live through time its host did not give it: when the host woke a
+// sleeping wait late, and the thread spent that time ready to run but kept
+// off the processor by other work (the time the host took away), and so
+// late that a retrace came and went unseen, the emulated clock is held back
+// by that time, and the program meets the retrace in its pulse as it would
+// have on an idle host.
+//
+// Only the time the host took away is forgiven, and only where it cost the
+// program a retrace:
+//   - a wake late within the pulse, or before the edge, costs nothing and
+//     is left alone (time goes on with the host's, as it always does);
+//   - lateness the host did not account to a run queue (the timer's own,
+//     the hypervisor's) is not forgiven;
+//   - time the program computed, or slept by its own choice, or spent
+//     blocked in a read, never shows as lateness of a wake: a program slower
+//     than a frame still misses retraces as on the real machine;
+//   - the clock never goes back past the time the wake was asked for, nor
+//     past a time an access has already seen (another thread's, while this
+//     one slept).
+// The refresh rate in emulated time stays what it is; refreshes per second
+// of the host's time fall by what was forgiven.
+#ifndef VGA_TIME_TAKEN_AWAY_H
+#define VGA_TIME_TAKEN_AWAY_H
+
+#include <cstdint>
+
+namespace vga {
+
+struct LateWake {
+    uint64_t asked = 0;   // the sleep was to end then (dots)
+    uint64_t woke = 0;    // and ended then
+    uint64_t seen = 0;    // the latest time an access has seen
+    uint64_t taken = 0;   // the host kept the thread off the processor this long meanwhile (dots)
+};
+
+// The wake came after the pulse of the first retrace to begin at or after
+// the time asked for, and after what an access saw: whatever the host took,
+// the program lost that retrace's pulse.
+bool wake_cost_a_retrace(uint64_t asked, uint64_t woke, uint64_t seen);
+
+// How far the emulated clock goes back (dots), 0 for not at all.
+uint64_t time_to_forgive(const LateWake &w);
+
+// Nanoseconds of host time in dots of the dot clock, rounded down.
+uint64_t host_ns_to_dots(int64_t ns);
+
+}  // namespace vga
+
+#endif
