@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <thread>
 
 #include "device/dos_services.h"
 #include "device/keyboard_bios.h"
@@ -224,7 +225,10 @@ void Machine::sleep_towards(uint64_t target) {
         const uint64_t on_the_way =
             bios_.graphics() && scan_.whole_at() > t ? scan_.whole_at() : refresh_time(next_refresh_);
         const uint64_t wake = std::min(target, on_the_way);
-        if (taken_mark_ < 0 && host_time_taken_ns_) taken_mark_ = host_time_taken_ns_();
+        if (host_time_taken_ns_ && (taken_mark_ < 0 || taken_mark_thread_ != std::this_thread::get_id())) {
+            taken_mark_ = host_time_taken_ns_();
+            taken_mark_thread_ = std::this_thread::get_id();
+        }
         asleep_++;
         if (entry_lock_) entry_lock_->unlock();
         clock_->sleep_until(wake);
@@ -238,15 +242,18 @@ void Machine::sleep_towards(uint64_t target) {
     }
 }
 
-// The program has waited, and nothing else, since the host's time-taken
-// figure stood at `taken_mark_`; a sleep asked to end at `asked` (or a
-// poll due just after the access before it) has come at `woke`. Where that
-// cost the program a retrace, the clock is held back by what the host took
+// The calling thread has been in a wait (asleep, or polling the status
+// port), and done nothing else, since its figure of the time the host took
+// from it stood at `taken_mark_`; a sleep asked to end at `asked` (or a poll
+// due just after the access before it) has come at `woke`. Where that cost
+// the program a retrace, the clock is held back by what the host took
 // meanwhile (time_taken_away.h). The host is asked only then: a wait that
 // keeps its retraces costs one look at the host's figure, before its first
 // sleep. Returns the time now.
 uint64_t Machine::forgive_taken_time(uint64_t asked, uint64_t woke) {
-    if (taken_mark_ < 0 || !wake_cost_a_retrace(asked, woke, latest_seen_)) return woke;
+    if (taken_mark_ < 0 || !wake_cost_a_retrace(asked, woke, latest_seen_) ||
+        taken_mark_thread_ != std::this_thread::get_id())
+        return woke;
     const int64_t taken = host_time_taken_ns_();
     if (taken < taken_mark_) return woke;
     const uint64_t back = time_to_forgive(LateWake{asked, woke, latest_seen_, host_ns_to_dots(taken - taken_mark_)});
@@ -258,13 +265,17 @@ uint64_t Machine::forgive_taken_time(uint64_t asked, uint64_t woke) {
 }
 
 uint8_t Machine::read_port(uint16_t port) {
-    uint64_t t = access(port == kInputStatusPort);
+    const bool status = port == kInputStatusPort;
+    uint64_t t = access(status);
     uint8_t v = read_device(port, t);
     while (const uint64_t until = pacing_.after_read(port, v, t)) {
         sleep_towards(until);
-        t = access(port == kInputStatusPort);
+        t = access(status);
         v = read_device(port, t);
     }
+    // A read that found the retrace ends the wait for it: what the program
+    // does next is its own work, none of which is forgiven.
+    if (status && (v & kRetraceBit)) taken_mark_ = -1;
     return v;
 }
 

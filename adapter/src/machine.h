@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 #include <vga/adapter.h>
 
@@ -167,10 +168,12 @@ private:
     LiveFigures live_;
     std::function<int64_t()> host_time_taken_ns_;
     uint64_t held_back_ = 0;
-    // The host's time-taken figure as it stood at a point since which the
-    // program has only waited (slept, or polled the status port); -1 when it
-    // has done anything else since.
+    // The host's time-taken figure of the thread in a wait, as it stood at a
+    // point since which that thread has only waited (slept, or polled the
+    // status port without finding the retrace); -1 when it has done anything
+    // else since.
     int64_t taken_mark_ = -1;
+    std::thread::id taken_mark_thread_;
     uint64_t latest_seen_ = 0;      // the latest time the machine has caught up to
     uint64_t next_refresh_ = 1;     // number of the next refresh to come
     uint64_t refreshes_ = 0;

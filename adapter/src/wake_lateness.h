@@ -19,7 +19,9 @@
 //     processor sooner. Then the margin covers the wakes that the timer
 //     alone makes late (nine in ten), and the status register's latch keeps
 //     the rare retrace that a wake misses from being lost: it is seen late,
-//     once.
+//     once. A wake that late because the host kept the thread off the
+//     processor is forgiven instead (time_taken_away.h), and what is
+//     recorded here is the lateness left after that.
 //
 // A busier host makes the margin grow within a second; a quieter one makes it
 // shrink as the late wakes age out.

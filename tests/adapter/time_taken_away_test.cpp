@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <mutex>
+#include <thread>
 
 #include "adapter/machine_fixture.h"
 #include "device/timing.h"
@@ -159,8 +161,9 @@ TEST(HostTimeTaken, APollTheHostHeldOffPastTheRetraceIsForgiven) {
 }
 
 // A program slower than a frame misses retraces as on the real machine,
-// whatever the host took while it worked; a delay it asked for is slept in
-// full, whatever the host says of that time.
+// whatever the host took while it worked (with the adapter or without
+// touching it); a delay it asked for is slept in full, whatever the host
+// says of that time.
 TEST(HostTimeTaken, TheProgramsOwnWorkAndSleepsAreNeverForgiven) {
     auto clock = std::make_unique<FakeHostClock>();
     FakeHostClock *c = clock.get();
@@ -183,9 +186,54 @@ TEST(HostTimeTaken, TheProgramsOwnWorkAndSleepsAreNeverForgiven) {
     }
     EXPECT_GE(t.m->retrace_waits().late(), 18u);   // every wait after a frame's work is late
     EXPECT_EQ(t.m->held_back(), 0u);
+    // The work done between the waits without an access: its time passes
+    // before the next wait's first poll.
+    const uint64_t late_before = t.m->retrace_waits().late();
+    for (int frame = 0; frame < 20; frame++) {
+        working = true;
+        t.wretrace();
+    }
+    EXPECT_GE(t.m->retrace_waits().late() - late_before, 18u);
+    EXPECT_EQ(t.m->held_back(), 0u);
     const uint64_t before = t.m->now();
     t.m->delay(100);
     EXPECT_GE(t.m->now() - before, 100 * kDotClockHz / 1000);
+    EXPECT_EQ(t.m->held_back(), 0u);
+}
+
+// Another thread's polls, while a wait sleeps, are not that wait: the time
+// the host took from them is not measured from the sleeping thread's
+// figure, and not forgiven.
+TEST(HostTimeTaken, AnotherThreadsPollIsNotForgivenFromTheSleepersFigure) {
+    std::recursive_mutex entry;
+    auto clock = std::make_unique<FakeHostClock>();
+    FakeHostClock *c = clock.get();
+    TakenByHost host;
+    TestMachine *machine = nullptr;
+    bool stall = false;
+    int others_polls = 0;
+    c->on_tick = [&](uint64_t) -> uint64_t {
+        if (!stall) return 0;
+        stall = false;
+        host.take(2 * kDotsPerFrame);
+        return 2 * kDotsPerFrame;   // past a whole pulse
+    };
+    c->on_sleep = [&] {
+        if (others_polls > 0) return;
+        std::thread other([&] {
+            std::lock_guard<std::recursive_mutex> lock(entry);
+            machine->m->in(0x3DA);
+            stall = true;
+            machine->m->in(0x3DA);
+            others_polls = 2;
+        });
+        other.join();
+    };
+    TestMachine t(std::move(clock), {}, nullptr, nullptr, &entry, host.source());
+    machine = &t;
+    std::lock_guard<std::recursive_mutex> lock(entry);
+    t.wretrace();
+    ASSERT_EQ(others_polls, 2);
     EXPECT_EQ(t.m->held_back(), 0u);
 }
 
