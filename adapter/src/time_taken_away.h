@@ -12,9 +12,14 @@
 //     is left alone (time goes on with the host's, as it always does);
 //   - lateness the host did not account to a run queue (the timer's own,
 //     the hypervisor's) is not forgiven;
-//   - time the program computed, or slept by its own choice, or spent
-//     blocked in a read, never shows as lateness of a wake: a program slower
-//     than a frame still misses retraces as on the real machine;
+//   - only what the host took while the thread was in the wait counts (from
+//     before its first sleep to the read that finds the retrace): time the
+//     program computed between its waits, even where the host took some of
+//     it, the length of a sleep it chose (a delay), or time blocked in a read,
+//     is never forgiven, and a program slower than a frame still misses
+//     retraces as on the real machine;
+//   - the last stretch of a wait is polled: a poll that comes after a whole
+//     pulse went by since the one before it is a late wake too;
 //   - the clock never goes back past the time the wake was asked for, nor
 //     past a time an access has already seen (another thread's, while this
 //     one slept).

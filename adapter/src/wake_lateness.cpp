@@ -25,12 +25,22 @@ uint64_t margin_covering(uint64_t late) {
 
 uint64_t WakeLateness::margin_from_samples() const {
     if (count_ < kSettled) return kFirstMargin;
-    std::array<uint32_t, kSamples> sorted;
+    // This runs at every wake: the two ranks wanted are found in place of a
+    // sort of all the samples.
+    std::array<uint32_t, kSamples> ranked;
     const size_t n = std::min(count_, kSamples);
-    std::copy(late_.begin(), late_.begin() + (ptrdiff_t)n, sorted.begin());
-    std::sort(sorted.begin(), sorted.begin() + (ptrdiff_t)n, std::greater<uint32_t>());
-    // The (k + 1)-th latest of the remembered wakes.
-    const auto latest_but = [&](size_t k) { return (uint64_t)sorted[std::min(k, n - 1)]; };
+    std::copy(late_.begin(), late_.begin() + (ptrdiff_t)n, ranked.begin());
+    const auto first = ranked.begin(), end = ranked.begin() + (ptrdiff_t)n;
+    // The (k + 1)-th latest of the remembered wakes. Asked for in rising k:
+    // each search leaves the later ranks after the place it found, and the
+    // next searches only those.
+    size_t ranked_to = 0;
+    const auto latest_but = [&](size_t k) {
+        k = std::min(k, n - 1);
+        std::nth_element(first + (ptrdiff_t)ranked_to, first + (ptrdiff_t)k, end, std::greater<uint32_t>());
+        ranked_to = k;
+        return (uint64_t)ranked[k];
+    };
     const uint64_t nearly_all = margin_covering(latest_but(kOutliers));
     if (nearly_all <= kMaxMargin) return nearly_all;
     return std::min(kMaxMargin, margin_covering(latest_but(kTimerOutliers)));

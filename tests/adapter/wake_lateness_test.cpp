@@ -2,6 +2,10 @@
 // host's recent wake-ups.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
+#include <functional>
+#include <random>
 #include <vector>
 
 #include "wake_lateness.h"
@@ -54,6 +58,35 @@ TEST(WakeLateness, TheMarginCoversNearlyAllRecentWakes) {
         {"unless it is most wakes'", repeat(3000, N - T - 1) + repeat(50000, T + 1), WakeLateness::kMaxMargin},
     };
     for (const Case &c : cases) EXPECT_EQ(margin_after(c.lateness), c.margin) << c.what;
+}
+
+// The margin after every sleep, against one made from the remembered wakes
+// sorted whole: runs of lateness drawn at random (with a fixed seed), on
+// time, timer-late and scheduler-late, with ties and with fewer wakes than
+// the ring holds.
+TEST(WakeLateness, TheMarginIsTheRankedLatenessOfTheRecentWakes) {
+    std::mt19937 random(15);
+    for (int run = 0; run < 50; run++) {
+        WakeLateness w;
+        std::deque<uint64_t> recent;
+        const uint64_t scale = run % 2 ? 60000 : 9000;
+        for (int sleep = 0; sleep < 400; sleep++) {
+            const uint64_t late = random() % 4 == 0 ? random() % 4 * 1000 : random() % scale;
+            w.record(1000000, 1000000 + late);
+            recent.push_back(late);
+            if (recent.size() > WakeLateness::kSamples) recent.pop_front();
+            uint64_t expected = WakeLateness::kFirstMargin;
+            if (sleep + 1 >= (int)WakeLateness::kSettled) {
+                std::vector<uint64_t> sorted(recent.begin(), recent.end());
+                std::sort(sorted.begin(), sorted.end(), std::greater<uint64_t>());
+                const auto latest_but = [&](size_t k) { return sorted[std::min(k, sorted.size() - 1)]; };
+                expected = covering(latest_but(WakeLateness::kOutliers));
+                if (expected > WakeLateness::kMaxMargin)
+                    expected = std::min(WakeLateness::kMaxMargin, covering(latest_but(WakeLateness::kTimerOutliers)));
+            }
+            ASSERT_EQ(w.margin(), expected) << "run " << run << ", sleep " << sleep;
+        }
+    }
 }
 
 TEST(WakeLateness, ASleepCutShortCountsAsOnTime) {
