@@ -444,7 +444,7 @@ TEST_F(WindowXvfb, AStoppedDisplayServerNeverHoldsTheProgram) {
     const RunResult r = p.finish(20);
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     x_->resume_server();
-    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.exit_code, 0) << "signal " << r.signal << "\n" << r.err;
     EXPECT_EQ(r.out, kCredit);
     EXPECT_LT(took, 8.0);
 }

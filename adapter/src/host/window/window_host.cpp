@@ -14,13 +14,22 @@ namespace vga {
 
 namespace {
 
-// Signals whose handlers belong on the program's thread: the breaks and the
-// other signals sent to the process that end it, the terminal's job-control
-// signals, and the crash signals sent from outside (a fault on the window
-// thread itself is still the kernel's to deliver there, at once).
-sigset_t program_thread_signals() {
+// Signals the window thread blocks for its whole life. Those whose handlers
+// belong on the program's thread: the breaks and the other signals sent to
+// the process that end it, the terminal's job-control signals, and the crash
+// signals sent from outside (a fault on the window thread itself is still
+// the kernel's to deliver there, at once). And SIGPIPE: this thread writes
+// to the display server (through libxcb, with plain writev and sendmsg), and
+// a write made after the server has gone raises it on this thread. Its
+// handler would end the process by it, silently, with the loss never said;
+// blocked, the write fails with EPIPE and Xlib takes the connection as lost,
+// as it does when it reads the end first. (This thread's few lines on a
+// standard error whose reader has gone fail the same way, unseen.) A
+// SIGPIPE sent to the process goes to the program's thread.
+sigset_t blocked_on_the_window_thread() {
     sigset_t set = process_signals_for_the_program_thread();
-    for (int sig : {SIGWINCH, SIGTSTP, SIGCONT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaddset(&set, sig);
+    for (int sig : {SIGWINCH, SIGTSTP, SIGCONT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGPIPE})
+        sigaddset(&set, sig);
     return set;
 }
 
@@ -41,7 +50,7 @@ std::unique_ptr<WindowHost> WindowHost::start(std::string &error) {
         return nullptr;
     }
     std::unique_ptr<WindowHost> host(new WindowHost(shared));
-    const sigset_t mine = program_thread_signals();
+    const sigset_t mine = blocked_on_the_window_thread();
     sigset_t before;
     pthread_sigmask(SIG_BLOCK, &mine, &before);   // the new thread starts with them blocked
     try {

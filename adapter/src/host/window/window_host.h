@@ -8,7 +8,8 @@
 // drops any it had no time for (window_loop.cpp).
 //
 // The thread starts with the break and crash signals blocked: their
-// handlers run on the program's thread. It is stopped and joined when the
+// handlers run on the program's thread. SIGPIPE too: a write to a display
+// server that has gone is its loss, not the process's end. It is stopped and joined when the
 // display is put away, at the adapter's shut-down, which runs before the
 // exit-time destructors of the libraries the window loaded (SDL, GL): none
 // of them can run while the thread is still inside one. From the moment
