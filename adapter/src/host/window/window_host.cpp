@@ -129,10 +129,12 @@ void WindowHost::stop() {
     auto ended = [&] { return s.ended; };
     if (!wait_for(s, std::chrono::seconds(2), ended)) {
         // Held inside a display server that does not answer: closing the
-        // connection under it makes Xlib see it gone, and return.
+        // connection under it makes Xlib see it gone. The thread then stays
+        // where it noticed (see connection_lost in window_loop.cpp).
+        s.given_up.store(true);
         const int fd = s.connection_fd.load();
         if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
-        wait_for(s, std::chrono::seconds(2), ended);
+        wait_for(s, std::chrono::seconds(2), [&] { return s.ended || s.parked; });
     }
     std::unique_lock<std::mutex> lock(s.mutex);
     const bool done = s.ended;

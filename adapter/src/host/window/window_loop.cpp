@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <poll.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,8 +23,23 @@ namespace {
 // The one window whose X connection is watched.
 std::atomic<WindowThreadShared *> g_watching{nullptr};
 
-// Inside Xlib, on the thread that noticed (see x_connection.h): it only
-// notes the loss. The window thread sees it when its wait returns.
+thread_local bool t_window_thread = false;
+
+// Once the program's thread has closed the connection under this thread,
+// held inside a call to a display server that stopped answering: the call
+// is never returned from. Xlib would return from it with a failed reply,
+// and SDL does not check every one (2.26 takes a failed
+// XGetModifierMapping's null as the keymap, in its focus handling, and
+// crashes). Nothing is left for this thread to do: the program is ending,
+// and leaves it here, its Xlib locks given back.
+[[noreturn]] void stay_here(WindowThreadShared &s) {
+    s.set(&WindowThreadShared::parked);
+    for (;;) ::pause();
+}
+
+// Inside Xlib, on the thread that noticed (see x_connection.h): it notes
+// the loss, which the window thread sees when its wait returns, or holds
+// the window thread the program's thread has given up on.
 void connection_lost() {
     WindowThreadShared *s = g_watching.load();
     if (!s) return;
@@ -33,6 +49,7 @@ void connection_lost() {
     s->mail.key.store(true);   // as closing the window does
     s->mail.lost.store(true);
     s->mail.wake.wake();
+    if (t_window_thread && s->given_up.load()) stay_here(*s);
 }
 
 // Until something happens: a window event, a picture or a wish (the
@@ -132,6 +149,7 @@ void say_how_it_was_presented(const WindowState &s, const WindowMailbox &mail) {
 }  // namespace
 
 void run_window_thread(WindowThreadShared &shared) {
+    t_window_thread = true;
     std::string error, where;
     const bool up = bring_up_video(error, where);
     {

@@ -18,6 +18,9 @@ struct WindowThreadShared {
     WindowMailbox mail;
     std::string server;                  // where the window went, for messages; set before the watch
     std::atomic<int> connection_fd{-1};  // the display server's socket, once the window is made
+    // The program's thread waited in vain for the thread's end and closed
+    // the connection under it (see WindowHost::stop).
+    std::atomic<bool> given_up{false};
 
     std::mutex mutex;
     std::condition_variable changed;
@@ -25,6 +28,7 @@ struct WindowThreadShared {
     bool window_asked = false, window_answered = false, window_made = false;
     std::string error;
     bool ended = false;
+    bool parked = false;   // held for good where it noticed the loss, after given_up: never joined
 
     void set(bool WindowThreadShared::*flag) {
         {

@@ -31,12 +31,12 @@ int on_io_error(XDisplay *display) {
 
 // Then this, instead of exit(), for the watched display only. Xlib took
 // the display's user lock for the exit handlers and would keep it: given
-// back, so that another thread's later call on the dead display (the GL
-// library's, at exit) fails at once instead of waiting for ever on a thread
-// that has moved on.
+// back first, so that another thread's later call on the dead display (the
+// GL library's, at exit) fails at once instead of waiting for ever on a
+// thread that has moved on, or that is held in `tell`.
 void on_io_error_exit(XDisplay *display, void *) {
-    if (ConnectionLost tell = g_on_lost.exchange(nullptr)) tell();
     g_unlock(display);
+    if (ConnectionLost tell = g_on_lost.exchange(nullptr)) tell();
 }
 
 }  // namespace

@@ -15,8 +15,9 @@
 
 namespace vga {
 
-// Called once, on whichever thread noticed the loss, inside Xlib with its
-// lock held: it may only note the loss, never call Xlib or SDL.
+// Called once, on whichever thread noticed the loss, inside Xlib (its
+// lock given back): it may note the loss, or never return, but never call
+// Xlib or SDL.
 using ConnectionLost = void (*)();
 
 // Watches `display` (an Xlib Display*). False when this Xlib cannot be told
