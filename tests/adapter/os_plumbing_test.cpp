@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "os/monotonic.h"
@@ -89,9 +90,14 @@ struct SliceOutcome {
     bool started = false;
 };
 
+// A nice value the test thread can take without privilege, other than the
+// one it starts with where there is room: one step kinder, 19 at most (a
+// suite run under `nice -n 19` is already there).
+int kinder_nice() { return std::min(getpriority(PRIO_PROCESS, 0) + 1, 19); }
+
 SliceOutcome slice_in_thread(int policy) {
     SliceOutcome o;
-    const int nice = getpriority(PRIO_PROCESS, 0) + 1;
+    const int nice = kinder_nice();
     std::thread([&] {
         const sched_param none{};
         if (sched_setscheduler(0, policy, &none) != 0 || setpriority(PRIO_PROCESS, 0, nice) != 0) return;
@@ -108,7 +114,7 @@ SliceOutcome slice_in_thread(int policy) {
 
 TEST(SchedulerSlice, AnOrdinaryThreadGetsAShortSliceAndKeepsItsNiceValue) {
     if (scheduler_slice_ns() == 0) GTEST_SKIP() << "this host does not report a thread's slice";
-    const int nice = getpriority(PRIO_PROCESS, 0) + 1;
+    const int nice = kinder_nice();
     const SliceOutcome o = slice_in_thread(SCHED_OTHER);
     ASSERT_TRUE(o.started);
     EXPECT_GT(o.before, kShortSliceNs);

@@ -58,7 +58,8 @@ RunningProgram::RunningProgram(const std::string &path, const std::map<std::stri
 
 RunningProgram::~RunningProgram() {
     if (!finished_ && pid_ > 0) {
-        kill(pid_, SIGKILL);
+        // Once reaped, the number may already be another process's.
+        if (!reaped_) kill(pid_, SIGKILL);
         finish(5);
     }
 }
@@ -90,7 +91,7 @@ RunResult RunningProgram::finish(double timeout_s) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
-            kill(pid_, SIGKILL);
+            if (!reaped_) kill(pid_, SIGKILL);
             r_.err += "\n[killed after timeout]";
             break;
         }
