@@ -10,6 +10,7 @@ uint64_t HostPacing::after_read(uint16_t port, uint8_t value, uint64_t t) {
     if (now != Last::StatusClear) run_ended(now == Last::StatusSet);
     last_ = now;
     if (now == Last::StatusClear) follow_blank(value, t, before == Last::StatusClear);
+    margin_wake_ = 0;
     if (!host_clock_ || last_ == Last::Other || last_ != before) return 0;
     if (last_ == Last::StatusSet) {
         const uint64_t in_frame = t % kDotsPerFrame;
@@ -63,7 +64,10 @@ uint64_t HostPacing::clear_poll_sleep(uint8_t value, uint64_t t) {
             }
         }
     }
-    return edge - t > margin + kShortestSleep ? edge - margin : 0;
+    if (edge - t <= margin + kShortestSleep) return 0;
+    // The end of a vertical blank not seen to be acted on is no deadline.
+    if (margin > 0) margin_wake_ = edge - margin;
+    return edge - margin;
 }
 
 // A run of polls that went through the vertical blank and ended within the
@@ -88,6 +92,7 @@ void HostPacing::run_ended(bool by_retrace) {
 
 uint64_t HostPacing::after_key_wait(bool key, uint64_t next_refresh) {
     const bool waiting = last_ == Last::KeyWait;
+    margin_wake_ = 0;
     run_ended(false);
     last_ = Last::KeyWait;
     return !key && waiting && host_clock_ ? next_refresh : 0;

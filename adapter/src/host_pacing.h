@@ -60,12 +60,22 @@ public:
 
     // Any other access (a write, a BIOS call, a key poll) ends a run of polls.
     void after_other() {
+        margin_wake_ = 0;
         run_ended(false);
         last_ = Last::Other;
     }
 
-    // A sleep asked to end at `asked` ended at `woke`.
-    void woke(uint64_t asked, uint64_t woke) { lateness_.record(asked, woke); }
+    // A sleep asked to end at `asked` ended at `woke`. Only the wake that a
+    // wait asked for by the margin, shortly before an edge it may be waiting
+    // for, tells what the margin must cover: the other sleeps (to the end of
+    // the pulse, to the refreshes and pictures on the way, of a delay or a
+    // wait for a key) have no deadline, and are longer, and a host wakes a
+    // long sleep later than a short one (its processor had time to go idle):
+    // counted in, they would make every wait busy-poll for lateness that the
+    // wake at the margin does not have.
+    void woke(uint64_t asked, uint64_t woke) {
+        if (asked == margin_wake_) lateness_.record(asked, woke);
+    }
 
     // How long before the retrace a wait asks to be woken now.
     uint64_t wake_margin() const { return lateness_.margin(); }
@@ -108,6 +118,9 @@ private:
         bool saw_vblank = false;
     };
     Run run_;
+    // The time the last sleep asked for by the margin was to end, 0 when the
+    // last sleep asked for was not one.
+    uint64_t margin_wake_ = 0;
     bool blank_ = false;            // bit 0 as the last status read gave it
     bool in_vblank_ = false;        // and whether it was in the vertical blank
     uint64_t last_status_ = 0;      // when that read was

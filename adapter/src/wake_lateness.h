@@ -44,8 +44,8 @@ public:
     // How long before an edge a wait should ask to be woken.
     uint64_t margin() const { return margin_; }
 
-    // The sleeps remembered: about a second of a program that waits for
-    // every retrace (two sleeps a refresh).
+    // The wakes remembered: about two seconds of a program that waits for
+    // every retrace (one wake by the margin a refresh).
     static constexpr size_t kSamples = 128;
     // Nearly all: the wakes later than the margin allows, of those.
     static constexpr size_t kOutliers = 2;
@@ -64,11 +64,15 @@ public:
     static constexpr uint64_t kMaxMargin = kDotClockHz / 3333;     // 0.3 ms
 
 private:
-    uint64_t margin_from_samples() const;
+    // Sets least_of_latest_ too.
+    uint64_t margin_from_samples();
 
     std::array<uint32_t, kSamples> late_{};   // dots, a ring
     size_t count_ = 0;                        // sleeps recorded in all
     uint64_t margin_ = kFirstMargin;
+    // The (kTimerOutliers + 1)-th latest wake when the margin was made from
+    // the samples (0 while there were no more than that many).
+    uint32_t least_of_latest_ = 0;
 };
 
 }  // namespace vga
