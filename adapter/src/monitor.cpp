@@ -47,7 +47,12 @@ void Monitor::refresh(const Picture &now, uint64_t t) {
         changes = find_changes(last, now);
         same = !changes.any() && !border_changed(last, now);
     }
-    if (!same || hand_over_next_) last_.assign(now);
+    // The last picture takes what changed: a program that moves a sprite
+    // costs a copy of the sprite's rows, not of the screen.
+    if (!same || hand_over_next_) {
+        if (have_last_) last_.assign_changed(now, changes);
+        else last_.assign(now);
+    }
     // A recording that has just started takes this refresh whatever it
     // holds, and all of it is new to it.
     Recorder *fresh = key_recorder_ && key_recorder_fresh_ ? key_recorder_ : nullptr;

@@ -2,6 +2,7 @@
 // and how the changes of pictures a consumer never saw add up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -165,6 +166,47 @@ TEST(MonitorChanges, EachPictureComesWithTheRowsChangedSinceTheLastHandedOver) {
     const std::vector<std::pair<int, int>> expected = {{0, 199}, {50, 50}, {200, -1}, {200, -1}, {60, 61}};
     EXPECT_EQ(display.seen, expected);
     EXPECT_EQ(m.frames_presented(), 5u);
+}
+
+// What the monitor hands over is the picture it was given, pixel for pixel,
+// whatever changed since the last one: a few pixels, runs across rows, a
+// palette (every row), nothing, a picture after a mode was entered.
+class PixelsSeen final : public Display {
+public:
+    void show(const Picture &p) override {
+        last.assign(p.pixels, p.pixels + kPixels);
+        shown++;
+    }
+    std::vector<uint8_t> last;
+    int shown = 0;
+};
+
+TEST(MonitorChanges, EveryPictureHandedOverIsThePictureScanned) {
+    PixelsSeen display;
+    Monitor m(&display, nullptr);
+    Scene s;
+    uint32_t seed = 12345;
+    const auto next = [&] { return seed = seed * 1664525u + 1013904223u, seed >> 8; };
+    for (int step = 0; step < 300; step++) {
+        const uint32_t kind = next() % 6;
+        if (kind == 0) {
+            s.dac[next() % 256][next() % 3] ^= 1;   // a new palette
+        } else if (kind == 1) {
+            m.forget();                              // nothing changed, handed over all the same
+        } else if (kind == 2) {
+            // nothing changed: nothing handed over
+        } else {
+            for (uint32_t n = next() % 40 + 1; n > 0; n--) {
+                const size_t at = next() % kPixels, len = next() % 700;
+                for (size_t i = at; i < std::min<size_t>(kPixels, at + len); i++) s.pixels[i] = (uint8_t)next();
+            }
+        }
+        const int before = display.shown;
+        m.refresh(s.picture(), (uint64_t)step);
+        if (display.shown == before) continue;
+        ASSERT_EQ(display.last, s.pixels) << "step " << step;
+    }
+    EXPECT_GT(display.shown, 200);
 }
 
 }  // namespace

@@ -56,6 +56,16 @@ void FrameCopy::assign(const Picture &p) {
     changes = p.changes ? *p.changes : PictureChanges::everything();
 }
 
+void FrameCopy::assign_changed(const Picture &p, const PictureChanges &differs) {
+    for (int y = differs.first_row(); y <= differs.last_row(); y++) {
+        const RowChange r = differs.row(y);
+        const size_t at = (size_t)y * kWidth + r.x0;
+        if (r.changed()) std::memcpy(pixels.data() + at, p.pixels + at, (size_t)(r.x1 - r.x0));
+    }
+    copy_colours(p);
+    changes = p.changes ? *p.changes : PictureChanges::everything();
+}
+
 void FrameCopy::replace(const Picture &p) {
     std::memcpy(pixels.data(), p.pixels, kPixels);
     copy_colours(p);

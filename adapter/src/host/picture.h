@@ -100,6 +100,10 @@ struct FrameCopy {
 
     // Copies all of `p`; its changes too (every row when it has none).
     void assign(const Picture &p);
+    // The same, for a picture that differs from this copy only where
+    // `differs` marks (find_changes of the two): only those columns of
+    // pixels are copied.
+    void assign_changed(const Picture &p, const PictureChanges &differs);
     // The same, for a picture that replaces this one before anyone saw
     // it: the changes are those of both.
     void replace(const Picture &p);
