@@ -19,12 +19,11 @@ public:
 
     uint64_t now() const override {
         const int64_t host_now = held_ ? held_at_ns_ : monotonic_ns();
-        const unsigned __int128 ns = (unsigned __int128)(host_now - start_ns_);
-        return (uint64_t)(ns * kDotClockHz / 1000000000u);
+        return dots_from_ns((uint64_t)(host_now - start_ns_));
     }
 
     int64_t host_ns(uint64_t t) const override {
-        return start_ns_ + (int64_t)((unsigned __int128)t * 1000000000u / kDotClockHz);
+        return start_ns_ + (int64_t)ns_from_dots(t);
     }
 
     void sleep_until(uint64_t t) override {
@@ -41,7 +40,7 @@ public:
     // The start moves on by no more than `dots` (rounded down in
     // nanoseconds), so the count goes back by at most that.
     void hold_back(uint64_t dots) override {
-        start_ns_ += (int64_t)((unsigned __int128)dots * 1000000000u / kDotClockHz);
+        start_ns_ += (int64_t)ns_from_dots(dots);
     }
 
     void hold() override {

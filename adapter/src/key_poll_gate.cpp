@@ -27,7 +27,7 @@ struct KeyPollGate::Ticker {
 
 namespace {
 
-constexpr int64_t kPeriodNs = (int64_t)((unsigned __int128)kDotsPerFrame * 1000000000u / kDotClockHz);
+constexpr int64_t kPeriodNs = (int64_t)ns_from_dots(kDotsPerFrame);
 
 // The deadlines are the host's monotonic time; so is steady_clock.
 std::chrono::steady_clock::time_point steady_at(int64_t ns) {

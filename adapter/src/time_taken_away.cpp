@@ -20,7 +20,7 @@ uint64_t time_to_forgive(const LateWake &w) {
 
 uint64_t host_ns_to_dots(int64_t ns) {
     if (ns <= 0) return 0;
-    return (uint64_t)((unsigned __int128)ns * kDotClockHz / 1000000000u);
+    return dots_from_ns((uint64_t)ns);
 }
 
 }  // namespace vga

@@ -8,15 +8,9 @@ namespace vga {
 void WakeLateness::record(uint64_t asked, uint64_t woke) {
     // A sleep cut short (by a signal) is no lateness at all.
     const uint64_t late = woke > asked ? std::min<uint64_t>(woke - asked, UINT32_MAX) : 0;
-    uint32_t &slot = late_[count_ % kSamples];
-    // The margin depends on the latest kTimerOutliers + 1 of the remembered
-    // wakes alone: a wake earlier than the last of those, in place of
-    // another such, leaves it as it is, and on a steady host that is nearly
-    // every wake.
-    const bool same_latest = count_ >= kSamples && late < least_of_latest_ && slot < least_of_latest_;
-    slot = (uint32_t)late;
+    late_[count_ % kSamples] = (uint32_t)late;
     count_++;
-    if (!same_latest) margin_ = margin_from_samples();
+    margin_ = margin_from_samples();
 }
 
 namespace {
@@ -29,8 +23,7 @@ uint64_t margin_covering(uint64_t late) {
 
 }  // namespace
 
-uint64_t WakeLateness::margin_from_samples() {
-    least_of_latest_ = 0;
+uint64_t WakeLateness::margin_from_samples() const {
     if (count_ < kSettled) return kFirstMargin;
     // This runs at every wake: the two ranks wanted are found in place of a
     // sort of all the samples.
@@ -49,10 +42,8 @@ uint64_t WakeLateness::margin_from_samples() {
         return (uint64_t)ranked[k];
     };
     const uint64_t nearly_all = margin_covering(latest_but(kOutliers));
-    const uint64_t timer_only = margin_covering(latest_but(kTimerOutliers));
-    if (n > kTimerOutliers) least_of_latest_ = ranked[kTimerOutliers];
     if (nearly_all <= kMaxMargin) return nearly_all;
-    return std::min(kMaxMargin, timer_only);
+    return std::min(kMaxMargin, margin_covering(latest_but(kTimerOutliers)));
 }
 
 }  // namespace vga

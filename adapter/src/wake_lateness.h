@@ -64,15 +64,11 @@ public:
     static constexpr uint64_t kMaxMargin = kDotClockHz / 3333;     // 0.3 ms
 
 private:
-    // Sets least_of_latest_ too.
-    uint64_t margin_from_samples();
+    uint64_t margin_from_samples() const;
 
     std::array<uint32_t, kSamples> late_{};   // dots, a ring
     size_t count_ = 0;                        // sleeps recorded in all
     uint64_t margin_ = kFirstMargin;
-    // The (kTimerOutliers + 1)-th latest wake when the margin was made from
-    // the samples (0 while there were no more than that many).
-    uint32_t least_of_latest_ = 0;
 };
 
 }  // namespace vga

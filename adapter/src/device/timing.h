@@ -20,6 +20,10 @@ constexpr uint64_t kHBlankEnd = 792;                                // about 5.7
 // Refresh n (n >= 1) begins the scan of the picture at n frames.
 constexpr uint64_t refresh_time(uint64_t n) { return n * kDotsPerFrame; }
 
+// Nanoseconds as dots and dots as nanoseconds, both rounded down.
+constexpr uint64_t dots_from_ns(uint64_t ns) { return (uint64_t)((unsigned __int128)ns * kDotClockHz / 1000000000u); }
+constexpr uint64_t ns_from_dots(uint64_t dots) { return (uint64_t)((unsigned __int128)dots * 1000000000u / kDotClockHz); }
+
 // Whole hundredths of a second at time t, rounded to nearest.
 constexpr uint64_t centiseconds(uint64_t t) { return (t * 100 + kDotClockHz / 2) / kDotClockHz; }
 
