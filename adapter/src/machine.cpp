@@ -49,7 +49,7 @@ uint64_t Machine::access(bool status_poll) {
     // The last stretch of a wait polls the status port: a poll that the host
     // held off past a whole pulse came late as a wake can.
     if (status_poll) t = forgive_taken_time(latest_seen_ + 1, t);
-    else taken_mark_ = -1;
+    else taken_mark_ = kNoWait;
     catch_up(t);
     if (const int sig = pending_break()) act_on_break(sig);
     return t;
@@ -225,10 +225,7 @@ void Machine::sleep_towards(uint64_t target) {
         const uint64_t on_the_way =
             bios_.graphics() && scan_.whole_at() > t ? scan_.whole_at() : refresh_time(next_refresh_);
         const uint64_t wake = std::min(target, on_the_way);
-        if (host_time_taken_ns_ && (taken_mark_ < 0 || taken_mark_thread_ != std::this_thread::get_id())) {
-            taken_mark_ = host_time_taken_ns_();
-            taken_mark_thread_ = std::this_thread::get_id();
-        }
+        if (host_time_taken_ns_) mark_taken_time();
         asleep_++;
         if (entry_lock_) entry_lock_->unlock();
         clock_->sleep_until(wake);
@@ -242,18 +239,39 @@ void Machine::sleep_towards(uint64_t target) {
     }
 }
 
+// Before a sleep: the host's time-taken figure of the calling thread, at the
+// start of its wait, or later in it once the figure is watched again
+// (host_figure_watch.h).
+void Machine::mark_taken_time() {
+    const std::thread::id me = std::this_thread::get_id();
+    if (taken_mark_ == kNoWait || taken_mark_thread_ != me) {
+        taken_mark_thread_ = me;
+        taken_mark_ = figure_watch_.look_at_wait() ? host_time_taken_ns_() : kNotLooked;
+    } else if (taken_mark_ == kNotLooked && figure_watch_.look_within_wait()) {
+        taken_mark_ = host_time_taken_ns_();
+    } else {
+        return;
+    }
+    if (taken_mark_ >= 0) figure_watch_.looked(taken_mark_);
+}
+
 // The calling thread has been in a wait (asleep, or polling the status
 // port), and done nothing else, since its figure of the time the host took
 // from it stood at `taken_mark_`; a sleep asked to end at `asked` (or a poll
 // due just after the access before it) has come at `woke`. Where that cost
 // the program a retrace, the clock is held back by what the host took
 // meanwhile (time_taken_away.h). The host is asked only then: a wait that
-// keeps its retraces costs one look at the host's figure, before its first
-// sleep. Returns the time now.
+// keeps its retraces costs at most one look at the host's figure, before its
+// first sleep. A wait that did not look forgives nothing, and has the figure
+// watched again (host_figure_watch.h). Returns the time now.
 uint64_t Machine::forgive_taken_time(uint64_t asked, uint64_t woke) {
-    if (taken_mark_ < 0 || !wake_cost_a_retrace(asked, woke, latest_seen_) ||
-        taken_mark_thread_ != std::this_thread::get_id())
+    if (taken_mark_ == kNoWait || taken_mark_thread_ != std::this_thread::get_id() ||
+        !wake_cost_a_retrace(asked, woke, latest_seen_))
         return woke;
+    if (taken_mark_ == kNotLooked) {
+        figure_watch_.retrace_lost();
+        return woke;
+    }
     const int64_t taken = host_time_taken_ns_();
     if (taken < taken_mark_) return woke;
     const uint64_t back = time_to_forgive(LateWake{asked, woke, latest_seen_, host_ns_to_dots(taken - taken_mark_)});
@@ -275,7 +293,7 @@ uint8_t Machine::read_port(uint16_t port) {
     }
     // A read that found the retrace ends the wait for it: what the program
     // does next is its own work, none of which is forgiven.
-    if (status && (v & kRetraceBit)) taken_mark_ = -1;
+    if (status && (v & kRetraceBit)) taken_mark_ = kNoWait;
     return v;
 }
 

@@ -24,6 +24,7 @@
 #include "device/key_buffer.h"
 #include "device/ports.h"
 #include "host/display.h"
+#include "host_figure_watch.h"
 #include "host_pacing.h"
 #include "live_figures.h"
 #include "monitor.h"
@@ -124,6 +125,7 @@ public:
 private:
     uint64_t access(bool status_poll = false);
     uint64_t forgive_taken_time(uint64_t asked, uint64_t woke);
+    void mark_taken_time();
     void catch_up(uint64_t t);
     ScanSource scan_source() const { return ScanSource{memory_, dac_, bios_.border(), bios_.graphics()}; }
     void show_scanned(const Picture &picture, uint64_t began) { monitor_.refresh(picture, began); }
@@ -170,9 +172,12 @@ private:
     uint64_t held_back_ = 0;
     // The host's time-taken figure of the thread in a wait, as it stood at a
     // point since which that thread has only waited (slept, or polled the
-    // status port without finding the retrace); -1 when it has done anything
-    // else since.
-    int64_t taken_mark_ = -1;
+    // status port without finding the retrace); kNoWait when it has done
+    // anything else since, kNotLooked in a wait that did not read it
+    // (host_figure_watch.h).
+    static constexpr int64_t kNoWait = -1, kNotLooked = -2;
+    int64_t taken_mark_ = kNoWait;
+    HostFigureWatch figure_watch_;
     std::thread::id taken_mark_thread_;
     uint64_t latest_seen_ = 0;      // the latest time the machine has caught up to
     uint64_t next_refresh_ = 1;     // number of the next refresh to come

@@ -24,7 +24,9 @@
 //     past a time an access has already seen (another thread's, while this
 //     one slept).
 // The refresh rate in emulated time stays what it is; refreshes per second
-// of the host's time fall by what was forgiven.
+// of the host's time fall by what was forgiven. On a host that has lately
+// taken nothing, most waits do not read the host's figure, and forgive
+// nothing (host_figure_watch.h).
 #ifndef VGA_TIME_TAKEN_AWAY_H
 #define VGA_TIME_TAKEN_AWAY_H
 

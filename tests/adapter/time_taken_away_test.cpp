@@ -9,6 +9,7 @@
 
 #include "adapter/machine_fixture.h"
 #include "device/timing.h"
+#include "host_figure_watch.h"
 #include "time_taken_away.h"
 
 namespace {
@@ -199,6 +200,43 @@ TEST(HostTimeTaken, TheProgramsOwnWorkAndSleepsAreNeverForgiven) {
     t.m->delay(100);
     EXPECT_GE(t.m->now() - before, 100 * kDotClockHz / 1000);
     EXPECT_EQ(t.m->held_back(), 0u);
+}
+
+// On a quiet host the figure is read at one wait in 16, once the run's
+// first waits have shown it quiet. When the host then starts taking time,
+// at most the first wait it makes lose a retrace goes unforgiven (it had
+// not read the figure: the latch shows that retrace late, once), and every
+// wait after it is forgiven.
+TEST(HostTimeTaken, AQuietHostIsAskedAtOneWaitInSixteenAndWatchedOnceItTakesTime) {
+    auto clock = std::make_unique<FakeHostClock>();
+    FakeHostClock *c = clock.get();
+    TakenByHost host;
+    bool taking = false;
+    c->on_sleep = [&] {
+        if (taking) host.take(c->overshoot);
+    };
+    TestMachine t(std::move(clock), {}, nullptr, nullptr, nullptr, host.source());
+    t.bios(0x00, 0x13);
+    const int quiet = 400;
+    for (int frame = 0; frame < quiet; frame++) {
+        t.m->out(0x3C8, 0);   // the frame's work: the next wait starts afresh
+        t.wretrace();
+    }
+    const int watched = (int)HostFigureWatch::kWatchWaits;
+    EXPECT_GE(host.reads, watched);
+    EXPECT_LE(host.reads, watched + (quiet - watched) / (int)HostFigureWatch::kQuietEvery + 1);
+    EXPECT_EQ(t.m->retraces_seen_late(), 0u);
+    const uint64_t waits_late = t.m->retrace_waits().late();
+
+    taking = true;
+    c->overshoot = kDotsPerFrame + kDotsPerFrame * 2 / 5;
+    for (int frame = 0; frame < 30; frame++) {
+        t.m->out(0x3C8, 0);
+        t.wretrace();
+    }
+    EXPECT_LE(t.m->retraces_seen_late(), 1u);
+    EXPECT_LE(t.m->retrace_waits().late() - waits_late, 1u);
+    EXPECT_GT(t.m->held_back(), 28 * kDotsPerFrame);
 }
 
 // Another thread's polls, while a wait sleeps, are not that wait: the time
