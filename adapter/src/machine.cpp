@@ -79,6 +79,9 @@ void Machine::catch_up(uint64_t t) {
 // time: for the display (the window's overlay) and, with VGA_STATS=live,
 // a line on stderr each second.
 void Machine::update_live_figures() {
+    // Kept for nobody, they would cost a look at the clock and the counts at
+    // every refresh.
+    if (!display_ && !settings_.stats_live) return;
     RunningCounts c;
     c.refreshes = refreshes_;
     c.frames_presented = monitor_.frames_presented();

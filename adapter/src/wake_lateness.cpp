@@ -8,9 +8,15 @@ namespace vga {
 void WakeLateness::record(uint64_t asked, uint64_t woke) {
     // A sleep cut short (by a signal) is no lateness at all.
     const uint64_t late = woke > asked ? std::min<uint64_t>(woke - asked, UINT32_MAX) : 0;
-    late_[count_ % kSamples] = (uint32_t)late;
+    uint32_t &slot = late_[count_ % kSamples];
+    // With a full ring the ranks change only where a sample at or above the
+    // least one ranked comes in or goes out. Once a refresh, with the caches
+    // cold after the sleep, the ranking is some 3 us: a few percent of what
+    // an idle program's waits cost in all.
+    const bool ranks_kept = count_ >= kSamples && late < least_ranked_ && slot < least_ranked_;
+    slot = (uint32_t)late;
     count_++;
-    margin_ = margin_from_samples();
+    if (!ranks_kept) margin_ = margin_from_samples();
 }
 
 namespace {
@@ -23,10 +29,9 @@ uint64_t margin_covering(uint64_t late) {
 
 }  // namespace
 
-uint64_t WakeLateness::margin_from_samples() const {
+uint64_t WakeLateness::margin_from_samples() {
     if (count_ < kSettled) return kFirstMargin;
-    // This runs at every wake: the two ranks wanted are found in place of a
-    // sort of all the samples.
+    // The two ranks wanted are found in place of a sort of all the samples.
     std::array<uint32_t, kSamples> ranked;
     const size_t n = std::min(count_, kSamples);
     std::copy(late_.begin(), late_.begin() + (ptrdiff_t)n, ranked.begin());
@@ -41,9 +46,11 @@ uint64_t WakeLateness::margin_from_samples() const {
         ranked_to = k;
         return (uint64_t)ranked[k];
     };
-    const uint64_t nearly_all = margin_covering(latest_but(kOutliers));
+    least_ranked_ = (uint32_t)latest_but(kOutliers);
+    const uint64_t nearly_all = margin_covering(least_ranked_);
     if (nearly_all <= kMaxMargin) return nearly_all;
-    return std::min(kMaxMargin, margin_covering(latest_but(kTimerOutliers)));
+    least_ranked_ = (uint32_t)latest_but(kTimerOutliers);
+    return std::min(kMaxMargin, margin_covering(least_ranked_));
 }
 
 }  // namespace vga

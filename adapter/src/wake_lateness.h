@@ -64,11 +64,15 @@ public:
     static constexpr uint64_t kMaxMargin = kDotClockHz / 3333;     // 0.3 ms
 
 private:
-    uint64_t margin_from_samples() const;
+    uint64_t margin_from_samples();
 
     std::array<uint32_t, kSamples> late_{};   // dots, a ring
     size_t count_ = 0;                        // sleeps recorded in all
     uint64_t margin_ = kFirstMargin;
+    // The least of the ranked samples the margin was made from: a sample
+    // below it that comes in for one below it going out leaves the margin
+    // as it is.
+    uint32_t least_ranked_ = 0;
 };
 
 }  // namespace vga
