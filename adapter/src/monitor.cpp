@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "video_memory_read.h"
 
 namespace vga {
 
@@ -24,9 +25,12 @@ PictureChanges find_changes(const Picture &before, const Picture &now) {
         }
         const uint8_t *a = before.pixels + y * kWidth, *b = now.pixels + y * kWidth;
         if (std::memcmp(a, b, kWidth) == 0) continue;
+        // `now` may be video memory, stored into meanwhile: the row may be
+        // alike again by the time its ends are sought, so the search keeps
+        // within it (and marks nothing when it found no difference).
         int x0 = 0, x1 = kWidth;
-        while (a[x0] == b[x0]) x0++;
-        while (a[x1 - 1] == b[x1 - 1]) x1--;
+        while (x0 < kWidth && a[x0] == b[x0]) x0++;
+        while (x1 > x0 && a[x1 - 1] == b[x1 - 1]) x1--;
         c.mark(y, x0, x1);
     }
     return c;
@@ -42,16 +46,30 @@ bool border_changed(const Picture &before, const Picture &now) {
 void Monitor::refresh(const Picture &now, uint64_t t) {
     PictureChanges changes = PictureChanges::everything();
     bool same = false;
-    if (have_last_) {
-        const Picture last = last_.picture();
-        changes = find_changes(last, now);
-        same = !changes.any() && !border_changed(last, now);
-    }
-    // The last picture takes what changed: a program that moves a sprite
-    // costs a copy of the sprite's rows, not of the screen.
-    if (!same || hand_over_next_) {
-        if (have_last_) last_.assign_changed(now, changes);
-        else last_.assign(now);
+    {
+        // The pixels of `now` may be video memory itself (scan_out.h),
+        // which the program's threads store into as they like while they
+        // are compared and copied here. A store after the compare is not
+        // lost: the last picture still differs from video memory there, so
+        // the next refresh's compare names it. A store between the compare
+        // and the copy, into columns the compare named, is copied and
+        // reported with them; into columns it did not name, it is left for
+        // the next refresh likewise. So the last picture is always the one
+        // before with the reported columns replaced, which is all a
+        // consumer keeps in step with; it may be torn, as a picture the
+        // beam copies while the program stores may be.
+        VideoMemoryRead read;
+        if (have_last_) {
+            const Picture last = last_.picture();
+            changes = find_changes(last, now);
+            same = !changes.any() && !border_changed(last, now);
+        }
+        // The last picture takes what changed: a program that moves a
+        // sprite costs a copy of the sprite's rows, not of the screen.
+        if (!same || hand_over_next_) {
+            if (have_last_) last_.assign_changed(now, changes);
+            else last_.assign(now);
+        }
     }
     // A recording that has just started takes this refresh whatever it
     // holds, and all of it is new to it.

@@ -1,8 +1,10 @@
 // The monitor end of the adapter, and the one place that finds what changed
 // on the screen. It is handed each refresh as the beam scanned it
-// (scan_out.h); a picture that differs from the last one handed over goes
-// to the host display and the recorders, with the rows (and the columns in
-// each) that changed since the last picture each of them was given.
+// (scan_out.h: the beam's copy, or video memory itself); a picture that
+// differs from the last one handed over goes to the host display and the
+// recorders, with the rows (and the columns in each) that changed since the
+// last picture each of them was given. What they are given is the
+// monitor's own copy of the last picture, never video memory.
 #ifndef VGA_MONITOR_H
 #define VGA_MONITOR_H
 

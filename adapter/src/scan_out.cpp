@@ -3,34 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SANITIZE_THREAD__)
-extern "C" void __tsan_ignore_thread_begin();
-extern "C" void __tsan_ignore_thread_end();
-#endif
+#include "video_memory_read.h"
 
 namespace vga {
-
-namespace {
-
-// Video memory is plain memory that the program stores into without the
-// adapter, from whichever thread it likes, and the beam reads it row by row
-// the way the CRT controller does on the PC: a frame copied in meanwhile
-// may be taken torn. That read is the one place the adapter shares memory
-// with the program's threads without its lock, by design; a ThreadSanitizer
-// build is told so here, and nowhere else. The monitor, the display and the
-// recorders are given the beam's own copy, never video memory.
-class VideoMemoryRead {
-public:
-#if defined(__SANITIZE_THREAD__)
-    VideoMemoryRead() { __tsan_ignore_thread_begin(); }
-    ~VideoMemoryRead() { __tsan_ignore_thread_end(); }
-#else
-    VideoMemoryRead() {}
-    ~VideoMemoryRead() {}
-#endif
-};
-
-}  // namespace
 
 ScanOut::ScanOut() : palettes_(new Palette[kHeight + 1]) {}
 
@@ -54,7 +29,10 @@ bool ScanOut::step(uint64_t t, const ScanSource &source) {
         return false;
     }
     const uint64_t rows_begun = (t - begin) / kDotsPerRow + 1;
-    take_rows((int)std::min<uint64_t>(rows_begun, kHeight), source, source.graphics);
+    const int end = (int)std::min<uint64_t>(rows_begun, kHeight);
+    const bool direct = end == kHeight && whole_as_memory(source);
+    take_rows(end, source, source.graphics, !direct);
+    shown_ = direct ? source.memory : pixels_.data();
     if (next_row_ < kHeight) {
         due_ = begin + (uint64_t)next_row_ * kDotsPerRow;
         return false;
@@ -80,7 +58,21 @@ const ScanOut::Palette &ScanOut::palette_now(const Dac &dac) {
     return palettes_[used_++];
 }
 
-void ScanOut::take_rows(int end, const ScanSource &s, bool graphics) {
+// Made whole now, the refresh would show video memory as it stands: the
+// mode is graphics, the pel mask takes nothing away, and the rows taken
+// before (at the refresh's start, mostly row 0 alone) still hold what video
+// memory holds now. Then the copy of the rest would only make the picture
+// video memory again, byte for byte, and video memory itself is handed
+// over: a refresh scanned at one wake costs a compare of the early rows,
+// not a copy of the screen, and the monitor reads video memory while its
+// caches are still cold.
+bool ScanOut::whole_as_memory(const ScanSource &s) const {
+    if (!s.graphics || spoiled_ || s.dac.mask() != 0xFF) return false;
+    VideoMemoryRead read;
+    return std::memcmp(pixels_.data(), s.memory, (size_t)next_row_ * kWidth) == 0;
+}
+
+void ScanOut::take_rows(int end, const ScanSource &s, bool graphics, bool copy_pixels) {
     if (end <= next_row_) return;
     if (!graphics) {
         spoiled_ = true;
@@ -95,6 +87,10 @@ void ScanOut::take_rows(int end, const ScanSource &s, bool graphics) {
         rows_.border[y] = border;
     }
     if (next_row_ > 0 && border != rows_.border[0]) borders_differ_ = true;
+    if (!copy_pixels) {
+        next_row_ = end;
+        return;
+    }
     uint8_t *dst = pixels_.data() + (size_t)next_row_ * kWidth;
     const uint8_t *src = s.memory + (size_t)next_row_ * kWidth;
     const size_t n = (size_t)(end - next_row_) * kWidth;
@@ -108,7 +104,7 @@ void ScanOut::take_rows(int end, const ScanSource &s, bool graphics) {
 }
 
 Picture ScanOut::picture() const {
-    Picture p{pixels_.data(), rows_.palette[0], rows_.border[0]};
+    Picture p{shown_, rows_.palette[0], rows_.border[0]};
     if (used_ > 1 || borders_differ_) p.rows = &rows_;
     return p;
 }

@@ -13,7 +13,10 @@
 //
 // When the last row of a refresh is taken the refresh's picture is whole
 // and goes to the monitor, stamped with the time its scan began. A refresh
-// some of whose rows passed in text mode is not shown.
+// some of whose rows passed in text mode is not shown. A refresh whose
+// picture is video memory as it stands when it is made whole (the rows
+// taken before unchanged since, no pel mask) goes to the monitor as video
+// memory itself, uncopied.
 #ifndef VGA_SCAN_OUT_H
 #define VGA_SCAN_OUT_H
 
@@ -57,7 +60,8 @@ public:
     template <class Show>
     void complete(const ScanSource &source, Show &&show) {
         if (next_row_ == 0 || next_row_ == kHeight || spoiled_) return;
-        take_rows(kHeight, source, true);
+        take_rows(kHeight, source, true, true);
+        shown_ = pixels_.data();
         show(picture(), refresh_time(frame_));
         next_frame_ = frame_ + 1;
         due_ = refresh_time(next_frame_);
@@ -73,8 +77,11 @@ public:
         return refresh_time(frame) + (uint64_t)(kHeight - 1) * kDotsPerRow;
     }
 
-    // For tests and the benchmark: the picture of the last refresh made
-    // whole (until the next row is taken).
+    // The picture of the last refresh made whole, as handed to `show` (and,
+    // for tests and the benchmark, until the next row is taken). When the
+    // refresh was handed over as video memory itself (see whole_as_memory),
+    // its pixels are video memory: they show that refresh only until the
+    // program stores into it again.
     Picture picture() const;
 
 private:
@@ -85,7 +92,11 @@ private:
     // Takes the rows due at `t`; true when that made the refresh whole and
     // to be shown.
     bool step(uint64_t t, const ScanSource &source);
-    void take_rows(int end, const ScanSource &source, bool graphics);
+    bool whole_as_memory(const ScanSource &source) const;
+    // Takes the rows up to `end`: their palettes and borders, and their
+    // pixels unless `copy_pixels` is false (they are to be shown from video
+    // memory itself).
+    void take_rows(int end, const ScanSource &source, bool graphics, bool copy_pixels);
     const Palette &palette_now(const Dac &dac);
     void start_frame(uint64_t frame);
 
@@ -96,6 +107,9 @@ private:
     bool spoiled_ = false;    // some of its rows passed in text mode
 
     std::array<uint8_t, kPixels> pixels_{};
+    // The pixels of the refresh last made whole: pixels_, or video memory
+    // when the refresh was made whole at one take and showed it unchanged.
+    const uint8_t *shown_ = pixels_.data();
     // The distinct palettes of this refresh's rows, in the order met;
     // `used_` of them are valid. A row adds at most one: kHeight, and the
     // one the refresh began with.
