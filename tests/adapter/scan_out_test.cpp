@@ -25,12 +25,14 @@ public:
         frames.push_back(std::make_unique<FrameCopy>());
         frames.back()->assign(p);
         times.push_back(t);
+        given.push_back(p.pixels);
     }
     void pause(uint64_t) override {}
     bool finish(uint64_t) override { return true; }
 
     std::vector<std::unique_ptr<FrameCopy>> frames;
     std::vector<uint64_t> times;
+    std::vector<const uint8_t *> given;   // where each picture's pixels were
 };
 
 uint8_t widen(uint8_t v) { return (uint8_t)((v * 255 + 31) / 63); }
@@ -275,6 +277,26 @@ TEST(ScanOut, AProgramThatWaitsForTheRetraceGivesOnePaletteFrames) {
     }
     EXPECT_EQ(k->frames.back()->pixels[0], 4);
     EXPECT_EQ(k->frames.back()->dac[0][0], 4);
+}
+
+// The beam may hand the monitor video memory itself; the recorder (as the
+// display) is given the monitor's copy, which the program's threads never
+// store into, and it still shows what video memory held.
+TEST(ScanOut, TheRecorderIsGivenTheMonitorsCopyNeverVideoMemory) {
+    auto kept = std::make_unique<KeptPictures>();
+    KeptPictures *k = kept.get();
+    TestMachine t(make_virtual_clock(), {}, std::move(kept));
+    t.bios(0x00, 0x13);
+    for (uint8_t n = 1; n <= 3; n++) {
+        for (int i = 0; i < kPixels; i++) t.memory[(size_t)i] = (uint8_t)(i * n);
+        t.wretrace();
+        t.wretrace();
+    }
+    ASSERT_GE(k->frames.size(), 3u);
+    const uint8_t *memory = t.memory.data();
+    for (const uint8_t *given : k->given)
+        EXPECT_TRUE(given + kPixels <= memory || given >= memory + t.memory.size());
+    EXPECT_EQ(std::memcmp(k->frames.back()->pixels.data(), memory, kPixels), 0);
 }
 
 }  // namespace
