@@ -4,6 +4,15 @@
 //   - the demo's frame, the DAC left alone: one palette;
 //   - a raster-bar frame: colour 0 written anew before each of the 400
 //     lines (400 palette changes; each row shows the one at its first line).
+// And the hand-over of a refresh to a monitor with no display, the way the
+// demo's waits make the beam take it: row 0 at the picture's start, the
+// other 199 at once when the picture becomes whole. The program stores one
+// byte a refresh, after row 0 was taken: into row 100, so the refresh is
+// handed over as video memory itself, or into row 0, so it is handed over
+// as the beam's copy (the monitor's work is the same: one changed byte).
+// Caches are warm here, as the loop runs without a pause; in the demo,
+// which sleeps between the two wakes, they are cold and a copy of the
+// screen costs several times more.
 // bench/ratios.py prints each one's ratio to the baseline its label names.
 #include <benchmark/benchmark.h>
 
@@ -12,6 +21,7 @@
 
 #include "device/dac.h"
 #include "device/timing.h"
+#include "monitor.h"
 #include "scan_out.h"
 
 namespace {
@@ -79,5 +89,42 @@ void BM_scan_raster_bars_refresh(benchmark::State &state) {
     });
 }
 BENCHMARK(BM_scan_raster_bars_refresh);
+
+// One refresh a loop: the two wakes, the byte stored in between at `row`.
+void hand_over_refreshes(benchmark::State &state, int row) {
+    std::vector<uint8_t> memory = demo_screen();
+    Dac dac;
+    ScanOut scan;
+    Monitor monitor(nullptr, nullptr);
+    uint64_t t = kDotsPerFrame, shown = 0, direct = 0;
+    const auto take = [&](uint64_t at) {
+        scan.advance(at, ScanSource{memory.data(), dac, 0, true}, [&](const Picture &p, uint64_t began) {
+            monitor.refresh(p, began);
+            shown++;
+            direct += p.pixels == memory.data();
+        });
+    };
+    uint8_t stored = 0;
+    for (auto _ : state) {
+        take(t);
+        memory[(size_t)row * kWidth + 160] = ++stored;
+        take(t + (uint64_t)(kHeight - 1) * ScanOut::kDotsPerRow);
+        t += kDotsPerFrame;
+    }
+    state.counters["refreshes_shown"] = (double)shown;
+    state.counters["as_video_memory"] = (double)direct;
+}
+
+void BM_hand_over_copied_refresh(benchmark::State &state) {
+    hand_over_refreshes(state, 0);
+    state.SetLabel("vs BM_memcpy_64000");
+}
+BENCHMARK(BM_hand_over_copied_refresh);
+
+void BM_hand_over_refresh_as_video_memory(benchmark::State &state) {
+    hand_over_refreshes(state, 100);
+    state.SetLabel("vs BM_hand_over_copied_refresh BM_memcpy_64000");
+}
+BENCHMARK(BM_hand_over_refresh_as_video_memory);
 
 }  // namespace
