@@ -1,5 +1,6 @@
 #include "clock.h"
 
+#include <atomic>
 #include <cerrno>
 
 #include "device/timing.h"
@@ -19,11 +20,11 @@ public:
 
     uint64_t now() const override {
         const int64_t host_now = held_ ? held_at_ns_ : monotonic_ns();
-        return dots_from_ns((uint64_t)(host_now - start_ns_));
+        return dots_from_ns((uint64_t)(host_now - start()));
     }
 
     int64_t host_ns(uint64_t t) const override {
-        return start_ns_ + (int64_t)ns_from_dots(t);
+        return start() + (int64_t)ns_from_dots(t);
     }
 
     void sleep_until(uint64_t t) override {
@@ -40,7 +41,7 @@ public:
     // The start moves on by no more than `dots` (rounded down in
     // nanoseconds), so the count goes back by at most that.
     void hold_back(uint64_t dots) override {
-        start_ns_ += (int64_t)ns_from_dots(dots);
+        move_start(start() + (int64_t)ns_from_dots(dots));
     }
 
     void hold() override {
@@ -53,12 +54,21 @@ public:
     // it stood.
     void resume() override {
         if (!held_) return;
-        start_ns_ += monotonic_ns() - held_at_ns_;
+        move_start(start() + (monotonic_ns() - held_at_ns_));
         held_ = false;
     }
 
 private:
-    int64_t start_ns_;
+    // The host's time at emulated time 0. It moves only under the adapter's
+    // lock (a hold, a hold-back), but a thread about to sleep reads it for
+    // its deadline after letting go of the lock, while another thread may be
+    // holding the clock back: either value is a right deadline, as a sleeper
+    // looks at the clock afresh when it wakes, so the start is atomic only
+    // so that the read is whole, and ordered with nothing.
+    int64_t start() const { return start_ns_.load(std::memory_order_relaxed); }
+    void move_start(int64_t ns) { start_ns_.store(ns, std::memory_order_relaxed); }
+
+    std::atomic<int64_t> start_ns_;
     bool held_ = false;
     int64_t held_at_ns_ = 0;
 };
