@@ -16,6 +16,7 @@
 // bench/ratios.py prints each one's ratio to the baseline its label names.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -37,11 +38,20 @@ std::vector<uint8_t> demo_screen() {
     return s;
 }
 
+// A copy this long is a `rep movsb` in glibc, which on some processors runs
+// many times slower when the destination lies within a few dozen bytes of
+// the source modulo 4 KiB (16 times on the machine this was measured on, the
+// two vectors allocated one after the other landing 16 bytes apart so). The
+// destination is put half a page off the source, so that the floor is the
+// copy's and not that accident's.
 void BM_memcpy_64000(benchmark::State &state) {
-    std::vector<uint8_t> from = demo_screen(), to(kPixels);
+    const std::vector<uint8_t> from = demo_screen();
+    std::vector<uint8_t> block(kPixels + 4096);
+    const uintptr_t apart = ((uintptr_t)block.data() - (uintptr_t)from.data()) % 4096;
+    uint8_t *to = block.data() + (2048 + 4096 - apart) % 4096;
     for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), kPixels);
-        benchmark::DoNotOptimize(to.data());
+        std::memcpy(to, from.data(), kPixels);
+        benchmark::DoNotOptimize(to);
         benchmark::ClobberMemory();
     }
 }
