@@ -8,15 +8,14 @@ bool HostFigureWatch::look_at_wait() {
         watch_left_--;
         return true;
     }
-    return !looked_ || waits_ - last_look_wait_ >= kQuietEvery;
+    return from_figure_ < 0 || waits_ - last_look_wait_ >= kQuietEvery;
 }
 
 // What the host took is measured over spans of at most kQuietEvery waits:
 // growth spread thinner than that is a quiet host's.
 void HostFigureWatch::looked(int64_t figure) {
     last_look_wait_ = waits_;
-    if (!looked_ || figure < from_figure_) {
-        looked_ = true;
+    if (from_figure_ < 0 || figure < from_figure_) {
         from_figure_ = figure;
         from_wait_ = waits_;
         return;

@@ -45,9 +45,10 @@ private:
     uint64_t waits_ = 0;              // waits begun
     uint64_t watch_left_ = kWatchWaits;
     uint64_t last_look_wait_ = 0;     // the wait of the latest look
-    bool looked_ = false;             // a look since the run began
-    int64_t from_figure_ = 0;         // the figure at the start of the span measured
-    uint64_t from_wait_ = 0;          // and its wait
+    // The figure at the start of the span measured (-1 before the run's
+    // first look), and its wait.
+    int64_t from_figure_ = -1;
+    uint64_t from_wait_ = 0;
 };
 
 }  // namespace vga
