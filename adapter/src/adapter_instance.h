@@ -5,7 +5,7 @@
 
 #include <mutex>
 
-#include "machine.h"
+#include "core/machine.h"
 
 namespace vga {
 

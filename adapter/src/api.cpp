@@ -13,8 +13,8 @@
 
 #include "adapter_instance.h"
 #include "host/break_signals.h"
-#include "key_poll_gate.h"
-#include "machine.h"
+#include "pacing/key_poll_gate.h"
+#include "core/machine.h"
 #include "os/run_queue_delay.h"
 
 namespace vga {

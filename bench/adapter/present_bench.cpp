@@ -19,12 +19,12 @@
 #include <vector>
 
 #include "device/dac.h"
-#include "host/latest_frame.h"
-#include "host/palette_rgb.h"
+#include "contracts/latest_frame.h"
+#include "contracts/palette_rgb.h"
 #include "host/terminal/cell_encoder.h"
 #include "host/terminal/cell_picture.h"
 #include "host/terminal/terminal_colours.h"
-#include "monitor.h"
+#include "core/monitor.h"
 #ifdef VGA_HAVE_WINDOW
 #include <SDL.h>
 

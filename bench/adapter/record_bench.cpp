@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "device/timing.h"
-#include "monitor.h"
-#include "record/recorder.h"
+#include "core/monitor.h"
+#include "contracts/recorder.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 
 #include "device/dac.h"
 #include "device/timing.h"
-#include "monitor.h"
-#include "scan_out.h"
+#include "core/monitor.h"
+#include "core/scan_out.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "host/display.h"
+#include "contracts/display.h"
 
 namespace {
 

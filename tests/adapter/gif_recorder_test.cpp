@@ -9,7 +9,7 @@
 
 #include "device/timing.h"
 #include "record/frame_table.h"
-#include "record/recorder.h"
+#include "contracts/recorder.h"
 #include "support/gif_frames.h"
 #include "support/run_program.h"
 

@@ -8,8 +8,8 @@
 #include <mutex>
 #include <vector>
 
-#include "clock.h"
-#include "machine.h"
+#include "core/clock.h"
+#include "core/machine.h"
 
 // A host clock under the test's control: it claims to be real, so the
 // machine sleeps on it, and a sleep jumps straight to where it was asked to

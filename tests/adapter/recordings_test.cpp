@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "device/timing.h"
-#include "record/recorder.h"
+#include "contracts/recorder.h"
 #include "support/media_frames.h"
 #include "support/run_program.h"
 

@@ -7,7 +7,7 @@
 #include <signal.h>
 
 #include "host/break_signals.h"
-#include "host/display.h"
+#include "contracts/display.h"
 #include "host/terminal/cell_encoder.h"
 #include "host/terminal/tty_mode.h"
 #include "support/pty_run.h"

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "host/picture.h"
+#include "contracts/picture.h"
 #include "host/window/overlay.h"
 #include "support/gif_frames.h"
 #include "support/run_program.h"

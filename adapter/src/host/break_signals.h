@@ -25,8 +25,8 @@
 
 #include <csignal>
 
-#include "host/display.h"
-#include "record/recorder.h"
+#include "contracts/display.h"
+#include "contracts/recorder.h"
 
 namespace vga {
 

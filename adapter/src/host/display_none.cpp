@@ -2,7 +2,7 @@
 // standard input is a terminal, a line typed there counts as a key press, so
 // a person who runs headless can still end the program.
 #include "host/console_input.h"
-#include "host/display.h"
+#include "contracts/display.h"
 
 namespace vga {
 

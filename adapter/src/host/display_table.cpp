@@ -1,5 +1,5 @@
 // The one table of displays. Adding a display: its room, and one line here.
-#include "host/display.h"
+#include "contracts/display.h"
 
 namespace vga {
 

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "host/picture.h"
+#include "contracts/picture.h"
 
 namespace vga {
 

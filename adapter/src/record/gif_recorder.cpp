@@ -32,7 +32,7 @@
 
 #include "device/timing.h"
 #include "record/frame_table.h"
-#include "record/recorder.h"
+#include "contracts/recorder.h"
 #include "record/recording_file.h"
 
 namespace vga {

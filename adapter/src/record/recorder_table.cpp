@@ -1,6 +1,6 @@
 #include <cctype>
 
-#include "record/recorder.h"
+#include "contracts/recorder.h"
 
 namespace vga {
 

@@ -5,7 +5,7 @@
 #ifndef VGA_RECORD_VIDEO_MODULE_H
 #define VGA_RECORD_VIDEO_MODULE_H
 
-#include "record/recorder.h"
+#include "contracts/recorder.h"
 
 #define VGA_VIDEO_MODULE_FILE "vgalib/libvga_video.so"
 #define VGA_VIDEO_ENTRY "vga_open_video_recorder"

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "record/recorder.h"
+#include "contracts/recorder.h"
 
 namespace vga {
 

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/palette_rgb.h"
+#include "contracts/palette_rgb.h"
 #include "host/terminal/cell_geometry.h"
 #include "host/terminal/terminal_colours.h"
 

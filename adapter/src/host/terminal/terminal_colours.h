@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "host/palette_rgb.h"
+#include "contracts/palette_rgb.h"
 
 namespace vga {
 

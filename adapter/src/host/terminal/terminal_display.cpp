@@ -15,7 +15,7 @@
 #include <cstring>
 
 #include "host/console_input.h"
-#include "host/display.h"
+#include "contracts/display.h"
 #include "host/terminal/terminal_colours.h"
 #include "host/terminal/terminal_painter.h"
 #include "host/terminal/terminal_signals.h"

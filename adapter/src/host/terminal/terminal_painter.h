@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/latest_frame.h"
+#include "contracts/latest_frame.h"
 #include "host/terminal/cell_picture.h"
 #include "host/terminal/terminal_colours.h"
 #include "host/terminal/terminal_pace.h"

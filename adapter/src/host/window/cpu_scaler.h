@@ -21,7 +21,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/palette_rgb.h"
+#include "contracts/palette_rgb.h"
 #include "host/window/window_geometry.h"
 
 namespace vga {

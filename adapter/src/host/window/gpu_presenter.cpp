@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "host/latest_frame.h"
+#include "contracts/latest_frame.h"
 #include "host/window/overlay.h"
 #include "host/window/window_geometry.h"
 

@@ -14,8 +14,8 @@
 #include <memory>
 #include <string>
 
-#include "host/latest_frame.h"
-#include "host/palette_rgb.h"
+#include "contracts/latest_frame.h"
+#include "contracts/palette_rgb.h"
 #include "host/window/cpu_scaler.h"   // ScaleMode
 #include "host/window/presenter.h"
 

@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "host/palette_rgb.h"
+#include "contracts/palette_rgb.h"
 #include "host/window/window_geometry.h"
-#include "live_figures.h"
+#include "figures/live_figures.h"
 
 namespace vga {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/picture.h"
+#include "contracts/picture.h"
 #include "host/window/window_geometry.h"
 
 union SDL_Event;

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "host/picture.h"
+#include "contracts/picture.h"
 
 namespace vga {
 

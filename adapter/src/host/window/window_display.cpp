@@ -4,7 +4,7 @@
 // window_host.h); here the program's side of it: hand the picture over,
 // read the keys.
 #include "host/console_input.h"
-#include "host/display.h"
+#include "contracts/display.h"
 #include "host/window/window_host.h"
 
 namespace vga {

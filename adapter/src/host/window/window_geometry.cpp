@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "host/picture.h"
+#include "contracts/picture.h"
 
 namespace vga {
 

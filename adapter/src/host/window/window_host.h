@@ -25,7 +25,7 @@
 #include <string>
 #include <thread>
 
-#include "host/display.h"
+#include "contracts/display.h"
 #include "host/window/window_mailbox.h"
 
 namespace vga {

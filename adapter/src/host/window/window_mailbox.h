@@ -10,8 +10,8 @@
 #include <mutex>
 
 #include "host/key_ring.h"
-#include "host/latest_frame.h"
-#include "live_figures.h"
+#include "contracts/latest_frame.h"
+#include "figures/live_figures.h"
 #include "os/wake_pipe.h"
 
 namespace vga {

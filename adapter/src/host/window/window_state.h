@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "host/latest_frame.h"
+#include "contracts/latest_frame.h"
 #include "host/window/overlay.h"
 #include "host/window/presenter.h"
 

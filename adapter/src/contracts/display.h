@@ -1,0 +1,91 @@
+// A way of showing the adapter to a person: a window, a terminal, or none.
+//
+// Each display is a room of its own (a file, or a folder: window/,
+// terminal/) with one entry point, listed in the table of display_table.cpp. The adapter calls a display only from the program's own
+// thread, at refreshes and key polls; a display must never make the program
+// wait on the host (a slow terminal, a compositor's vsync): it drops or
+// defers what it cannot show now.
+#ifndef VGA_HOST_DISPLAY_H
+#define VGA_HOST_DISPLAY_H
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "contracts/picture.h"
+#include "figures/live_figures.h"
+
+namespace vga {
+
+// What the host did since the last poll.
+struct HostEvents {
+    bool key = false;        // a key press (a close request counts as one)
+    // The presses this display can name, oldest first, each as the PC's
+    // keyboard BIOS gives it (scan code << 8 | character); a key press
+    // without one reads as Escape. kKeyPause (pc_keys.h) is the Pause key,
+    // which the machine acts on and never hands to the program.
+    std::vector<uint16_t> keys;
+    bool brk = false;        // Ctrl+C / Ctrl+Break: end without shut-down
+    bool toggle_recording = false;   // F10: start or stop a recording
+};
+
+class Display {
+public:
+    virtual ~Display() = default;
+
+    // Mode 0x13 entered, and left for text: from then on the host console
+    // must show what the program prints.
+    virtual void enter_graphics() {}
+    virtual void leave_graphics() {}
+
+    // A refresh whose picture differs from the last one shown, with the
+    // rows that changed since then (picture.changes; all of them when null).
+    virtual void show(const Picture &picture) = 0;
+
+    // Gathers host events; called at every refresh and key poll.
+    virtual HostEvents poll() { return {}; }
+
+    // True while a key press waits in the host's own input (a terminal's
+    // stdin, say) without having been read.
+    virtual bool key_waiting() { return false; }
+
+    // Reads the key that key_waiting() saw out of the host's input, as the
+    // keyboard BIOS code of the key. False when there is none.
+    virtual bool take_waiting_key(uint16_t &) { return false; }
+
+    // Puts the host back as it was, from a signal handler: only
+    // async-signal-safe calls.
+    virtual void emergency_restore() noexcept {}
+
+    // The program is halted by the Pause key, or goes on again.
+    virtual void paused(bool) {}
+
+    // The run's figures of the last second, a few times a second, for a
+    // display that shows them (the window's overlay).
+    virtual void figures(const LiveSnapshot &) {}
+
+    // True for a display that never shows the picture (none).
+    virtual bool shows_nothing() const { return false; }
+};
+
+// One display in the table: its name (the value of VGA_DISPLAY) and its one
+// entry point, which either opens it or returns null with a one-line reason
+// why it cannot be had here.
+struct DisplayEntry {
+    const char *name;
+    std::unique_ptr<Display> (*open)(std::string &why_not);
+};
+
+// Every display the adapter knows, best first (the automatic choice takes
+// the first that opens). One this build left out is still listed: opening
+// it says so.
+const std::vector<DisplayEntry> &display_table();
+// The entry of that name, or null.
+const DisplayEntry *find_display(const std::string &name);
+// The names, for a message: "window, terminal, none".
+std::string display_names();
+
+}  // namespace vga
+
+#endif

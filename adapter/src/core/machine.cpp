@@ -1,0 +1,492 @@
+#include "core/machine.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <thread>
+
+#include "device/dos_services.h"
+#include "device/keyboard_bios.h"
+#include "device/timing.h"
+#include "host/break_signals.h"
+#include "host/pc_keys.h"
+#include "os/monotonic.h"
+#include "record/recording_name.h"
+#include "pacing/held_back_time.h"
+
+namespace vga {
+
+Machine::Machine(uint8_t *memory, MachineParts parts)
+    : memory_(memory),
+      settings_(std::move(parts.settings)),
+      clock_(std::move(parts.clock)),
+      display_(std::move(parts.display)),
+      recorder_(std::move(parts.recorder)),
+      bios_(memory, dac_),
+      status_(clock_->now()),
+      monitor_(display_.get(), recorder_.get()),
+      pacing_(clock_->real()),
+      host_time_taken_ns_(clock_->real() ? std::move(parts.host_time_taken_ns) : nullptr),
+      key_after_at_(settings_.key_after),
+      entry_lock_(parts.entry_lock) {
+    ports_.claim(status_.ports());
+    ports_.claim(dac_.ports());
+    if (key_after_at_ && *key_after_at_ == 0) {
+        keys_.push(kKeyEscape);
+        key_after_at_.reset();
+    }
+}
+
+Machine::~Machine() { shutdown(); }
+
+// One bus cycle. Time moves, the refreshes it passed are shown, and a break
+// that arrived meanwhile ends the program here.
+uint64_t Machine::access(bool status_poll) {
+    uint64_t t = clock_->tick();
+    // The last stretch of a wait polls the status port: a poll that the host
+    // held off past a whole pulse came late as a wake can.
+    if (status_poll) t = forgive_taken_time(latest_seen_ + 1, t);
+    else taken_mark_ = kNoWait;
+    catch_up(t);
+    if (const int sig = pending_break()) act_on_break(sig);
+    return t;
+}
+
+// The beam takes the rows it began since the last access (scan_out.h), and
+// every refresh that began since is counted: the key that VGA_KEY_AFTER
+// brings, and the host's events, come at refreshes.
+void Machine::catch_up(uint64_t t) {
+    latest_seen_ = std::max(latest_seen_, t);
+    if (t >= scan_.due())
+        scan_.advance(t, scan_source(), [this](const Picture &p, uint64_t began) { show_scanned(p, began); });
+    if (t < refresh_time(next_refresh_)) return;
+    const uint64_t newest = t / kDotsPerFrame;
+    refreshes_ += newest - next_refresh_ + 1;
+    next_refresh_ = newest + 1;
+    if (key_after_at_ && refreshes_ >= *key_after_at_) {
+        keys_.push(kKeyEscape);
+        key_after_at_.reset();
+    }
+    log(TraceEvent::Refresh, 0, (uint32_t)newest);
+    update_live_figures();
+    host_events();
+}
+
+// The figures of the last second, kept every tenth of a second of host
+// time: for the display (the window's overlay) and, with VGA_STATS=live,
+// a line on stderr each second.
+void Machine::update_live_figures() {
+    // Kept for nobody, they would cost a look at the clock and the counts at
+    // every refresh.
+    if (!display_ && !settings_.stats_live) return;
+    RunningCounts c;
+    c.refreshes = refreshes_;
+    c.frames_presented = monitor_.frames_presented();
+    c.retraces_seen = status_.retraces_seen();
+    c.late = waits_.late();
+    c.frames_timed = waits_.frames();
+    c.frame_dots = waits_.frame_dots();
+    if (!live_.update(monotonic_ns(), c, waits_)) return;
+    std::string line;
+    if (live_.line_due(line) && settings_.stats_live) std::fprintf(stderr, "%s\n", line.c_str());
+    if (!display_) return;
+    live_.set_dac(dac_.entries());
+    display_->figures(live_.snapshot());
+}
+
+// The refresh the beam is in, its rows still to come taken now (scan_out.h).
+void Machine::complete_scan() {
+    scan_.complete(scan_source(), [this](const Picture &p, uint64_t began) { show_scanned(p, began); });
+}
+
+void Machine::host_events() {
+    if (!display_) return;
+    const HostEvents e = display_->poll();
+    take_key_press(e);
+    if (e.toggle_recording) toggle_key_recording();
+    if (e.brk) act_on_break(SIGINT);
+    if (pausing_) pause_until_key();
+}
+
+// Each key press the display names goes to the keyboard buffer as it gave
+// it; a press it cannot name (the window closed) reads as Escape. Pause
+// halts the program, and the key after it only ends the halt, as the PC's
+// BIOS had it: that key is never buffered. A window closed during a pause
+// ends it too, and still reads as Escape, so the program ends as usual.
+void Machine::take_key_press(const HostEvents &e) {
+    for (const uint16_t code : e.keys) {
+        if (code == kKeyPause) pausing_ = true;   // Pause again during a pause: still halted
+        else if (pausing_) pausing_ = false;
+        else keys_.push(code);
+    }
+    if (e.key && e.keys.empty()) {
+        pausing_ = false;
+        keys_.push(kKeyEscape);
+    }
+}
+
+// The program halted: no access, so no emulated time, no refresh and no
+// recorded frame, on either clock (the real one leaves the halt out of its
+// count), until a key ends it. The display is looked at every 10 ms of the
+// host's time; a break still ends the program, and F10 still starts or
+// stops a recording (which then begins with the picture after the pause).
+void Machine::pause_until_key() {
+    clock_->hold();
+    display_->paused(true);
+    live_.set_paused(true);
+    while (pausing_) {
+        update_live_figures();
+        if (const int sig = pending_break()) act_on_break(sig);
+        const timespec tick{0, 10 * 1000 * 1000};
+        nanosleep(&tick, nullptr);   // a signal cuts it short
+        if (const int sig = pending_break()) act_on_break(sig);
+        const HostEvents e = display_->poll();
+        take_key_press(e);
+        if (e.toggle_recording) toggle_key_recording();
+        if (e.brk) act_on_break(SIGINT);
+    }
+    live_.set_paused(false);
+    display_->paused(false);
+    clock_->resume();
+}
+
+// A key is waiting: in the keyboard buffer, half-read by getch, or in the
+// host's own input (a terminal's), where it stays until it is read.
+bool Machine::key_waiting() {
+    return pending_scan_ >= 0 || !keys_.empty() || (display_ && display_->key_waiting());
+}
+
+// Returns with a key in the buffer. A key in the host's input is read from
+// there now; otherwise the wait is a run of key polls, paced as kbhit's.
+void Machine::wait_for_key() {
+    while (keys_.empty()) {
+        uint16_t code;
+        if (display_ && display_->take_waiting_key(code)) {
+            keys_.push(code);
+            return;
+        }
+        access();
+        host_events();
+        if (const uint64_t until = pacing_.after_key_wait(!keys_.empty(), refresh_time(next_refresh_)))
+            sleep_towards(until);
+    }
+}
+
+// A program that reads keys away gets VGA_KEY_AFTER's next one as many
+// refreshes after the last was read (at least one), so a headless run of a
+// program that waits for several keys goes on.
+void Machine::key_read() {
+    if (settings_.key_after && !key_after_at_ && keys_.empty())
+        key_after_at_ = refreshes_ + std::max<uint64_t>(1, *settings_.key_after);
+}
+
+// A recording into a new file in the format of VGA_RECORD_FORMAT (checked
+// when the adapter started), beside any VGA_RECORD one.
+void Machine::toggle_key_recording() {
+    const uint64_t t = clock_->now();
+    if (key_recorder_) {
+        stop_key_recording(t);
+        return;
+    }
+    const RecordingFormat *format = find_recording_format(settings_.record_format);
+    if (!format) return;
+    std::string error;
+    const std::string path = fresh_recording_path(program_invocation_short_name, format->name, error);
+    if (path.empty()) {
+        std::fprintf(stderr, "vga: recording not started: %s\n", error.c_str());
+        return;
+    }
+    RecordOptions options;
+    options.exact_rate = settings_.record_exact_rate;
+    options.start = t;
+    key_recorder_ = format->open(path, options);
+    if (!key_recorder_) return;
+    key_recording_path_ = path;
+    monitor_.set_key_recorder(key_recorder_.get());
+    std::fprintf(stderr, "vga: recording to %s (F10 stops it)\n", path.c_str());
+}
+
+void Machine::stop_key_recording(uint64_t t) {
+    if (!key_recorder_) return;
+    monitor_.set_key_recorder(nullptr);
+    if (key_recorder_->finish(t)) std::fprintf(stderr, "vga: recording saved to %s\n", key_recording_path_.c_str());
+    key_recorder_.reset();
+}
+
+// Gives the host core back, waking once a refresh on the way (when its
+// picture is whole) so the picture reaches the display on time. The entry lock is let go meanwhile: another
+// thread may use the machine while this one sleeps, and it is looked at
+// afresh on each wake.
+void Machine::sleep_towards(uint64_t target) {
+    for (uint64_t t = clock_->now(); t < target; t = clock_->now()) {
+        // In mode 0x13 the wake is when the picture becomes whole, so that
+        // it is handed over then, on time and not in the last stretch before
+        // the retrace; the refreshes that began meanwhile are counted then.
+        const uint64_t on_the_way =
+            bios_.graphics() && scan_.whole_at() > t ? scan_.whole_at() : refresh_time(next_refresh_);
+        const uint64_t wake = std::min(target, on_the_way);
+        if (host_time_taken_ns_) mark_taken_time();
+        asleep_++;
+        if (entry_lock_) entry_lock_->unlock();
+        clock_->sleep_until(wake);
+        if (entry_lock_) entry_lock_->lock();
+        asleep_--;
+        // The lateness the wait must cover is what is left of it.
+        const uint64_t woke = forgive_taken_time(wake, clock_->now());
+        pacing_.woke(wake, woke);
+        catch_up(woke);
+        if (const int sig = pending_break()) act_on_break(sig);
+    }
+}
+
+// Before a sleep: the host's time-taken figure of the calling thread, at the
+// start of its wait, or later in it once the figure is watched again
+// (run_queue_watch.h).
+void Machine::mark_taken_time() {
+    const std::thread::id me = std::this_thread::get_id();
+    if (taken_mark_ == kNoWait || taken_mark_thread_ != me) {
+        taken_mark_thread_ = me;
+        taken_mark_ = figure_watch_.look_at_wait() ? host_time_taken_ns_() : kNotLooked;
+    } else if (taken_mark_ == kNotLooked && figure_watch_.look_within_wait()) {
+        taken_mark_ = host_time_taken_ns_();
+    } else {
+        return;
+    }
+    if (taken_mark_ >= 0) figure_watch_.looked(taken_mark_);
+}
+
+// The calling thread has been in a wait (asleep, or polling the status
+// port), and done nothing else, since its figure of the time the host took
+// from it stood at `taken_mark_`; a sleep asked to end at `asked` (or a poll
+// due just after the access before it) has come at `woke`. Where that cost
+// the program a retrace, the clock is held back by what the host took
+// meanwhile (held_back_time.h). The host is asked only then: a wait that
+// keeps its retraces costs at most one look at the host's figure, before its
+// first sleep. A wait that did not look forgives nothing, and has the figure
+// watched again (run_queue_watch.h). Returns the time now.
+uint64_t Machine::forgive_taken_time(uint64_t asked, uint64_t woke) {
+    if (taken_mark_ == kNoWait || taken_mark_thread_ != std::this_thread::get_id() ||
+        !wake_cost_a_retrace(asked, woke, latest_seen_))
+        return woke;
+    if (taken_mark_ == kNotLooked) {
+        figure_watch_.retrace_lost();
+        return woke;
+    }
+    const int64_t taken = host_time_taken_ns_();
+    if (taken < taken_mark_) return woke;
+    const uint64_t back = time_to_hold_back(LateWake{asked, woke, latest_seen_, host_ns_to_dots(taken - taken_mark_)});
+    taken_mark_ = taken;
+    if (back == 0) return woke;
+    clock_->hold_back(back);
+    held_back_ += back;
+    return clock_->now();
+}
+
+uint8_t Machine::read_port(uint16_t port) {
+    const bool status = port == kInputStatusPort;
+    uint64_t t = access(status);
+    uint8_t v = read_device(port, t);
+    while (const uint64_t until = pacing_.after_read(port, v, t)) {
+        sleep_towards(until);
+        t = access(status);
+        v = read_device(port, t);
+    }
+    // A read that found the retrace ends the wait for it: what the program
+    // does next is its own work, none of which is forgiven.
+    if (status && (v & kRetraceBit)) taken_mark_ = kNoWait;
+    return v;
+}
+
+// A read of the status port is also a step of the program's retrace wait.
+uint8_t Machine::read_device(uint16_t port, uint64_t t) {
+    const uint64_t seen = status_.retraces_seen();
+    const uint8_t v = ports_.read(port, t);
+    if (port == kInputStatusPort) waits_.status_read(t, status_.retraces_seen() != seen);
+    return v;
+}
+
+void Machine::write_port(uint16_t port, uint8_t value) {
+    const uint64_t t = access();
+    pacing_.after_other();
+    ports_.write(port, value, t);
+}
+
+uint8_t Machine::in(uint16_t port) {
+    const uint8_t v = read_port(port);
+    log(TraceEvent::In, port, v);
+    return v;
+}
+
+void Machine::out(uint16_t port, uint8_t value) {
+    write_port(port, value);
+    log(TraceEvent::Out, port, value);
+}
+
+void Machine::in_block(uint16_t port, uint8_t *dst, size_t n) {
+    for (size_t i = 0; i < n; i++) dst[i] = read_port(port);
+    log(TraceEvent::InBlock, port, (uint32_t)n);
+}
+
+void Machine::out_block(uint16_t port, const uint8_t *src, size_t n) {
+    for (size_t i = 0; i < n; i++) write_port(port, src[i]);
+    log(TraceEvent::OutBlock, port, (uint32_t)n);
+}
+
+void Machine::int10(VgaRegs &regs) {
+    CpuRegs r = CpuRegs::from(regs);
+    interrupt(0x10, r);
+    r.to(regs);
+}
+
+// A request the adapter does not serve leaves the registers as they came.
+bool Machine::interrupt(uint8_t number, CpuRegs &regs) {
+    access();
+    if (number == 0x10) log(TraceEvent::Bios, regs.ax(), regs.bh());
+    const CpuRegs asked = regs;
+    const bool was_graphics = bios_.graphics();
+    BiosOutcome o;
+    switch (number) {
+    case 0x10:
+        pacing_.after_other();
+        o = bios_.serve(regs);
+        break;
+    case 0x16:
+        o = keyboard(regs);
+        break;
+    case 0x21:
+        pacing_.after_other();
+        o = dos_services(regs, bios_.graphics());
+        break;
+    default:
+        pacing_.after_other();
+        o.served = false;
+        break;
+    }
+    if (!o.served) {
+        regs = asked;
+        unserved_.record(number, asked, o.why);
+        return false;
+    }
+    if (o.mode_switched) mode_switched(was_graphics);
+    if (!o.console.empty()) to_console(o.console);
+    if (o.ends_program) std::exit(o.exit_status);
+    return true;
+}
+
+// The keyboard BIOS sees what kbhit sees: a key waiting in the host's input
+// is read into the buffer first. A look is a key poll, and like kbhit it
+// never waits; a read waits for a key.
+BiosOutcome Machine::keyboard(CpuRegs &regs) {
+    uint16_t code;
+    if (keys_.empty() && display_ && display_->take_waiting_key(code)) keys_.push(code);
+    if (keys_.empty()) host_events();
+    for (;;) {
+        const size_t before = keys_.size();
+        BiosOutcome o = keyboard_bios(regs, keys_);
+        if (keys_.size() < before) key_read();
+        if (!o.wants_key) {
+            pacing_.after_other();
+            return o;
+        }
+        wait_for_key();
+    }
+}
+
+// Text the BIOS or DOS prints in text mode goes where the program's own
+// output goes, in order with it, and at once, as on the PC's console.
+void Machine::to_console(const std::string &text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
+
+// While in mode 0x13 a break waits for the next access, so that the
+// shut-down completes the recording and puts the host back; in text mode
+// there is neither a picture nor a terminal to give back, and a break ends
+// the process at once.
+void Machine::mode_switched(bool was_graphics) {
+    waits_.forget();
+    if (bios_.graphics()) {
+        monitor_.forget();
+        set_host_held(true);
+        if (!was_graphics && display_) display_->enter_graphics();
+    } else if (was_graphics) {
+        // The refresh the beam is in shows what it has of the picture, the
+        // rest as video memory holds it now.
+        complete_scan();
+        if (recorder_) recorder_->pause(clock_->now());
+        if (key_recorder_) key_recorder_->pause(clock_->now());
+        if (display_) display_->leave_graphics();
+        set_host_held(false);
+    }
+}
+
+// Never waits: a loop that works between polls runs at the host's speed.
+bool Machine::kbhit() {
+    access();
+    pacing_.after_other();
+    if (!key_waiting()) host_events();
+    return key_waiting();
+}
+
+int Machine::getch() {
+    access();
+    pacing_.after_other();
+    if (pending_scan_ >= 0) {
+        const int scan = pending_scan_;
+        pending_scan_ = -1;
+        return scan;
+    }
+    wait_for_key();
+    const uint16_t code = keys_.pop();
+    key_read();
+    if ((code & 0xFF) == 0) {
+        pending_scan_ = code >> 8;
+        return 0;
+    }
+    return code & 0xFF;
+}
+
+void Machine::delay(uint32_t ms) {
+    const uint64_t target = clock_->now() + (uint64_t)ms * kDotClockHz / 1000;
+    access();
+    pacing_.after_other();
+    while (clock_->now() < target) {
+        if (clock_->real()) sleep_towards(target);
+        else access();
+    }
+}
+
+std::optional<NoKeyUntil> Machine::no_key_until() const {
+    if (has_key() || shut_down_ || !clock_->real()) return std::nullopt;
+    return NoKeyUntil{next_refresh_, clock_->host_ns(refresh_time(next_refresh_))};
+}
+
+void Machine::act_on_break(int sig) {
+    shutdown();
+    die_by_signal(sig);
+}
+
+void Machine::shutdown() {
+    if (shut_down_) return;
+    shut_down_ = true;
+    const uint64_t t = clock_->now();
+    if (bios_.graphics())
+        complete_scan();
+    monitor_.detach();
+    if (recorder_) recorder_->finish(t);
+    set_emergency_recorder(nullptr);
+    recorder_.reset();
+    stop_key_recording(t);
+    if (display_ && bios_.graphics()) display_->leave_graphics();
+    set_emergency_display(nullptr);
+    display_.reset();
+    set_host_held(false);
+    if (settings_.stats)
+        figures_.print(RunCounts{t, refreshes_, status_.retraces_seen(), monitor_.frames_presented(),
+                                 unserved_.describe(), status_.retraces_seen_late(), held_back_});
+}
+
+}  // namespace vga

@@ -1,0 +1,197 @@
+// The emulated machine as the program sees it: the bus that carries its port
+// accesses, BIOS calls and key polls to the devices, the clock that each
+// access advances, and the refreshes that the passing time brings. The
+// devices answer their own ports (device/ports.h); how the program's waits
+// share the host's processor is wait_pacing.h, and the figures of the run
+// are run_figures.h.
+#ifndef VGA_MACHINE_H
+#define VGA_MACHINE_H
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include <vga/adapter.h>
+
+#include "core/clock.h"
+#include "device/bios.h"
+#include "device/cpu_regs.h"
+#include "device/dac.h"
+#include "device/input_status.h"
+#include "device/key_buffer.h"
+#include "device/ports.h"
+#include "contracts/display.h"
+#include "pacing/run_queue_watch.h"
+#include "pacing/wait_pacing.h"
+#include "figures/live_figures.h"
+#include "core/monitor.h"
+#include "contracts/recorder.h"
+#include "pacing/retrace_waits.h"
+#include "figures/run_figures.h"
+#include "core/scan_out.h"
+#include "core/settings.h"
+#include "figures/unserved_calls.h"
+
+namespace vga {
+
+// One entry of the optional traffic log that tests read.
+struct TraceEvent {
+    enum Kind { In, Out, InBlock, OutBlock, Bios, Refresh } kind;
+    uint16_t port;     // In/Out/blocks; for Bios the AX of the request
+    uint32_t value;    // the byte, the block's length, or the refresh number
+    uint64_t t;        // emulated time in dots
+};
+
+struct MachineParts {
+    Settings settings;
+    std::unique_ptr<Clock> clock;
+    std::unique_ptr<Display> display;    // may be null: nothing shown
+    std::unique_ptr<Recorder> recorder;  // may be null: nothing recorded
+    // The lock that the adapter's entry points hold while they use the
+    // machine; a wait lets go of it while it sleeps, so the program's other
+    // threads can use the adapter meanwhile. Null: one thread, nothing to
+    // let go of.
+    std::recursive_mutex *entry_lock = nullptr;
+    // On the real clock: how long, in all, the host has kept the calling
+    // thread off the processor while it was ready to run (nanoseconds; -1
+    // for not known). A wait's wake that this made miss a retrace is
+    // forgiven (held_back_time.h). Empty: nothing is forgiven.
+    std::function<int64_t()> host_time_taken_ns;
+};
+
+// A key poll that found no key finds none again until the next refresh,
+// unless the host brings one (a key pressed, a break): refreshes are what
+// bring scripted keys and the display's events.
+struct NoKeyUntil {
+    uint64_t refresh;   // its number
+    int64_t host_ns;    // its time on the host's monotonic clock
+};
+
+class Machine {
+public:
+    Machine(uint8_t *memory, MachineParts parts);
+    ~Machine();
+    Machine(const Machine &) = delete;
+    Machine &operator=(const Machine &) = delete;
+
+    uint8_t in(uint16_t port);
+    void out(uint16_t port, uint8_t value);
+    void in_block(uint16_t port, uint8_t *dst, size_t n);
+    void out_block(uint16_t port, const uint8_t *src, size_t n);
+    void int10(VgaRegs &regs);
+    // A software interrupt (0x10, 0x16, 0x21); false when not served.
+    bool interrupt(uint8_t number, CpuRegs &regs);
+    bool kbhit();
+    // Waits for a key and takes it: the character, or 0 and then the scan
+    // code for a key without one.
+    int getch();
+    // Emulated time passes; on the real clock the host's too.
+    void delay(uint32_t ms);
+
+    // After a key poll that found no key, on the real clock: until when
+    // that answer holds. Nothing on the virtual clock (every poll is a bus
+    // cycle that moves time), with a key waiting, or after the shut-down.
+    std::optional<NoKeyUntil> no_key_until() const;
+    // A key press is in the keyboard buffer (or half read by getch).
+    bool has_key() const { return pending_scan_ >= 0 || !keys_.empty(); }
+
+    // Threads asleep in a wait, the entry lock let go: the machine must
+    // outlive them.
+    int threads_asleep() const { return asleep_; }
+
+    // The end of the run: the recording completed, the host put back, the
+    // figures printed. Safe to call more than once.
+    void shutdown();
+
+    std::function<void(const TraceEvent &)> trace;
+
+    uint64_t now() const { return clock_->now(); }
+    uint64_t refreshes() const { return refreshes_; }
+    uint64_t retraces_seen() const { return status_.retraces_seen(); }
+    uint64_t retraces_seen_late() const { return status_.retraces_seen_late(); }
+    uint64_t wake_margin() const { return pacing_.wake_margin(); }
+    // The emulated time held back for time the host took from the program.
+    uint64_t held_back() const { return held_back_; }
+    uint64_t frames_presented() const { return monitor_.frames_presented(); }
+    const RetraceWaits &retrace_waits() const { return waits_; }
+    const Dac &dac() const { return dac_; }
+    const VideoBios &bios() const { return bios_; }
+    const UnservedCalls &unserved() const { return unserved_; }
+    Display *display() const { return display_.get(); }
+
+private:
+    uint64_t access(bool status_poll = false);
+    uint64_t forgive_taken_time(uint64_t asked, uint64_t woke);
+    void mark_taken_time();
+    void catch_up(uint64_t t);
+    ScanSource scan_source() const { return ScanSource{memory_, dac_, bios_.border(), bios_.graphics()}; }
+    void show_scanned(const Picture &picture, uint64_t began) { monitor_.refresh(picture, began); }
+    void complete_scan();
+    void host_events();
+    void take_key_press(const HostEvents &e);
+    void pause_until_key();
+    void update_live_figures();
+    bool key_waiting();
+    void wait_for_key();
+    void key_read();
+    BiosOutcome keyboard(CpuRegs &regs);
+    void to_console(const std::string &text);
+    void sleep_towards(uint64_t target);
+    uint8_t read_port(uint16_t port);
+    uint8_t read_device(uint16_t port, uint64_t t);
+    void write_port(uint16_t port, uint8_t value);
+    void mode_switched(bool was_graphics);
+    void toggle_key_recording();
+    void stop_key_recording(uint64_t t);
+    [[noreturn]] void act_on_break(int sig);
+    void log(TraceEvent::Kind kind, uint16_t port, uint32_t value) {
+        if (trace) trace(TraceEvent{kind, port, value, clock_->now()});
+    }
+
+    uint8_t *memory_;
+    Settings settings_;
+    std::unique_ptr<Clock> clock_;
+    std::unique_ptr<Display> display_;
+    std::unique_ptr<Recorder> recorder_;
+    std::unique_ptr<Recorder> key_recorder_;   // started and stopped by F10
+    std::string key_recording_path_;
+    Dac dac_;
+    VideoBios bios_;
+    InputStatus status_;
+    PortMap ports_;
+    Monitor monitor_;
+    ScanOut scan_;
+    WaitPacing pacing_;
+    RunFigures figures_;
+    RetraceWaits waits_;
+    LiveFigures live_;
+    std::function<int64_t()> host_time_taken_ns_;
+    uint64_t held_back_ = 0;
+    // The host's time-taken figure of the thread in a wait, as it stood at a
+    // point since which that thread has only waited (slept, or polled the
+    // status port without finding the retrace); kNoWait when it has done
+    // anything else since, kNotLooked in a wait that did not read it
+    // (run_queue_watch.h).
+    static constexpr int64_t kNoWait = -1, kNotLooked = -2;
+    int64_t taken_mark_ = kNoWait;
+    RunQueueWatch figure_watch_;
+    std::thread::id taken_mark_thread_;
+    uint64_t latest_seen_ = 0;      // the latest time the machine has caught up to
+    uint64_t next_refresh_ = 1;     // number of the next refresh to come
+    uint64_t refreshes_ = 0;
+    KeyBuffer keys_;                // key presses waiting to be read
+    int pending_scan_ = -1;         // the scan code getch gives next, after its 0
+    bool pausing_ = false;          // Pause pressed: halted until the next key
+    std::optional<uint64_t> key_after_at_;   // the refresh that brings VGA_KEY_AFTER's key
+    UnservedCalls unserved_;
+    bool shut_down_ = false;
+    std::recursive_mutex *entry_lock_;
+    int asleep_ = 0;
+};
+
+}  // namespace vga
+
+#endif

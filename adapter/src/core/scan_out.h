@@ -1,0 +1,125 @@
+// The beam: the picture of each refresh scanned row by row as time passes.
+//
+// A VGA draws the 400 visible lines of mode 0x13 one after another, each of
+// the 200 rows twice, and each line shows video memory, the DAC (through
+// the pel mask) and the border colour as they are when the beam draws it.
+// The machine tells the beam the time of every bus access; the rows whose
+// first line the beam began since the previous access are taken then, from
+// things as they stand. So a DAC, mask or border change shows from the
+// first row the beam begins after it: a change made while the beam is in a
+// row's two lines shows from the next row. A store into video memory is not
+// an access, so it shows from the row the beam reaches at the program's
+// next access.
+//
+// When the last row of a refresh is taken the refresh's picture is whole
+// and goes to the monitor, stamped with the time its scan began. A refresh
+// some of whose rows passed in text mode is not shown. A refresh whose
+// picture is video memory as it stands when it is made whole (the rows
+// taken before unchanged since, no pel mask) goes to the monitor as video
+// memory itself, uncopied.
+#ifndef VGA_SCAN_OUT_H
+#define VGA_SCAN_OUT_H
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "device/dac.h"
+#include "device/timing.h"
+#include "contracts/picture.h"
+
+namespace vga {
+
+// What the beam reads, at one moment.
+struct ScanSource {
+    const uint8_t *memory;   // mode 0x13's 64000 bytes
+    const Dac &dac;          // its entries, generation and mask
+    uint8_t border;          // palette index of the overscan
+    bool graphics;           // false: the lines passing now show text
+};
+
+class ScanOut {
+public:
+    // Rows are one line pair: row y of a refresh begins at line 2y.
+    static constexpr uint64_t kDotsPerRow = 2 * kDotsPerLine;
+
+    ScanOut();
+
+    // The beam is at `t`: every row begun by then and not yet taken is taken
+    // from `source`; each refresh that becomes whole is handed to `show`
+    // (the picture, the time its scan began). Cheap when no row is due.
+    template <class Show>
+    void advance(uint64_t t, const ScanSource &source, Show &&show) {
+        while (t >= due_)
+            if (step(t, source)) show(picture(), refresh_time(frame_));
+    }
+
+    // The refresh being scanned, its rows still to come taken from `source`
+    // now (the mode is being left, or the run ends) and handed to `show` when
+    // it began in graphics; the rows that pass after it are not shown.
+    template <class Show>
+    void complete(const ScanSource &source, Show &&show) {
+        if (next_row_ == 0 || next_row_ == kHeight || spoiled_) return;
+        take_rows(kHeight, source, true, true);
+        shown_ = pixels_.data();
+        show(picture(), refresh_time(frame_));
+        next_frame_ = frame_ + 1;
+        due_ = refresh_time(next_frame_);
+    }
+
+    // When the next row begins: no scan is due before.
+    uint64_t due() const { return due_; }
+    // When the last row of the refresh being scanned (or, once it is whole,
+    // of the next) begins: the refresh becomes whole at the first access
+    // from then on.
+    uint64_t whole_at() const {
+        const uint64_t frame = next_row_ == kHeight ? next_frame_ : frame_;
+        return refresh_time(frame) + (uint64_t)(kHeight - 1) * kDotsPerRow;
+    }
+
+    // The picture of the last refresh made whole, as handed to `show` (and,
+    // for tests and the benchmark, until the next row is taken). When the
+    // refresh was handed over as video memory itself (see whole_as_memory),
+    // its pixels are video memory: they show that refresh only until the
+    // program stores into it again.
+    Picture picture() const;
+
+private:
+    struct Palette {
+        uint8_t entries[256][3];
+    };
+
+    // Takes the rows due at `t`; true when that made the refresh whole and
+    // to be shown.
+    bool step(uint64_t t, const ScanSource &source);
+    bool whole_as_memory(const ScanSource &source) const;
+    // Takes the rows up to `end`: their palettes and borders, and their
+    // pixels unless `copy_pixels` is false (they are to be shown from video
+    // memory itself).
+    void take_rows(int end, const ScanSource &source, bool graphics, bool copy_pixels);
+    const Palette &palette_now(const Dac &dac);
+    void start_frame(uint64_t frame);
+
+    uint64_t frame_ = 0;      // the refresh being scanned (refresh_time(frame_) its start)
+    int next_row_ = 0;        // its next row to take; kHeight: it is whole
+    uint64_t next_frame_ = 0; // once whole: the refresh to scan next
+    uint64_t due_ = 0;        // when its next row (or the next refresh) begins
+    bool spoiled_ = false;    // some of its rows passed in text mode
+
+    std::array<uint8_t, kPixels> pixels_{};
+    // The pixels of the refresh last made whole: pixels_, or video memory
+    // when the refresh was made whole at one take and showed it unchanged.
+    const uint8_t *shown_ = pixels_.data();
+    // The distinct palettes of this refresh's rows, in the order met;
+    // `used_` of them are valid. A row adds at most one: kHeight, and the
+    // one the refresh began with.
+    std::unique_ptr<Palette[]> palettes_;
+    int used_ = 0;
+    uint64_t generation_ = 0;   // the DAC's when palettes_[used_ - 1] was taken
+    bool borders_differ_ = false;
+    RowPalettes rows_{};
+};
+
+}  // namespace vga
+
+#endif

@@ -1,0 +1,86 @@
+#include "core/settings.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace vga {
+
+namespace {
+
+// Every number a setting takes is written the same way: decimal digits and
+// nothing else (leading zeros allowed), within 64 bits.
+bool parse_count(const char *text, uint64_t &out) {
+    if (*text < '0' || *text > '9') return false;
+    errno = 0;
+    char *end = nullptr;
+    const unsigned long long v = std::strtoull(text, &end, 10);
+    if (errno != 0 || *end != '\0') return false;
+    out = v;
+    return true;
+}
+
+// A setting that names one of two choices: `out` is true for the second.
+// False, with the message, for any other word.
+bool parse_choice(const char *name, const char *text, const char *first, const char *second, bool &out,
+                  std::string &error) {
+    const std::string t = text;
+    if (t == first) out = false;
+    else if (t == second) out = true;
+    else {
+        error = std::string(name) + " must be '" + first + "' or '" + second + "', not '" + t + "'";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool parse_settings(const Getenv &getenv, Settings &out, std::string &error) {
+    Settings s;
+    // The display's name is looked up in the table of displays when the
+    // display is opened, which says what names there are.
+    if (const char *v = getenv("VGA_DISPLAY"); v && *v) s.display = v;
+    if (const char *v = getenv("VGA_CLOCK"); v && *v) {
+        bool is_virtual;
+        if (!parse_choice("VGA_CLOCK", v, "real", "virtual", is_virtual, error)) return false;
+        s.clock = is_virtual ? ClockKind::Virtual : ClockKind::Real;
+    }
+    if (const char *v = getenv("VGA_RECORD"); v && *v) s.record = v;
+    if (const char *v = getenv("VGA_RECORD_RATE"); v && *v)
+        if (!parse_choice("VGA_RECORD_RATE", v, "viewer", "exact", s.record_exact_rate, error)) return false;
+    if (const char *v = getenv("VGA_RECORD_FORMAT"); v && *v) s.record_format = v;
+    if (const char *v = getenv("VGA_KEY_AFTER"); v && *v) {
+        uint64_t n;
+        if (!parse_count(v, n)) {
+            error = std::string("VGA_KEY_AFTER must be a number of refreshes (0 or more), not '") + v + "'";
+            return false;
+        }
+        s.key_after = n;
+    }
+    if (const char *v = getenv("VGA_STATS"); v && *v) {
+        uint64_t n;
+        if (std::string(v) == "live") {
+            s.stats = true;
+            s.stats_live = true;
+        } else if (parse_count(v, n) && n <= 1) {
+            s.stats = n == 1;
+        } else {
+            error = std::string("VGA_STATS must be 1, 0 or live, not '") + v + "'";
+            return false;
+        }
+    }
+    if (const char *v = getenv("VGA_TERMINAL_COLOURS"); v && *v) {
+        const std::string t = v;
+        if (t != "24bit" && t != "256" && t != "16") {
+            error = "VGA_TERMINAL_COLOURS must be 24bit, 256 or 16, not '" + t + "'";
+            return false;
+        }
+        s.terminal_colours = t;
+    }
+    if (const char *v = getenv("VGA_SCALE"); v && *v)
+        if (!parse_choice("VGA_SCALE", v, "sharp", "integer", s.integer_scale, error)) return false;
+    out = s;
+    return true;
+}
+
+}  // namespace vga

@@ -1,0 +1,56 @@
+// When a wait reads the host's time-taken figure (held_back_time.h). The
+// figure is read before a wait's first sleep, so that a wake the host makes
+// late can be measured against it; the look is a read of a small kernel
+// file, and on a host whose caches a sleep of most of a frame leaves cold it
+// costs some 15 us, a tenth of what an idle program waiting for every
+// retrace costs in all. It is of use only in a wait whose wake costs a
+// retrace because the host kept the thread off the processor, and a host
+// that does that takes time from the thread all the while, not once.
+//
+//   - While the host has lately taken time from the thread (a retrace
+//     pulse's length in all, 63.6 us, within 16 waits), and for 128 waits
+//     (about two seconds of a program that waits for every retrace) after,
+//     every wait reads the figure; so does the start of a run, until the
+//     host has shown itself quiet.
+//   - On a quiet host one wait in 16 reads it, to see when that changes.
+//   - A wake that costs a retrace in a wait that did not read the figure is
+//     not forgiven (there is nothing to measure it against), and every wait
+//     reads it again from then on, that wait's later sleeps too.
+#ifndef VGA_RUN_QUEUE_WATCH_H
+#define VGA_RUN_QUEUE_WATCH_H
+
+#include <cstdint>
+
+#include "device/timing.h"
+
+namespace vga {
+
+class RunQueueWatch {
+public:
+    // A wait begins: true when it is to read the figure.
+    bool look_at_wait();
+    // Within a wait that did not: true when it is to read it now.
+    bool look_within_wait() const { return watch_left_ > 0; }
+    // The figure (nanoseconds) as read.
+    void looked(int64_t figure);
+    // A wake cost a retrace in a wait that did not read the figure.
+    void retrace_lost() { watch_left_ = kWatchWaits; }
+
+    static constexpr uint64_t kQuietEvery = 16;
+    static constexpr uint64_t kWatchWaits = 128;
+    // The host's taking that counts: a retrace pulse, in nanoseconds.
+    static constexpr int64_t kTakingNs = (int64_t)ns_from_dots(kRetraceEnd - kRetraceStart);
+
+private:
+    uint64_t waits_ = 0;              // waits begun
+    uint64_t watch_left_ = kWatchWaits;
+    uint64_t last_look_wait_ = 0;     // the wait of the latest look
+    // The figure at the start of the span measured (-1 before the run's
+    // first look), and its wait.
+    int64_t from_figure_ = -1;
+    uint64_t from_wait_ = 0;
+};
+
+}  // namespace vga
+
+#endif

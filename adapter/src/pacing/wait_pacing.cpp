@@ -1,0 +1,101 @@
+#include "pacing/wait_pacing.h"
+
+#include "device/input_status.h"
+
+namespace vga {
+
+uint64_t WaitPacing::after_read(uint16_t port, uint8_t value, uint64_t t) {
+    const Last before = last_;
+    const Last now = port != kInputStatusPort ? Last::Other : (value & kRetraceBit) ? Last::StatusSet : Last::StatusClear;
+    if (now != Last::StatusClear) run_ended(now == Last::StatusSet);
+    last_ = now;
+    if (now == Last::StatusClear) follow_blank(value, t, before == Last::StatusClear);
+    margin_wake_ = 0;
+    if (!host_clock_ || last_ == Last::Other || last_ != before) return 0;
+    if (last_ == Last::StatusSet) {
+        const uint64_t in_frame = t % kDotsPerFrame;
+        if (in_frame < kRetraceStart || in_frame >= kRetraceEnd) return 0;   // a latched retrace
+        const uint64_t end = t - in_frame + kRetraceEnd;
+        return end - t > kShortestSleepInPulse ? end : 0;
+    }
+    return clear_poll_sleep(value, t);
+}
+
+// Within a run of polls that found no retrace: the edges of bit 0 read, and
+// those the program polled on after, which are not what it waits for.
+void WaitPacing::follow_blank(uint8_t value, uint64_t t, bool polling) {
+    const bool blank = (value & kBlankBit) != 0;
+    const bool in_vblank = t % kDotsPerFrame >= kActiveLines * kDotsPerLine;
+    if (!polling) {
+        run_ = Run{};
+    } else {
+        run_.at_edge = blank != blank_;
+        run_.rise_passed |= run_.rise_seen;
+        run_.fall_passed |= run_.fall_seen;
+        run_.start_passed |= run_.start_seen;
+        run_.rise_seen |= blank && !blank_;
+        run_.fall_seen |= !blank && blank_;
+        run_.start_seen |= !blank && blank_ && in_vblank_;
+    }
+    run_.saw_vblank |= in_vblank;
+    blank_ = blank;
+    in_vblank_ = in_vblank;
+    last_status_ = t;
+}
+
+uint64_t WaitPacing::clear_poll_sleep(uint8_t value, uint64_t t) {
+    uint64_t edge = InputStatus::next_retrace_start(t), margin = lateness_.margin();
+    if (run_.at_edge) return 0;   // maybe the edge waited for: the program must see it now
+    const bool blank = (value & kBlankBit) != 0;
+    if (!blank && !run_.rise_passed && races_the_beam(t)) return 0;   // maybe a wait for this line's blank
+    // The retrace's start, and maybe the end of the blank: the nearer is
+    // slept towards.
+    if (blank && !run_.fall_passed) {
+        // A line's blank ends within the line; the vertical blank's at the
+        // next refresh, woken for early only by a program seen to act on it.
+        const uint64_t in_frame = t % kDotsPerFrame;
+        if (in_frame < kActiveLines * kDotsPerLine) {
+            if (races_the_beam(t)) return 0;
+        } else {
+            const uint64_t end = t - in_frame + kDotsPerFrame;
+            if (end < edge) {
+                edge = end;
+                if (!acts_at_picture_start_) margin = 0;
+            }
+        }
+    }
+    if (edge - t <= margin + kShortestSleep) return 0;
+    // The end of a vertical blank not seen to be acted on is no deadline.
+    if (margin > 0) margin_wake_ = edge - margin;
+    return edge - margin;
+}
+
+// A run of polls that went through the vertical blank and ended within the
+// first lines after it, by an access of another kind, was a wait for the
+// picture to begin; one that polled on past the picture's start and ended
+// at the retrace was not.
+void WaitPacing::run_ended(bool by_retrace) {
+    if (last_ != Last::StatusClear) return;
+    // Ended by another access at an edge of bit 0: the program acted on a
+    // blank's start or end.
+    if (!by_retrace && run_.at_edge) {
+        acted_on_blank_ = true;
+        last_act_on_blank_ = last_status_;
+    }
+    if (!run_.saw_vblank) return;
+    if (by_retrace) {
+        if (run_.start_passed) acts_at_picture_start_ = false;
+        return;
+    }
+    acts_at_picture_start_ = last_status_ % kDotsPerFrame < kPictureStartLines * kDotsPerLine;
+}
+
+uint64_t WaitPacing::after_key_wait(bool key, uint64_t next_refresh) {
+    const bool waiting = last_ == Last::KeyWait;
+    margin_wake_ = 0;
+    run_ended(false);
+    last_ = Last::KeyWait;
+    return !key && waiting && host_clock_ ? next_refresh : 0;
+}
+
+}  // namespace vga

@@ -1,0 +1,295 @@
+// Time the host took from the program: a wait's wake that the host made
+// late, by keeping the thread off the processor, past a retrace is
+// forgiven; the program's own work and sleeps never are.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+#include "adapter/machine_fixture.h"
+#include "device/timing.h"
+#include "pacing/run_queue_watch.h"
+#include "pacing/held_back_time.h"
+
+namespace {
+
+using namespace vga;
+
+constexpr uint64_t kPulse = kRetraceEnd - kRetraceStart;
+constexpr uint64_t kFrame2Edge = 2 * kDotsPerFrame + kRetraceStart;   // a retrace start
+
+TEST(TimeToHoldBack, OnlyWhatTheHostTookAndOnlyWhereItCostARetrace) {
+    struct Case {
+        const char *what;
+        LateWake w;
+        uint64_t forgiven;
+    };
+    const Case cases[] = {
+        {"woke before the edge", {kFrame2Edge - 500, kFrame2Edge - 10, 0, 5000}, 0},
+        {"woke within the pulse: seen as it happens", {kFrame2Edge - 500, kFrame2Edge + kPulse - 1, 0, 5000}, 0},
+        {"woke just past the pulse, all of it taken", {kFrame2Edge - 500, kFrame2Edge + kPulse, 0, 5000}, kPulse + 500},
+        {"woke frames late, all of it taken", {kFrame2Edge - 500, kFrame2Edge + 2 * kDotsPerFrame, 0, UINT32_MAX},
+         2 * kDotsPerFrame + 500},
+        {"part of the lateness taken: that part", {kFrame2Edge - 500, kFrame2Edge + 30000, 0, 12000}, 12000},
+        {"the timer's lateness: nothing taken", {kFrame2Edge - 500, kFrame2Edge + 30000, 0, 0}, 0},
+        {"never back past what an access saw", {kFrame2Edge - 500, kFrame2Edge + 30000, kFrame2Edge + 20000, 99999},
+         10000},
+        {"an access saw it all already", {kFrame2Edge - 500, kFrame2Edge + 30000, kFrame2Edge + 30000, 99999}, 0},
+        {"a sleep to the pulse's end, late by most of a frame",
+         {kFrame2Edge + kPulse, kFrame2Edge + kDotsPerFrame - 100, 0, 99999}, 0},
+        {"a sleep to the pulse's end, late past the next pulse",
+         {kFrame2Edge + kPulse, kFrame2Edge + kDotsPerFrame + kPulse, 0, UINT32_MAX}, kDotsPerFrame},
+        {"asked at the very start", {0, kRetraceStart + kPulse, 0, UINT32_MAX}, kRetraceStart + kPulse},
+    };
+    for (const Case &c : cases) EXPECT_EQ(time_to_hold_back(c.w), c.forgiven) << c.what;
+}
+
+TEST(TimeToHoldBack, HostNanosecondsInDots) {
+    EXPECT_EQ(host_ns_to_dots(-5), 0u);
+    EXPECT_EQ(host_ns_to_dots(0), 0u);
+    EXPECT_EQ(host_ns_to_dots(1000000000), kDotClockHz);
+    EXPECT_EQ(host_ns_to_dots(39), 0u);   // a dot is 39.7 ns
+    EXPECT_EQ(host_ns_to_dots(40), 1u);
+}
+
+// The host's figure as the machine reads it: the test adds to it where the
+// host took the processor away.
+struct TakenByHost {
+    int64_t ns = 0;
+    int reads = 0;
+    void take(uint64_t dots) { ns += (int64_t)((dots * 1000000000u + kDotClockHz - 1) / kDotClockHz); }
+    std::function<int64_t()> source() {
+        return [this] {
+            reads++;
+            return ns;
+        };
+    }
+};
+
+// Every sleep ends 1.4 frames late: with that lateness kept off the
+// processor by the host, each wait meets its retrace in the pulse and no
+// frame is late; the same lateness that the host did not account for
+// (its timer's) costs retraces, which the latch shows late, once each.
+TEST(HeldBackTime, AWakeTheHostMadeLatePastARetraceIsForgiven) {
+    for (const bool taken : {true, false}) {
+        SCOPED_TRACE(taken);
+        auto clock = std::make_unique<FakeHostClock>();
+        FakeHostClock *c = clock.get();
+        c->overshoot = kDotsPerFrame + kDotsPerFrame * 2 / 5;
+        TakenByHost host;
+        if (taken) c->on_sleep = [&] { host.take(c->overshoot); };
+        TestMachine t(std::move(clock), {}, nullptr, nullptr, nullptr, host.source());
+        for (int frame = 0; frame < 30; frame++) {
+            t.wretrace();
+            if (taken) {
+                EXPECT_GE(t.m->now() % kDotsPerFrame, kRetraceStart);
+                EXPECT_LT(t.m->now() % kDotsPerFrame, kRetraceEnd);
+            }
+        }
+        EXPECT_EQ(t.m->retraces_seen(), 30u);
+        if (taken) {
+            EXPECT_EQ(t.m->retraces_seen_late(), 0u);
+            EXPECT_EQ(t.m->retrace_waits().late(), 0u);
+            EXPECT_EQ(t.m->refreshes(), 29u);   // a retrace a frame, in emulated time
+            EXPECT_GT(t.m->held_back(), 29 * kDotsPerFrame);
+            EXPECT_EQ(t.m->held_back(), c->held_back);
+        } else {
+            EXPECT_EQ(t.m->retraces_seen_late(), 30u);   // the first wait's too
+            EXPECT_GT(t.m->retrace_waits().late(), 20u);
+            EXPECT_EQ(t.m->held_back(), 0u);
+            EXPECT_EQ(c->held_back, 0u);
+        }
+    }
+}
+
+// A wake late within the pulse, or before the edge, cost the program
+// nothing: time goes on with the host's, however much the host took. Such a
+// wait asks the host once, before its first sleep, and never as it polls.
+TEST(HeldBackTime, AWakeLateWithinThePulseIsLeftAlone) {
+    auto clock = std::make_unique<FakeHostClock>();
+    FakeHostClock *c = clock.get();
+    c->overshoot = 1000;   // 40 us: within the margin and the pulse
+    TakenByHost host;
+    c->on_sleep = [&] { host.take(c->overshoot); };
+    TestMachine t(std::move(clock), {}, nullptr, nullptr, nullptr, host.source());
+    t.bios(0x00, 0x13);
+    for (int frame = 0; frame < 30; frame++) {
+        t.m->out(0x3C8, 0);   // the frame's work: the next wait starts afresh
+        t.wretrace();
+    }
+    ASSERT_GT(c->sleeps.size(), 60u);
+    EXPECT_EQ(host.reads, 30);
+    EXPECT_EQ(t.m->held_back(), 0u);
+    EXPECT_EQ(t.m->retraces_seen_late(), 0u);
+}
+
+// The last stretch of a wait is polled: a poll the host held off for over a
+// frame, with that time spent off the processor, is forgiven as a late wake
+// is; held off by something the host did not account for, it sees the
+// retrace late.
+TEST(HeldBackTime, APollTheHostHeldOffPastTheRetraceIsForgiven) {
+    for (const bool taken : {true, false}) {
+        SCOPED_TRACE(taken);
+        auto clock = std::make_unique<FakeHostClock>();
+        FakeHostClock *c = clock.get();
+        TakenByHost host;
+        int stalls = 0;
+        const uint64_t stall = kDotsPerFrame + 20000;
+        c->on_tick = [&](uint64_t now) -> uint64_t {
+            const uint64_t in_frame = now % kDotsPerFrame;
+            // In the last stretch before the edge of frames 5 to 14.
+            if (now < 5 * kDotsPerFrame || now > 15 * kDotsPerFrame || in_frame >= kRetraceStart ||
+                in_frame < kRetraceStart - 200)
+                return 0;
+            stalls++;
+            if (taken) host.take(stall);
+            return stall;
+        };
+        TestMachine t(std::move(clock), {}, nullptr, nullptr, nullptr, host.source());
+        for (int frame = 0; frame < 30; frame++) t.wretrace();
+        ASSERT_GE(stalls, 5);
+        EXPECT_EQ(t.m->retraces_seen(), 30u);
+        if (taken) {
+            EXPECT_EQ(t.m->retraces_seen_late(), 0u);
+            EXPECT_EQ(t.m->retrace_waits().late(), 0u);
+            EXPECT_EQ(t.m->held_back(), (uint64_t)stalls * stall);
+        } else {
+            EXPECT_EQ(t.m->retraces_seen_late(), (uint64_t)stalls);
+            EXPECT_EQ(t.m->held_back(), 0u);
+        }
+    }
+}
+
+// A program slower than a frame misses retraces as on the real machine,
+// whatever the host took while it worked (with the adapter or without
+// touching it); a delay it asked for is slept in full, whatever the host
+// says of that time.
+TEST(HeldBackTime, TheProgramsOwnWorkAndSleepsAreNeverForgiven) {
+    auto clock = std::make_unique<FakeHostClock>();
+    FakeHostClock *c = clock.get();
+    TakenByHost host;
+    bool working = false;
+    const uint64_t work = kDotsPerFrame * 3 / 2;
+    c->on_tick = [&](uint64_t) -> uint64_t {
+        if (!working) return 0;
+        working = false;
+        host.take(work / 3);   // a third of the work's time spent on a run queue
+        return work;
+    };
+    c->on_sleep = [&] { host.take(kDotsPerFrame); };   // as though the sleep were all taken
+    TestMachine t(std::move(clock), {}, nullptr, nullptr, nullptr, host.source());
+    t.bios(0x00, 0x13);
+    for (int frame = 0; frame < 20; frame++) {
+        t.wretrace();
+        working = true;
+        t.m->out(0x3C8, 0);   // the frame's work, one and a half frames long
+    }
+    EXPECT_GE(t.m->retrace_waits().late(), 18u);   // every wait after a frame's work is late
+    EXPECT_EQ(t.m->held_back(), 0u);
+    // The work done between the waits without an access: its time passes
+    // before the next wait's first poll.
+    const uint64_t late_before = t.m->retrace_waits().late();
+    for (int frame = 0; frame < 20; frame++) {
+        working = true;
+        t.wretrace();
+    }
+    EXPECT_GE(t.m->retrace_waits().late() - late_before, 18u);
+    EXPECT_EQ(t.m->held_back(), 0u);
+    const uint64_t before = t.m->now();
+    t.m->delay(100);
+    EXPECT_GE(t.m->now() - before, 100 * kDotClockHz / 1000);
+    EXPECT_EQ(t.m->held_back(), 0u);
+}
+
+// On a quiet host the figure is read at one wait in 16, once the run's
+// first waits have shown it quiet. When the host then starts taking time,
+// at most the first wait it makes lose a retrace goes unforgiven (it had
+// not read the figure: the latch shows that retrace late, once), and every
+// wait after it is forgiven.
+TEST(HeldBackTime, AQuietHostIsAskedAtOneWaitInSixteenAndWatchedOnceItTakesTime) {
+    auto clock = std::make_unique<FakeHostClock>();
+    FakeHostClock *c = clock.get();
+    TakenByHost host;
+    bool taking = false;
+    c->on_sleep = [&] {
+        if (taking) host.take(c->overshoot);
+    };
+    TestMachine t(std::move(clock), {}, nullptr, nullptr, nullptr, host.source());
+    t.bios(0x00, 0x13);
+    const int quiet = 400;
+    for (int frame = 0; frame < quiet; frame++) {
+        t.m->out(0x3C8, 0);   // the frame's work: the next wait starts afresh
+        t.wretrace();
+    }
+    const int watched = (int)RunQueueWatch::kWatchWaits;
+    EXPECT_GE(host.reads, watched);
+    EXPECT_LE(host.reads, watched + (quiet - watched) / (int)RunQueueWatch::kQuietEvery + 1);
+    EXPECT_EQ(t.m->retraces_seen_late(), 0u);
+    const uint64_t waits_late = t.m->retrace_waits().late();
+
+    taking = true;
+    c->overshoot = kDotsPerFrame + kDotsPerFrame * 2 / 5;
+    for (int frame = 0; frame < 30; frame++) {
+        t.m->out(0x3C8, 0);
+        t.wretrace();
+    }
+    EXPECT_LE(t.m->retraces_seen_late(), 1u);
+    EXPECT_LE(t.m->retrace_waits().late() - waits_late, 1u);
+    EXPECT_GT(t.m->held_back(), 28 * kDotsPerFrame);
+}
+
+// Another thread's polls, while a wait sleeps, are not that wait: the time
+// the host took from them is not measured from the sleeping thread's
+// figure, and not forgiven.
+TEST(HeldBackTime, AnotherThreadsPollIsNotForgivenFromTheSleepersFigure) {
+    std::recursive_mutex entry;
+    auto clock = std::make_unique<FakeHostClock>();
+    FakeHostClock *c = clock.get();
+    TakenByHost host;
+    TestMachine *machine = nullptr;
+    bool stall = false;
+    int others_polls = 0;
+    c->on_tick = [&](uint64_t) -> uint64_t {
+        if (!stall) return 0;
+        stall = false;
+        host.take(2 * kDotsPerFrame);
+        return 2 * kDotsPerFrame;   // past a whole pulse
+    };
+    c->on_sleep = [&] {
+        if (others_polls > 0) return;
+        std::thread other([&] {
+            std::lock_guard<std::recursive_mutex> lock(entry);
+            machine->m->in(0x3DA);
+            stall = true;
+            machine->m->in(0x3DA);
+            others_polls = 2;
+        });
+        other.join();
+    };
+    TestMachine t(std::move(clock), {}, nullptr, nullptr, &entry, host.source());
+    machine = &t;
+    std::lock_guard<std::recursive_mutex> lock(entry);
+    t.wretrace();
+    ASSERT_EQ(others_polls, 2);
+    EXPECT_EQ(t.m->held_back(), 0u);
+}
+
+// On the virtual clock there is no host time in the count: the host is
+// never asked, and the run is the same as without it.
+TEST(HeldBackTime, TheVirtualClockNeverAsksTheHost) {
+    TakenByHost host;
+    TestMachine with(make_virtual_clock(), {}, nullptr, nullptr, nullptr, host.source());
+    TestMachine without(make_virtual_clock());
+    for (int frame = 0; frame < 5; frame++) {
+        with.wretrace();
+        without.wretrace();
+    }
+    with.m->delay(20);
+    without.m->delay(20);
+    EXPECT_EQ(host.reads, 0);
+    EXPECT_EQ(with.m->now(), without.m->now());
+    EXPECT_EQ(with.m->held_back(), 0u);
+}
+
+}  // namespace
