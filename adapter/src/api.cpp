@@ -13,7 +13,7 @@
 
 #include "adapter_instance.h"
 #include "host/break_signals.h"
-#include "pacing/key_poll_gate.h"
+#include "core/key_poll_gate.h"
 #include "core/machine.h"
 #include "os/run_queue_delay.h"
 

@@ -29,7 +29,7 @@
 #include "figures/live_figures.h"
 #include "core/monitor.h"
 #include "contracts/recorder.h"
-#include "pacing/retrace_waits.h"
+#include "figures/retrace_waits.h"
 #include "figures/run_figures.h"
 #include "core/scan_out.h"
 #include "core/settings.h"

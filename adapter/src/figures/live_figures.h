@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <string>
 
-#include "pacing/retrace_waits.h"
+#include "figures/retrace_waits.h"
 
 namespace vga {
 

@@ -1,4 +1,4 @@
-#include "pacing/key_poll_gate.h"
+#include "core/key_poll_gate.h"
 
 #include <pthread.h>
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "pacing/retrace_waits.h"
+#include "figures/retrace_waits.h"
 
 #include <algorithm>
 

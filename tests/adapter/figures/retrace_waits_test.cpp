@@ -5,7 +5,7 @@
 
 #include "adapter/machine_fixture.h"
 #include "device/timing.h"
-#include "pacing/retrace_waits.h"
+#include "figures/retrace_waits.h"
 
 namespace {
 
