@@ -9,13 +9,16 @@
  *
  * The adapter starts itself on the first BIOS request, port access or key
  * poll: it reads its settings from the environment (VGA_DISPLAY, VGA_CLOCK,
- * VGA_RECORD, VGA_KEY_AFTER, VGA_STATS) and opens the host display. A bad
- * setting or a display that cannot be had ends the program with a one-line
- * message and exit status 2, before any mode switch has happened.
+ * VGA_RECORD, VGA_RECORD_RATE, VGA_RECORD_FORMAT, VGA_KEY_AFTER, VGA_STATS,
+ * VGA_SCALE, VGA_TERMINAL_COLOURS; docs/adapter.md says what each does) and
+ * opens the host display. A bad setting or a display that cannot be had ends
+ * the program with a one-line message and exit status 2, before any mode
+ * switch has happened.
  *
  * Ports the adapter answers: 0x3DA (input status 1: bit 3 vertical retrace,
- * bit 0 display blanked), 0x3C7 / 0x3C8 / 0x3C9 (the DAC). Any other port
- * takes writes without effect and reads as 0xFF, like an empty ISA bus.
+ * bit 0 display blanked), 0x3C6 (the pel mask), 0x3C7 / 0x3C8 / 0x3C9 (the
+ * DAC's read index, write index and data). Any other port takes writes
+ * without effect and reads as 0xFF, like an empty ISA bus.
  *
  * Threads. Every function here may be called from any thread of the
  * program, at any time, also while another thread is inside one:
@@ -98,9 +101,9 @@ typedef struct VgaIntRegs {
 } VgaIntRegs;
 
 /* INT number: 0x10 the video BIOS, 0x16 the keyboard BIOS, 0x21 DOS (the
- * functions README.md lists). Returns 1 when served; a request the adapter
- * does not serve leaves the registers as they were, returns 0, and is
- * named in the VGA_STATS figures. */
+ * functions docs/adapter.md lists). Returns 1 when served; a request the
+ * adapter does not serve leaves the registers as they were, returns 0, and
+ * is named in the VGA_STATS figures. */
 int vga_int(uint8_t number, VgaIntRegs *regs);
 
 /* Waits `ms` milliseconds of emulated time, refreshes going on meanwhile. */

@@ -4,8 +4,12 @@
 // The monitor scans the picture at each refresh and is the one place that
 // finds what changed: each consumer (a display, the recorder) is handed the
 // picture with the rows that changed since the last picture it was given,
-// and the columns that changed in each. A consumer keeps no copy of its own
-// to compare with.
+// and the columns that changed in each, and looks for no changes over the
+// whole picture itself. A consumer that keeps a picture keeps it for a need
+// of its own: a display thread's newest (LatestFrame), the GPU's texture to
+// upload again after a device reset, the GIF recorder's last frame, whose
+// 2-hundredth steps drop pictures, so that it narrows the rows named to the
+// pixels that differ from what it wrote.
 //
 // A picture usually has one palette and one border for all its rows. A
 // program that changes the DAC or the border while the picture is being

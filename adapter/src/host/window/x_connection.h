@@ -2,12 +2,13 @@
 // server killed, the session ended).
 //
 // Xlib's own answer is to print a line and call exit() on whatever thread
-// noticed: the window thread, or the program's own inside an SDL call that
-// wakes the window. From the window thread, the adapter's shut-down would
-// run there while the program's thread runs on in the same machine, after
-// waiting seconds for an answer from the window thread, the very one that
-// is exiting; either way the process ends with a status the program never
-// chose. Watching the connection replaces that (Xlib 1.7 and later): the
+// noticed: the window thread, which alone calls SDL (the program's thread
+// wakes it through a pipe), or, at exit, another thread's last call on the
+// dead display (the GL library's clean-up). From the window thread, the
+// adapter's shut-down would run there while the program's thread runs on in
+// the same machine, after waiting seconds for an answer from the window
+// thread, the very one that is exiting; either way the process ends with a
+// status the program never chose. Watching the connection replaces that (Xlib 1.7 and later): the
 // loss is noted, and Xlib returns to its caller with the connection marked
 // dead, so that every later call on it fails at once instead of waiting.
 #ifndef VGA_HOST_WINDOW_X_CONNECTION_H
