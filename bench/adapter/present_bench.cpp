@@ -38,12 +38,12 @@ using namespace vga;
 
 // The demo's off-screen screen after `frames` frames.
 std::vector<uint8_t> demo_after(int frames) {
-    std::vector<uint8_t> s(kPixels, 0);
+    std::vector<uint8_t> s(kMode13Pixels, 0);
     int k = 0;
     for (int f = 0; f < frames; f++) {
         const int rows[3] = {199 + k, 198 + k, 197 + k};
         const uint8_t colours[3] = {4, 14, 2};
-        for (int i = 0; i < 3; i++) std::memset(&s[rows[i] * kWidth + 4], colours[i], 313);
+        for (int i = 0; i < 3; i++) std::memset(&s[rows[i] * kMode13Width + 4], colours[i], 313);
         k -= 2;
         if (k == -80) k = 0;
     }
@@ -53,16 +53,16 @@ std::vector<uint8_t> demo_after(int frames) {
 #ifdef VGA_HAVE_WINDOW
 struct Paletted {
     std::vector<uint8_t> pixels = demo_after(45);
-    SDL_Surface *src = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 8, SDL_PIXELFORMAT_INDEX8);
-    SDL_Surface *dst = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_XRGB8888);
+    SDL_Surface *src = SDL_CreateRGBSurfaceWithFormat(0, kMode13Width, kMode13Height, 8, SDL_PIXELFORMAT_INDEX8);
+    SDL_Surface *dst = SDL_CreateRGBSurfaceWithFormat(0, kMode13Width, kMode13Height, 32, SDL_PIXELFORMAT_XRGB8888);
     Paletted() {
         SDL_Color colours[256];
         for (int i = 0; i < 256; i++)
             colours[i] = SDL_Color{widen6(kDefaultPalette[i][0]), widen6(kDefaultPalette[i][1]),
                                    widen6(kDefaultPalette[i][2]), 255};
         SDL_SetPaletteColors(src->format->palette, colours, 0, 256);
-        for (int y = 0; y < kHeight; y++)
-            std::memcpy((uint8_t *)src->pixels + y * src->pitch, &pixels[y * kWidth], kWidth);
+        for (int y = 0; y < kMode13Height; y++)
+            std::memcpy((uint8_t *)src->pixels + y * src->pitch, &pixels[y * kMode13Width], kMode13Width);
     }
     ~Paletted() {
         SDL_FreeSurface(src);
@@ -97,11 +97,11 @@ BENCHMARK(BM_sdl_convert_surface_8_to_32);
 // it is built every time; SDL's blit above keeps its map).
 void BM_palette_lookup(benchmark::State &state) {
     const std::vector<uint8_t> pixels = demo_after(45);
-    std::vector<Rgb32> out(kPixels);
+    std::vector<Rgb32> out(kMode13Pixels);
     Rgb32 palette[256];
     for (auto _ : state) {
         palette_to_rgb32(kDefaultPalette, palette);
-        pixels_to_rgb32(pixels.data(), palette, out.data(), kWidth * 4);
+        pixels_to_rgb32(pixels.data(), palette, out.data(), kMode13Width * 4);
         benchmark::ClobberMemory();
     }
     state.SetLabel("vs BM_sdl_blit_8_to_32");
@@ -153,10 +153,10 @@ BENCHMARK(BM_memcpy_output)->Args({984, 744})->Args({1920, 1080});
 // The demo's picture through the default palette: what the CPU scaler reads.
 std::vector<Rgb32> demo_in_rgb32() {
     const std::vector<uint8_t> pixels = demo_after(45);
-    std::vector<Rgb32> picture(kPixels);
+    std::vector<Rgb32> picture(kMode13Pixels);
     Rgb32 palette[256];
     palette_to_rgb32(kDefaultPalette, palette);
-    pixels_to_rgb32(pixels.data(), palette, picture.data(), kWidth * 4);
+    pixels_to_rgb32(pixels.data(), palette, picture.data(), kMode13Width * 4);
     return picture;
 }
 
@@ -300,9 +300,9 @@ void BM_terminal_colour_cycling(benchmark::State &state) {
     const ColourDepth depth = state.range(2) == 24   ? ColourDepth::Direct24
                               : state.range(2) == 256 ? ColourDepth::Palette256
                                                       : ColourDepth::Palette16;
-    std::vector<uint8_t> pixels(kPixels);
-    for (int y = 0; y < kHeight; y++)
-        for (int x = 0; x < kWidth; x++) pixels[(size_t)y * kWidth + x] = (uint8_t)((x + 2 * y) / 2);
+    std::vector<uint8_t> pixels(kMode13Pixels);
+    for (int y = 0; y < kMode13Height; y++)
+        for (int x = 0; x < kMode13Width; x++) pixels[(size_t)y * kMode13Width + x] = (uint8_t)((x + 2 * y) / 2);
     std::vector<std::array<Rgb6, 256>> palettes(256);
     for (int turn = 0; turn < 256; turn++)
         for (int i = 0; i < 256; i++)

@@ -49,13 +49,13 @@ std::vector<Scanned> scanned_by(const char *program, int refreshes) {
     int err = 0;
     GifFileType *g = DGifOpenFileName(gif.c_str(), &err);
     if (g && DGifSlurp(g) == GIF_OK) {
-        std::vector<uint8_t> canvas(kPixels, 0);
+        std::vector<uint8_t> canvas(kMode13Pixels, 0);
         for (int i = 0; i < g->ImageCount; i++) {
             const SavedImage &img = g->SavedImages[i];
             const ColorMapObject *map = img.ImageDesc.ColorMap ? img.ImageDesc.ColorMap : g->SColorMap;
             const GifImageDesc &d = img.ImageDesc;
             for (int y = 0; y < d.Height; y++)
-                std::memcpy(&canvas[(d.Top + y) * kWidth + d.Left], &img.RasterBits[y * d.Width], d.Width);
+                std::memcpy(&canvas[(d.Top + y) * kMode13Width + d.Left], &img.RasterBits[y * d.Width], d.Width);
             Scanned s{canvas, {}, {}};
             for (int c = 0; c < 256 && c < map->ColorCount; c++) {
                 s.dac[c][0] = narrow8(map->Colors[c].Red);
@@ -86,9 +86,9 @@ const std::vector<Scanned> &palette_example() {
 }
 
 void BM_Memcpy64000(benchmark::State &state) {
-    std::vector<uint8_t> a(kPixels, 1), b(kPixels);
+    std::vector<uint8_t> a(kMode13Pixels, 1), b(kMode13Pixels);
     for (auto _ : state) {
-        std::memcpy(b.data(), a.data(), kPixels);
+        std::memcpy(b.data(), a.data(), kMode13Pixels);
         benchmark::DoNotOptimize(b.data());
         benchmark::ClobberMemory();
     }

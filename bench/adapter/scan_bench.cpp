@@ -34,7 +34,7 @@ constexpr uint64_t kBusCycle = 25;
 // The demo's off-screen screen after 45 frames: red, yellow and green rows.
 std::vector<uint8_t> demo_screen() {
     std::vector<uint8_t> s(65536, 0);
-    for (int y = 119; y < 200; y++) std::memset(&s[(size_t)y * kWidth + 4], y % 2 ? 4 : 14, 313);
+    for (int y = 119; y < 200; y++) std::memset(&s[(size_t)y * kMode13Width + 4], y % 2 ? 4 : 14, 313);
     return s;
 }
 
@@ -46,11 +46,11 @@ std::vector<uint8_t> demo_screen() {
 // copy's and not that accident's.
 void BM_memcpy_64000(benchmark::State &state) {
     const std::vector<uint8_t> from = demo_screen();
-    std::vector<uint8_t> block(kPixels + 4096);
+    std::vector<uint8_t> block(kMode13Pixels + 4096);
     const uintptr_t apart = ((uintptr_t)block.data() - (uintptr_t)from.data()) % 4096;
     uint8_t *to = block.data() + (2048 + 4096 - apart) % 4096;
     for (auto _ : state) {
-        std::memcpy(to, from.data(), kPixels);
+        std::memcpy(to, from.data(), kMode13Pixels);
         benchmark::DoNotOptimize(to);
         benchmark::ClobberMemory();
     }
@@ -117,8 +117,8 @@ void hand_over_refreshes(benchmark::State &state, int row) {
     uint8_t stored = 0;
     for (auto _ : state) {
         take(t);
-        memory[(size_t)row * kWidth + 160] = ++stored;
-        take(t + (uint64_t)(kHeight - 1) * ScanOut::kDotsPerRow);
+        memory[(size_t)row * kMode13Width + 160] = ++stored;
+        take(t + (uint64_t)(kMode13Height - 1) * ScanOut::kDotsPerRow);
         t += kDotsPerFrame;
     }
     state.counters["refreshes_shown"] = (double)shown;

@@ -15,9 +15,9 @@ using namespace vga;
 // The demo's picture after its first sweep: stripes of yellow (14) and red
 // (4) from row 120 down, green (2) at row 119, black margins.
 std::vector<uint8_t> demo_picture() {
-    std::vector<uint8_t> p(kPixels, 0);
+    std::vector<uint8_t> p(kMode13Pixels, 0);
     for (int y = 119; y < 200; y++)
-        for (int x = 4; x <= 316; x++) p[y * kWidth + x] = y == 119 ? 2 : (y % 2 == 0 ? 14 : 4);
+        for (int x = 4; x <= 316; x++) p[y * kMode13Width + x] = y == 119 ? 2 : (y % 2 == 0 ? 14 : 4);
     return p;
 }
 
@@ -41,13 +41,13 @@ TEST(CellPicture, AtFullWidthEveryPixelLandsWhereNearestNeighbourPutsIt) {
         for (int x = 0; x < 320; x++) {
             const int top_src = (2 * (2 * r) + 1) * 200 / 480, bottom_src = (2 * (2 * r + 1) + 1) * 200 / 480;
             const Cell &c = cells[(size_t)r * 320 + x];
-            ASSERT_EQ(c.top, default_colour(pixels[top_src * kWidth + x])) << x << "," << r;
-            ASSERT_EQ(c.bottom, default_colour(pixels[bottom_src * kWidth + x])) << x << "," << r;
+            ASSERT_EQ(c.top, default_colour(pixels[top_src * kMode13Width + x])) << x << "," << r;
+            ASSERT_EQ(c.bottom, default_colour(pixels[bottom_src * kMode13Width + x])) << x << "," << r;
         }
 }
 
 TEST(CellPicture, AFlatColourStaysExactlyThatColourAtAnyScale) {
-    std::vector<uint8_t> pixels(kPixels, 37);
+    std::vector<uint8_t> pixels(kMode13Pixels, 37);
     const Picture p{pixels.data(), kDefaultPalette, 37};
     for (const auto &size : {std::pair{80, 24}, {123, 41}, {17, 9}, {320, 120}, {400, 200}, {1, 1}}) {
         CellPicture cp(fit_picture(size.first, size.second, 1.0));
@@ -94,7 +94,7 @@ TEST(CellPicture, ShrunkStripesBlendEvenlyInsteadOfBeating) {
 }
 
 TEST(CellPicture, TheBorderColourThroughTheDacFillsAroundThePicture) {
-    std::vector<uint8_t> pixels(kPixels, 1);
+    std::vector<uint8_t> pixels(kMode13Pixels, 1);
     uint8_t dac[256][3] = {};
     dac[1][0] = 63;            // the picture: red
     dac[9][2] = 42;            // the border, index 9: a blue of 170
@@ -123,7 +123,7 @@ TEST(CellPicture, TheBorderColourThroughTheDacFillsAroundThePicture) {
 // The cell picture does no change finding of its own: after its first
 // picture it works again only on the rows the monitor says changed.
 TEST(CellPicture, AfterTheFirstPictureOnlyTheRowsSaidToHaveChangedAreComposedAgain) {
-    std::vector<uint8_t> pixels(kPixels, 1);
+    std::vector<uint8_t> pixels(kMode13Pixels, 1);
     CellPicture cp(fit_picture(320, 100, 1.0));   // one picture row to a half row, near enough
     std::vector<Cell> cells;
     PictureChanges none;

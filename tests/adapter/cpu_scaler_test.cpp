@@ -21,17 +21,17 @@ using namespace vga;
 // A picture with an edge at every pixel: a different colour per pixel in
 // a pattern of 16 palette entries, and a border colour of its own.
 std::vector<uint8_t> busy_picture(int seed = 0) {
-    std::vector<uint8_t> p(kPixels);
-    for (int y = 0; y < kHeight; y++)
-        for (int x = 0; x < kWidth; x++) p[(size_t)y * kWidth + x] = (uint8_t)(1 + (x * 7 + y * 3 + seed) % 15);
+    std::vector<uint8_t> p(kMode13Pixels);
+    for (int y = 0; y < kMode13Height; y++)
+        for (int x = 0; x < kMode13Width; x++) p[(size_t)y * kMode13Width + x] = (uint8_t)(1 + (x * 7 + y * 3 + seed) % 15);
     return p;
 }
 
 std::vector<Rgb32> through_palette(const std::vector<uint8_t> &pixels) {
     Rgb32 palette[256];
     palette_to_rgb32(kDefaultPalette, palette);
-    std::vector<Rgb32> rgb(kPixels);
-    pixels_to_rgb32(pixels.data(), palette, rgb.data(), kWidth * 4);
+    std::vector<Rgb32> rgb(kMode13Pixels);
+    pixels_to_rgb32(pixels.data(), palette, rgb.data(), kMode13Width * 4);
     return rgb;
 }
 
@@ -112,8 +112,8 @@ TEST(CpuScaler, TheSamePictureAsTheGpuPathButInTheBlendedRowsAndColumns) {
         if (gpu.empty()) GTEST_SKIP() << "no SDL software renderer here: " << why;
         const std::vector<Rgb32> cpu = cpu_frame(size, ScaleMode::Sharp, pixels, 1);
         const Rect r = picture_rect(size);
-        const std::set<int> cols = blended(sharp_taps(r.w, kWidth, 0, r.w), r.x);
-        const std::set<int> rows = blended(sharp_taps(r.h, kHeight, 0, r.h), r.y);
+        const std::set<int> cols = blended(sharp_taps(r.w, kMode13Width, 0, r.w), r.x);
+        const std::set<int> rows = blended(sharp_taps(r.h, kMode13Height, 0, r.h), r.y);
         EXPECT_GT(rows.size(), 0u);   // 1.2 rows per row: there are blends to skip
         size_t exact = 0, differ = 0, blend_gap = 0;
         for (int y = 0; y < size.h; y++)
@@ -145,7 +145,7 @@ TEST(CpuScaler, IntegerModeGivesEveryPixelTheSameWholeBlockOnTheBorderColour) {
             for (int x = 0; x < size.w; x++) {
                 const bool inside = x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
                 const Rgb32 want =
-                    inside ? colour(pixels[(size_t)((y - r.y) / k.h) * kWidth + (x - r.x) / k.w]) : colour(9);
+                    inside ? colour(pixels[(size_t)((y - r.y) / k.h) * kMode13Width + (x - r.x) / k.w]) : colour(9);
                 if (out[(size_t)y * size.w + x] != want && wrong++ < 5) ADD_FAILURE() << "at " << x << "," << y;
             }
         EXPECT_EQ(wrong, 0u);
@@ -162,7 +162,7 @@ TEST(CpuScaler, AFrameDrawnOnlyWhereItChangedEqualsTheSameFrameDrawnWhole) {
     const Size size{984, 744};
     std::vector<uint8_t> before = busy_picture(0), after = before;
     for (int y : {0, 57, 58, 130, 199})
-        for (int x = 0; x < kWidth; x++) after[(size_t)y * kWidth + x] = (uint8_t)(200 + x % 50);
+        for (int x = 0; x < kMode13Width; x++) after[(size_t)y * kMode13Width + x] = (uint8_t)(200 + x % 50);
     for (ScaleMode mode : {ScaleMode::Sharp, ScaleMode::Integer}) {
         CpuScaler scaler;
         scaler.set_layout(size, mode);
@@ -208,8 +208,8 @@ TEST(CpuScaler, ABorderPerRowIsDrawnBesideEachRowOnBothPaths) {
     const Size size{1200, 600};   // the picture about 800 wide in the middle: wide borders each side
     const std::vector<uint8_t> pixels = busy_picture();
     RowPalettes rows{};
-    std::vector<Rgb32> borders(kHeight);
-    for (int y = 0; y < kHeight; y++) {
+    std::vector<Rgb32> borders(kMode13Height);
+    for (int y = 0; y < kMode13Height; y++) {
         rows.palette[y] = kDefaultPalette;
         rows.border[y] = (uint8_t)(y < 50 ? 1 : y < 120 ? 4 : 14);
         borders[(size_t)y] = colour(rows.border[y]);
@@ -217,7 +217,7 @@ TEST(CpuScaler, ABorderPerRowIsDrawnBesideEachRowOnBothPaths) {
     CpuScaler scaler;
     scaler.set_layout(size, ScaleMode::Sharp);
     std::vector<Rgb32> cpu((size_t)size.w * size.h, 0xDEADBEEF);
-    scaler.draw(through_palette(pixels).data(), borders[0], cpu.data(), size.w * 4, true, 0, kHeight - 1,
+    scaler.draw(through_palette(pixels).data(), borders[0], cpu.data(), size.w * 4, true, 0, kMode13Height - 1,
                 borders.data());
     std::string why;
     const std::vector<Rgb32> gpu = gpu_frame(size, ScaleMode::Sharp, pixels, rows.border[0], why, &rows);
@@ -226,7 +226,7 @@ TEST(CpuScaler, ABorderPerRowIsDrawnBesideEachRowOnBothPaths) {
         const char *path = frame == &cpu ? "CPU" : "GPU";
         for (int row : {0, 25, 49, 50, 119, 120, 199}) {
             const Rect place = scaler.place();   // the GPU path's too
-            const int y = place.y + (int)((row + 0.5) * place.h / kHeight);
+            const int y = place.y + (int)((row + 0.5) * place.h / kMode13Height);
             EXPECT_EQ((*frame)[(size_t)y * size.w], borders[(size_t)row]) << path << " row " << row;
             EXPECT_EQ((*frame)[(size_t)y * size.w + size.w - 1], borders[(size_t)row]) << path << " row " << row;
         }

@@ -20,7 +20,7 @@ using namespace vga;
 const RecordOptions kExact{true, 0};
 
 struct Scene {
-    std::vector<uint8_t> pixels = std::vector<uint8_t>(kPixels, 0);
+    std::vector<uint8_t> pixels = std::vector<uint8_t>(kMode13Pixels, 0);
     uint8_t dac[256][3] = {};
     Picture picture() const { return Picture{pixels.data(), dac, 0}; }
 };
@@ -107,8 +107,8 @@ TEST(GifRecorder, EachFrameCarriesTheRectangleOfItsChanges) {
         Picture p = s.picture();
         rec->frame(p, refresh_time(1));   // the first: whole (changes unknown)
         PictureChanges c;
-        s.pixels[30 * kWidth + 40] = 1;
-        s.pixels[35 * kWidth + 10] = 1;
+        s.pixels[30 * kMode13Width + 40] = 1;
+        s.pixels[35 * kMode13Width + 10] = 1;
         c.mark(30, 40, 41);
         c.mark(35, 10, 11);
         p.changes = &c;
@@ -121,10 +121,10 @@ TEST(GifRecorder, EachFrameCarriesTheRectangleOfItsChanges) {
     std::string error;
     const std::vector<GifFrame> frames = read_gif_frames(path, error);
     ASSERT_EQ(frames.size(), 2u) << error;
-    EXPECT_EQ(rect_of(frames[0]), (std::array<int, 4>{0, 0, kWidth, kHeight}));
+    EXPECT_EQ(rect_of(frames[0]), (std::array<int, 4>{0, 0, kMode13Width, kMode13Height}));
     EXPECT_EQ(rect_of(frames[1]), (std::array<int, 4>{10, 30, 31, 6}));
     EXPECT_EQ(frames[1].delay_cs, (int)(centiseconds(refresh_time(4)) - centiseconds(refresh_time(2))));
-    EXPECT_EQ(frames[1].index[30 * kWidth + 40], 1);
+    EXPECT_EQ(frames[1].index[30 * kMode13Width + 40], 1);
 }
 
 // At the default rate two refreshes can fall in one 2-hundredth step; the
@@ -139,12 +139,12 @@ TEST(GifRecorder, APictureDroppedInAStepLeavesOnlyWhatReallyChanged) {
         Picture p = s.picture();
         rec->frame(p, refresh_time(1));   // 1 cs
         PictureChanges first, second;
-        s.pixels[50 * kWidth + 5] = 1;
+        s.pixels[50 * kMode13Width + 5] = 1;
         first.mark(50, 5, 6);
         p.changes = &first;
         rec->frame(p, refresh_time(2));   // 3 cs: a new step
-        s.pixels[50 * kWidth + 5] = 0;    // changed back...
-        s.pixels[60 * kWidth + 7] = 1;    // ...and something else
+        s.pixels[50 * kMode13Width + 5] = 0;    // changed back...
+        s.pixels[60 * kMode13Width + 7] = 1;    // ...and something else
         second.mark(50, 5, 6);
         second.mark(60, 7, 8);
         p.changes = &second;
@@ -155,8 +155,8 @@ TEST(GifRecorder, APictureDroppedInAStepLeavesOnlyWhatReallyChanged) {
     const std::vector<GifFrame> frames = read_gif_frames(path, error);
     ASSERT_EQ(frames.size(), 2u) << error;
     EXPECT_EQ(rect_of(frames[1]), (std::array<int, 4>{7, 60, 1, 1}));
-    EXPECT_EQ(frames[1].index[60 * kWidth + 7], 1);
-    EXPECT_EQ(frames[1].index[50 * kWidth + 5], 0);
+    EXPECT_EQ(frames[1].index[60 * kMode13Width + 7], 1);
+    EXPECT_EQ(frames[1].index[50 * kMode13Width + 5], 0);
 }
 
 // A fade and back: frames with tables of their own, then the first palette
@@ -239,7 +239,7 @@ TEST(GifRecorder, CompletedInHasteHoldsTheWholeFramesWritten) {
         ASSERT_EQ(error, "");
         if (c.frames == 0) {
             ASSERT_EQ(frames.size(), 1u);
-            EXPECT_EQ(std::count(frames[0].index.begin(), frames[0].index.end(), 0), (long)kPixels) << "not black";
+            EXPECT_EQ(std::count(frames[0].index.begin(), frames[0].index.end(), 0), (long)kMode13Pixels) << "not black";
         } else {
             ASSERT_EQ(frames.size(), c.frames);
             for (size_t f = 0; f < c.frames; f++)
@@ -260,12 +260,12 @@ TEST(GifRecorder, CompletedInHasteHoldsTheWholeFramesWritten) {
 // entry 1 is its own colour, so the picture shows `distinct` colours in
 // all (entry 0, black, around them).
 struct RacedScene {
-    std::vector<uint8_t> pixels = std::vector<uint8_t>(kPixels, 0);
-    std::vector<std::array<uint8_t, 768>> palettes = std::vector<std::array<uint8_t, 768>>(kHeight);
+    std::vector<uint8_t> pixels = std::vector<uint8_t>(kMode13Pixels, 0);
+    std::vector<std::array<uint8_t, 768>> palettes = std::vector<std::array<uint8_t, 768>>(kMode13Height);
     RowPalettes rows{};
 
     explicit RacedScene(int distinct_rows) {
-        for (int y = 0; y < kHeight; y++) {
+        for (int y = 0; y < kMode13Height; y++) {
             palettes[y].fill(0);
             const int k = y % distinct_rows;
             palettes[y][3] = (uint8_t)(k & 63);            // entry 1's red, green, blue
@@ -276,7 +276,7 @@ struct RacedScene {
             palettes[y][8] = 63;
             rows.palette[y] = reinterpret_cast<const Rgb6 *>(palettes[y].data());
             rows.border[y] = 0;
-            for (int x = 0; x < kWidth; x++) pixels[(size_t)y * kWidth + x] = (uint8_t)(x < 160 ? 1 : (x & 1) * 2);
+            for (int x = 0; x < kMode13Width; x++) pixels[(size_t)y * kMode13Width + x] = (uint8_t)(x < 160 ? 1 : (x & 1) * 2);
         }
     }
     Picture picture() const {
@@ -285,7 +285,7 @@ struct RacedScene {
         return p;
     }
     Rgb shown(int y, int x) const {
-        const uint8_t *c = &palettes[y][3 * pixels[(size_t)y * kWidth + x]];
+        const uint8_t *c = &palettes[y][3 * pixels[(size_t)y * kMode13Width + x]];
         return Rgb{widen6(c[0]), widen6(c[1]), widen6(c[2])};
     }
 };
@@ -297,14 +297,14 @@ TEST(FrameTable, UpTo256ColoursEveryPixelExactAboveThatTheNearest) {
     } cases[] = {{1, true}, {64, true}, {200, true}};
     for (const Case &c : cases) {
         const RacedScene scene(c.distinct_rows);
-        std::vector<uint8_t> indices(kPixels);
+        std::vector<uint8_t> indices(kMode13Pixels);
         FrameTable table;
         make_frame_table(scene.picture(), indices.data(), table);
         EXPECT_EQ(table.exact, c.exact);
-        EXPECT_EQ(table.count, std::min(c.distinct_rows, kHeight) + 2);
-        for (int y = 0; y < kHeight; y++)
+        EXPECT_EQ(table.count, std::min(c.distinct_rows, kMode13Height) + 2);
+        for (int y = 0; y < kMode13Height; y++)
             for (int x : {0, 159, 160, 161}) {
-                const uint8_t *got = table.colours[indices[(size_t)y * kWidth + x]];
+                const uint8_t *got = table.colours[indices[(size_t)y * kMode13Width + x]];
                 ASSERT_EQ((Rgb{got[0], got[1], got[2]}), scene.shown(y, x)) << "row " << y << " column " << x;
             }
     }
@@ -314,13 +314,13 @@ TEST(FrameTable, MoreThan256ColoursTakesTheNearestOfThoseShownMost) {
     // 200 rows of their own, and the right half of each row in a colour of
     // its own too: 402 colours.
     RacedScene scene(200);
-    for (int y = 0; y < kHeight; y++) {
+    for (int y = 0; y < kMode13Height; y++) {
         scene.palettes[y][9] = 10;
         scene.palettes[y][10] = (uint8_t)(y & 63);
         scene.palettes[y][11] = (uint8_t)(y >> 6);
-        for (int x = 160; x < kWidth; x++) scene.pixels[(size_t)y * kWidth + x] = x < 300 ? 3 : 2;
+        for (int x = 160; x < kMode13Width; x++) scene.pixels[(size_t)y * kMode13Width + x] = x < 300 ? 3 : 2;
     }
-    std::vector<uint8_t> indices(kPixels);
+    std::vector<uint8_t> indices(kMode13Pixels);
     FrameTable table;
     make_frame_table(scene.picture(), indices.data(), table);
     EXPECT_FALSE(table.exact);
@@ -328,10 +328,10 @@ TEST(FrameTable, MoreThan256ColoursTakesTheNearestOfThoseShownMost) {
     auto d2 = [](Rgb a, const uint8_t *b) {
         return (a.r - b[0]) * (a.r - b[0]) + (a.g - b[1]) * (a.g - b[1]) + (a.b - b[2]) * (a.b - b[2]);
     };
-    for (int y = 0; y < kHeight; y++)
+    for (int y = 0; y < kMode13Height; y++)
         for (int x : {0, 170, 310}) {
             const Rgb want = scene.shown(y, x);
-            const int got = d2(want, table.colours[indices[(size_t)y * kWidth + x]]);
+            const int got = d2(want, table.colours[indices[(size_t)y * kMode13Width + x]]);
             for (int k = 0; k < 256; k++) ASSERT_LE(got, d2(want, table.colours[k])) << "row " << y << " column " << x;
         }
     // White, shown by 20 pixels of every row, is among the colours kept.
@@ -345,7 +345,7 @@ TEST(GifRecorder, ARefreshWithSeveralPalettesIsOneFrameInItsOwnColours) {
     const RacedScene raced(200);
     Scene plain;
     plain.dac[1][0] = 63;
-    plain.pixels.assign(kPixels, 1);
+    plain.pixels.assign(kMode13Pixels, 1);
     {
         auto rec = open_gif_recorder(path, kExact);
         rec->frame(plain.picture(), refresh_time(1));
@@ -357,9 +357,9 @@ TEST(GifRecorder, ARefreshWithSeveralPalettesIsOneFrameInItsOwnColours) {
     const std::vector<GifFrame> frames = read_gif_frames(path, error);
     ASSERT_EQ(frames.size(), 3u) << error;
     for (const GifFrame &f : frames) EXPECT_GT(f.delay_cs, 0);
-    EXPECT_EQ(rect_of(frames[1]), (std::array<int, 4>{0, 0, kWidth, kHeight}));
-    for (int y = 0; y < kHeight; y++)
-        for (int x = 0; x < kWidth; x += 53) ASSERT_EQ(frames[1].rgb[(size_t)y * kWidth + x], raced.shown(y, x)) << y;
+    EXPECT_EQ(rect_of(frames[1]), (std::array<int, 4>{0, 0, kMode13Width, kMode13Height}));
+    for (int y = 0; y < kMode13Height; y++)
+        for (int x = 0; x < kMode13Width; x += 53) ASSERT_EQ(frames[1].rgb[(size_t)y * kMode13Width + x], raced.shown(y, x)) << y;
     EXPECT_EQ(frames[2].rgb[12345], (Rgb{255, 0, 0}));
 }
 

@@ -40,7 +40,7 @@ struct DummyWindow {
     Rgb32 shown(int x, int y) const {
         SDL_Surface *s = SDL_GetWindowSurface(window);
         const Rect r = picture_rect(Size{s->w, s->h});
-        const int sx = r.x + (int)((x + 0.5) * r.w / kWidth), sy = r.y + (int)((y + 0.5) * r.h / kHeight);
+        const int sx = r.x + (int)((x + 0.5) * r.w / kMode13Width), sy = r.y + (int)((y + 0.5) * r.h / kMode13Height);
         uint32_t v;
         std::memcpy(&v, static_cast<const uint8_t *>(s->pixels) + (size_t)sy * s->pitch + (size_t)sx * 4, 4);
         uint8_t red, green, blue;
@@ -54,7 +54,7 @@ Rgb32 colour(uint8_t index) {
 }
 
 void fill_rows(std::vector<uint8_t> &pixels, int from, int to, uint8_t c) {
-    std::fill(pixels.begin() + from * kWidth, pixels.begin() + to * kWidth, c);
+    std::fill(pixels.begin() + from * kMode13Width, pixels.begin() + to * kMode13Width, c);
 }
 
 using MakePresenter = std::function<std::unique_ptr<Presenter>(SDL_Window *, std::string &)>;
@@ -66,7 +66,7 @@ void check_presenter(const MakePresenter &make) {
     std::unique_ptr<Presenter> p = make(w.window, error);
     ASSERT_NE(p, nullptr) << error;
 
-    std::vector<uint8_t> pixels(kPixels, 1);
+    std::vector<uint8_t> pixels(kMode13Pixels, 1);
     Picture pic{pixels.data(), kDefaultPalette, 0};
     PictureChanges none;
     pic.changes = &none;
@@ -87,7 +87,7 @@ void check_presenter(const MakePresenter &make) {
     EXPECT_EQ(w.shown(160, 150), colour(1));   // taken on trust: not looked at again
 
     PictureChanges later;
-    for (int y = 140; y < 160; y++) later.mark(y, 0, kWidth);
+    for (int y = 140; y < 160; y++) later.mark(y, 0, kMode13Width);
     pic.changes = &later;
     p->upload(pic);
     p->draw();
@@ -95,7 +95,7 @@ void check_presenter(const MakePresenter &make) {
     EXPECT_EQ(w.shown(160, 50), colour(4));
 
     pic.changes = nullptr;   // not known: all of it
-    fill_rows(pixels, 0, kHeight, 14);
+    fill_rows(pixels, 0, kMode13Height, 14);
     p->upload(pic);
     p->draw();
     EXPECT_EQ(w.shown(160, 50), colour(14));
@@ -126,8 +126,8 @@ void check_overlay(const MakePresenter &make) {
     const Size size = p->drawable_size();
     ASSERT_EQ(size.w, kW);
     ASSERT_EQ(size.h, kH);
-    std::vector<uint8_t> pixels(kPixels);
-    for (int i = 0; i < kPixels; i++) pixels[(size_t)i] = (uint8_t)(i % kWidth + i / kWidth);
+    std::vector<uint8_t> pixels(kMode13Pixels);
+    for (int i = 0; i < kMode13Pixels; i++) pixels[(size_t)i] = (uint8_t)(i % kMode13Width + i / kMode13Width);
     p->upload(Picture{pixels.data(), kDefaultPalette, 0});
     p->draw();
     auto read = [&] {
@@ -155,12 +155,12 @@ void check_overlay(const MakePresenter &make) {
     p->draw();
     std::vector<Rgb32> over = read();
     // A new picture beneath the panels, without new panels: they stay on top.
-    for (int i = 0; i < kPixels; i++) pixels[(size_t)i] = (uint8_t)(pixels[(size_t)i] + 1);
+    for (int i = 0; i < kMode13Pixels; i++) pixels[(size_t)i] = (uint8_t)(pixels[(size_t)i] + 1);
     PictureChanges all;
-    for (int y = 0; y < kHeight; y++) all.mark_row(y);
+    for (int y = 0; y < kMode13Height; y++) all.mark_row(y);
     p->upload(Picture{pixels.data(), kDefaultPalette, 0, &all});
     p->draw();
-    for (int i = 0; i < kPixels; i++) pixels[(size_t)i] = (uint8_t)(pixels[(size_t)i] - 1);
+    for (int i = 0; i < kMode13Pixels; i++) pixels[(size_t)i] = (uint8_t)(pixels[(size_t)i] - 1);
     p->upload(Picture{pixels.data(), kDefaultPalette, 0, &all});
     p->draw();
     over = read();

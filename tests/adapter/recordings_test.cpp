@@ -33,17 +33,17 @@ struct Shown {
 
     Picture picture() const { return Picture{pixels.data(), dac, 0}; }
     std::vector<uint8_t> rgb(int scale = 1) const {
-        std::vector<uint8_t> out((size_t)kPixels * scale * scale * 3);
-        for (int y = 0; y < kHeight * scale; y++)
-            for (int x = 0; x < kWidth * scale; x++)
+        std::vector<uint8_t> out((size_t)kMode13Pixels * scale * scale * 3);
+        for (int y = 0; y < kMode13Height * scale; y++)
+            for (int x = 0; x < kMode13Width * scale; x++)
                 for (int c = 0; c < 3; c++)
-                    out[((size_t)y * kWidth * scale + x) * 3 + c] = widen6(dac[pixels[(y / scale) * kWidth + x / scale]][c]);
+                    out[((size_t)y * kMode13Width * scale + x) * 3 + c] = widen6(dac[pixels[(y / scale) * kMode13Width + x / scale]][c]);
         return out;
     }
 };
 
 Shown make_picture(uint64_t refresh, int n) {
-    Shown s{refresh, std::vector<uint8_t>(kPixels, 0), {}};
+    Shown s{refresh, std::vector<uint8_t>(kMode13Pixels, 0), {}};
     s.dac[1][0] = 63;                          // red
     s.dac[2][1] = 63;                          // green
     s.dac[3][2] = 63;                          // blue
@@ -51,10 +51,10 @@ Shown make_picture(uint64_t refresh, int n) {
     s.dac[5][0] = (uint8_t)(63 - 3 * n);       // a red that fades
     s.dac[5][2] = 21;
     for (int y = 20; y < 60; y++)
-        for (int x = 20; x < 300; x++) s.pixels[y * kWidth + x] = (uint8_t)(((x + y) & 1) ? 1 : 2);
+        for (int x = 20; x < 300; x++) s.pixels[y * kMode13Width + x] = (uint8_t)(((x + y) & 1) ? 1 : 2);
     for (int y = 100; y < 140; y++)
-        for (int x = 10 + 8 * n; x < 50 + 8 * n; x++) s.pixels[y * kWidth + x] = (uint8_t)(y < 120 ? 3 : 4);
-    for (int x = 0; x < kWidth; x++) s.pixels[180 * kWidth + x] = 5;
+        for (int x = 10 + 8 * n; x < 50 + 8 * n; x++) s.pixels[y * kMode13Width + x] = (uint8_t)(y < 120 ? 3 : 4);
+    for (int x = 0; x < kMode13Width; x++) s.pixels[180 * kMode13Width + x] = 5;
     return s;
 }
 
@@ -139,8 +139,8 @@ TEST(Recordings, EachFormatReadBackHasTheFramesTheirTimesPixelsAndShape) {
         record(path, run);
         const Media m = read_back(path);
         ASSERT_EQ(m.error, "");
-        EXPECT_EQ(m.width, kWidth * c.scale);
-        EXPECT_EQ(m.height, kHeight * c.scale);
+        EXPECT_EQ(m.width, kMode13Width * c.scale);
+        EXPECT_EQ(m.height, kMode13Height * c.scale);
         EXPECT_EQ(m.aspect_x * 6, m.aspect_y * 5) << m.aspect_x << ":" << m.aspect_y;
         EXPECT_GT(m.aspect_x, 0);
         // One frame per changed refresh, each at its own time: exact to the
@@ -268,7 +268,7 @@ TEST(Recordings, TheNameHoldsOnlyWholeRecordings) {
         first->finish(refresh_time(run.end_refresh));
         const Media m = read_back(path);
         EXPECT_EQ(m.error, "");
-        EXPECT_EQ(difference(m.frames.back().rgb, run.shown.back().rgb(m.width / kWidth)).worst < 48, true);
+        EXPECT_EQ(difference(m.frames.back().rgb, run.shown.back().rgb(m.width / kMode13Width)).worst < 48, true);
         // Nothing is left beside it.
         const RunResult ls = run_program("/bin/ls", {}, 10, {"-A", dir});
         EXPECT_EQ(ls.out.find(".part"), std::string::npos) << ls.out;

@@ -59,10 +59,10 @@ Indexed read_png(const std::string &path) {
 }
 
 struct TestPicture {
-    std::vector<uint8_t> pixels = std::vector<uint8_t>(kPixels);
+    std::vector<uint8_t> pixels = std::vector<uint8_t>(kMode13Pixels);
     uint8_t dac[256][3];
     TestPicture() {
-        for (int i = 0; i < kPixels; i++) pixels[i] = (uint8_t)((i % kWidth) ^ (i / kWidth));
+        for (int i = 0; i < kMode13Pixels; i++) pixels[i] = (uint8_t)((i % kMode13Width) ^ (i / kMode13Width));
         for (int i = 0; i < 256; i++) {
             dac[i][0] = (uint8_t)(i & 63);
             dac[i][1] = (uint8_t)((i >> 2) & 63);
@@ -71,6 +71,29 @@ struct TestPicture {
     }
     Picture picture() const { return Picture{pixels.data(), dac, 7}; }
 };
+
+TEST(ScreenshotPng, APictureOfAnotherModeKeepsItsSizeAndItsOwnPixelShape) {
+    struct Case {
+        PictureFormat format;
+        png_uint_32 phys_x, phys_y;
+    } cases[] = {{{640, 480, 1.0, 60.0}, 1, 1}, {{720, 400, 1.35, 70.0}, 27, 20}, {{320, 240, 1.0, 60.0}, 1, 1}};
+    for (const Case &c : cases) {
+        std::vector<uint8_t> pixels((size_t)c.format.pixels());
+        for (size_t i = 0; i < pixels.size(); i++) pixels[i] = (uint8_t)(i * 7);
+        const TestPicture t;
+        Picture p{pixels.data(), t.dac, 0};
+        p.format = c.format;
+        const std::string path = scratch_dir() + "/mode" + std::to_string(c.format.width) + ".png";
+        std::string error;
+        ASSERT_TRUE(write_indexed_png(path, p, error)) << error;
+        const Indexed png = read_png(path);
+        EXPECT_EQ(png.w, (png_uint_32)c.format.width);
+        EXPECT_EQ(png.h, (png_uint_32)c.format.height);
+        EXPECT_EQ(png.pixels, pixels) << c.format.width;
+        EXPECT_EQ(png.phys_x, c.phys_x) << c.format.width;
+        EXPECT_EQ(png.phys_y, c.phys_y) << c.format.width;
+    }
+}
 
 TEST(ScreenshotPng, HoldsTheIndicesTheWidenedDacAndThe5To6PixelShape) {
     const TestPicture t;
@@ -149,7 +172,7 @@ TEST(ScreenshotPng, APictureWithPalettesPerRowIsSavedInTruecolour) {
     uint8_t second[256][3];
     for (int i = 0; i < 256; i++) second[i][0] = second[i][1] = second[i][2] = (uint8_t)(i & 63);
     RowPalettes rows{};
-    for (int y = 0; y < kHeight; y++) {
+    for (int y = 0; y < kMode13Height; y++) {
         rows.palette[y] = y < 100 ? t.dac : second;
         rows.border[y] = 7;
     }
@@ -163,14 +186,14 @@ TEST(ScreenshotPng, APictureWithPalettesPerRowIsSavedInTruecolour) {
     EXPECT_EQ(png.colour_type, PNG_COLOR_TYPE_RGB);
     EXPECT_EQ(png.depth, 8);
     EXPECT_TRUE(png.palette.empty());
-    ASSERT_EQ(png.pixels.size(), (size_t)kPixels * 3);
+    ASSERT_EQ(png.pixels.size(), (size_t)kMode13Pixels * 3);
     EXPECT_TRUE(png.has_phys);
     EXPECT_EQ(png.phys_x, 6u);
-    for (int y = 0; y < kHeight; y++)
-        for (int x = 0; x < kWidth; x += 7) {
-            const uint8_t index = t.pixels[(size_t)y * kWidth + x];
+    for (int y = 0; y < kMode13Height; y++)
+        for (int x = 0; x < kMode13Width; x += 7) {
+            const uint8_t index = t.pixels[(size_t)y * kMode13Width + x];
             const uint8_t *want = rows.palette[y][index];
-            const uint8_t *got = &png.pixels[((size_t)y * kWidth + x) * 3];
+            const uint8_t *got = &png.pixels[((size_t)y * kMode13Width + x) * 3];
             for (int c = 0; c < 3; c++) ASSERT_EQ(got[c], widen6(want[c])) << "row " << y << " column " << x;
         }
 }

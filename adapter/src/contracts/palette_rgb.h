@@ -1,8 +1,8 @@
 // The monitor's side of the DAC: palette indices turned into the 24-bit
 // colours a host screen shows, as 0x00RRGGBB words (SDL's XRGB8888 and the
 // order the terminal encoder reads).
-#ifndef VGA_HOST_PALETTE_RGB_H
-#define VGA_HOST_PALETTE_RGB_H
+#ifndef VGA_CONTRACTS_PALETTE_RGB_H
+#define VGA_CONTRACTS_PALETTE_RGB_H
 
 #include <cstdint>
 
@@ -23,10 +23,11 @@ constexpr Rgb32 widened_rgb32(const Rgb6 &c) { return rgb32(widen6(c[0]), widen6
 // All 256 DAC entries, each component widened from 6 to 8 bits.
 void palette_to_rgb32(const uint8_t (*dac)[3], Rgb32 out[256]);
 
-// `rows` rows of a picture's pixels (all of them by default) through
-// `palette`, row after row into `dst`, whose rows are `dst_pitch` bytes
-// apart (a locked texture's pitch).
-void pixels_to_rgb32(const uint8_t *pixels, const Rgb32 palette[256], void *dst, int dst_pitch, int rows = kHeight);
+// `rows` rows of `width` pixels (mode 0x13's whole picture by default)
+// through `palette`, row after row into `dst`, whose rows are `dst_pitch`
+// bytes apart (a locked texture's pitch).
+void pixels_to_rgb32(const uint8_t *pixels, const Rgb32 palette[256], void *dst, int dst_pitch,
+                     int rows = kMode13Height, int width = kMode13Width);
 
 }  // namespace vga
 

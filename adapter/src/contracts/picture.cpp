@@ -1,16 +1,39 @@
 #include "contracts/picture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace vga {
 
-PictureChanges PictureChanges::everything() {
-    PictureChanges c;
-    c.rows_.fill(RowChange{0, kWidth});
+PixelsPerUnit pixels_per_unit(const PictureFormat &format) {
+    uint32_t across = (uint32_t)std::lround(format.pixel_shape * 1000), down = 1000;
+    if (across == 0) return PixelsPerUnit{1, 1};
+    uint32_t a = across, b = down;
+    while (b) {
+        const uint32_t r = a % b;
+        a = b;
+        b = r;
+    }
+    return PixelsPerUnit{across / a, down / a};
+}
+
+PictureChanges PictureChanges::everything(int width, int height) {
+    PictureChanges c(width, height);
+    std::fill_n(c.rows_.begin(), height, RowChange{0, (uint16_t)width});
     c.first_ = 0;
-    c.last_ = kHeight - 1;
+    c.last_ = height - 1;
     return c;
+}
+
+void scale_nearest(const uint8_t *src, int sw, int sh, uint8_t *dst, int dw, int dh) {
+    std::vector<int> cols((size_t)dw);
+    for (int x = 0; x < dw; x++) cols[(size_t)x] = (int)(((int64_t)x * 2 + 1) * sw / (2 * (int64_t)dw));
+    for (int y = 0; y < dh; y++) {
+        const uint8_t *row = src + (size_t)(((int64_t)y * 2 + 1) * sh / (2 * (int64_t)dh)) * (size_t)sw;
+        uint8_t *out = dst + (size_t)y * (size_t)dw;
+        for (int x = 0; x < dw; x++) out[x] = row[cols[(size_t)x]];
+    }
 }
 
 void PictureChanges::mark(int y, int x0, int x1) {
@@ -27,6 +50,10 @@ void PictureChanges::mark(int y, int x0, int x1) {
 }
 
 void PictureChanges::merge(const PictureChanges &later) {
+    if (later.width_ != width_ || later.height_ != height_) {
+        *this = everything(later.width_, later.height_);   // another picture: all of it is new
+        return;
+    }
     for (int y = later.first_; y <= later.last_; y++) mark(y, later.rows_[(size_t)y].x0, later.rows_[(size_t)y].x1);
 }
 
@@ -37,8 +64,9 @@ void FrameCopy::copy_colours(const Picture &p) {
     if (!has_rows_) return;
     // Rows share a few palettes: each distinct one is copied once.
     std::vector<const Rgb6 *> seen;
-    uint8_t which[kHeight];
-    for (int y = 0; y < kHeight; y++) {
+    const int height = p.height();
+    uint8_t which[kMaxRows];
+    for (int y = 0; y < height; y++) {
         const Rgb6 *pal = p.palette(y);
         const auto at = std::find(seen.begin(), seen.end(), pal);
         which[y] = (uint8_t)(at - seen.begin());
@@ -47,36 +75,51 @@ void FrameCopy::copy_colours(const Picture &p) {
     }
     palettes_.resize(seen.size());
     for (size_t i = 0; i < seen.size(); i++) std::memcpy(palettes_[i].entries, seen[i], sizeof palettes_[i].entries);
-    for (int y = 0; y < kHeight; y++) rows_.palette[y] = palettes_[which[y]].entries;
+    for (int y = 0; y < height; y++) rows_.palette[y] = palettes_[which[y]].entries;
+}
+
+bool FrameCopy::take_format(const Picture &p) {
+    if (p.format == format && pixels.size() == (size_t)p.format.pixels()) return true;
+    format = p.format;
+    pixels.assign((size_t)format.pixels(), 0);
+    return false;
 }
 
 void FrameCopy::assign(const Picture &p) {
-    if (p.pixels != pixels.data()) std::memcpy(pixels.data(), p.pixels, kPixels);
+    const bool same = take_format(p);
+    if (!same || p.pixels != pixels.data()) std::memcpy(pixels.data(), p.pixels, pixels.size());
     copy_colours(p);
-    changes = p.changes ? *p.changes : PictureChanges::everything();
+    changes = p.changes && same ? *p.changes : PictureChanges::everything(format);
 }
 
 void FrameCopy::assign_changed(const Picture &p, const PictureChanges &differs) {
+    if (!take_format(p)) {
+        assign(p);
+        return;
+    }
+    const int width = format.width;
     for (int y = differs.first_row(); y <= differs.last_row(); y++) {
         const RowChange r = differs.row(y);
-        const size_t at = (size_t)y * kWidth + r.x0;
+        const size_t at = (size_t)y * (size_t)width + r.x0;
         if (r.changed()) std::memcpy(pixels.data() + at, p.pixels + at, (size_t)(r.x1 - r.x0));
     }
     copy_colours(p);
-    changes = p.changes ? *p.changes : PictureChanges::everything();
+    changes = p.changes ? *p.changes : PictureChanges::everything(format);
 }
 
 void FrameCopy::replace(const Picture &p) {
-    std::memcpy(pixels.data(), p.pixels, kPixels);
+    const bool same = take_format(p);
+    std::memcpy(pixels.data(), p.pixels, pixels.size());
     copy_colours(p);
-    if (p.changes) changes.merge(*p.changes);
-    else changes = PictureChanges::everything();
+    if (p.changes && same) changes.merge(*p.changes);
+    else changes = PictureChanges::everything(format);
 }
 
 Picture FrameCopy::picture() const {
     Picture p{pixels.data(), dac, border};
     p.changes = &changes;
     p.rows = has_rows_ ? &rows_ : nullptr;
+    p.format = format;
     return p;
 }
 

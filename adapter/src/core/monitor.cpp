@@ -13,23 +13,26 @@ bool same_palette(const Rgb6 *a, const Rgb6 *b) { return a == b || std::memcmp(a
 }  // namespace
 
 PictureChanges find_changes(const Picture &before, const Picture &now) {
+    // Another mode's picture is new everywhere.
+    if (before.format != now.format) return PictureChanges::everything(now.format);
     // One palette for both (the usual case): compared once, not per row.
     if (before.one_palette() && now.one_palette() && !same_palette(before.dac, now.dac))
-        return PictureChanges::everything();
+        return PictureChanges::everything(now.format);
+    const int width = now.width(), height = now.height();
     const bool per_row = !before.one_palette() || !now.one_palette();
-    PictureChanges c;
-    for (int y = 0; y < kHeight; y++) {
+    PictureChanges c(width, height);
+    for (int y = 0; y < height; y++) {
         if (per_row && !same_palette(before.palette(y), now.palette(y))) {
             c.mark_row(y);
             continue;
         }
-        const uint8_t *a = before.pixels + y * kWidth, *b = now.pixels + y * kWidth;
-        if (std::memcmp(a, b, kWidth) == 0) continue;
+        const uint8_t *a = before.row_pixels(y), *b = now.row_pixels(y);
+        if (std::memcmp(a, b, (size_t)width) == 0) continue;
         // `now` may be video memory, stored into meanwhile: the row may be
         // alike again by the time its ends are sought, so the search keeps
         // within it (and marks nothing when it found no difference).
-        int x0 = 0, x1 = kWidth;
-        while (x0 < kWidth && a[x0] == b[x0]) x0++;
+        int x0 = 0, x1 = width;
+        while (x0 < width && a[x0] == b[x0]) x0++;
         while (x1 > x0 && a[x1 - 1] == b[x1 - 1]) x1--;
         c.mark(y, x0, x1);
     }
@@ -38,13 +41,14 @@ PictureChanges find_changes(const Picture &before, const Picture &now) {
 
 bool border_changed(const Picture &before, const Picture &now) {
     if (before.one_palette() && now.one_palette()) return before.border != now.border;
-    for (int y = 0; y < kHeight; y++)
+    if (before.format != now.format) return true;
+    for (int y = 0; y < now.height(); y++)
         if (before.border_of(y) != now.border_of(y)) return true;
     return false;
 }
 
 void Monitor::refresh(const Picture &now, uint64_t t) {
-    PictureChanges changes = PictureChanges::everything();
+    PictureChanges changes = PictureChanges::everything(now.format);
     bool same = false;
     {
         // The pixels of `now` may be video memory itself (scan_out.h),

@@ -7,7 +7,7 @@
 
 namespace vga {
 
-ScanOut::ScanOut() : palettes_(new Palette[kHeight + 1]) {}
+ScanOut::ScanOut() : palettes_(new Palette[kMode13Height + 1]) {}
 
 void ScanOut::start_frame(uint64_t frame) {
     frame_ = frame;
@@ -22,18 +22,18 @@ void ScanOut::start_frame(uint64_t frame) {
 }
 
 bool ScanOut::step(uint64_t t, const ScanSource &source) {
-    if (next_row_ == kHeight) start_frame(next_frame_);
+    if (next_row_ == kMode13Height) start_frame(next_frame_);
     const uint64_t begin = refresh_time(frame_);
     if (t < begin) {
         due_ = begin;
         return false;
     }
     const uint64_t rows_begun = (t - begin) / kDotsPerRow + 1;
-    const int end = (int)std::min<uint64_t>(rows_begun, kHeight);
-    const bool direct = end == kHeight && whole_as_memory(source);
+    const int end = (int)std::min<uint64_t>(rows_begun, kMode13Height);
+    const bool direct = end == kMode13Height && whole_as_memory(source);
     take_rows(end, source, source.graphics, !direct);
     shown_ = direct ? source.memory : pixels_.data();
-    if (next_row_ < kHeight) {
+    if (next_row_ < kMode13Height) {
         due_ = begin + (uint64_t)next_row_ * kDotsPerRow;
         return false;
     }
@@ -69,7 +69,7 @@ const ScanOut::Palette &ScanOut::palette_now(const Dac &dac) {
 bool ScanOut::whole_as_memory(const ScanSource &s) const {
     if (!s.graphics || spoiled_ || s.dac.mask() != 0xFF) return false;
     VideoMemoryRead read;
-    return std::memcmp(pixels_.data(), s.memory, (size_t)next_row_ * kWidth) == 0;
+    return std::memcmp(pixels_.data(), s.memory, (size_t)next_row_ * kMode13Width) == 0;
 }
 
 void ScanOut::take_rows(int end, const ScanSource &s, bool graphics, bool copy_pixels) {
@@ -91,9 +91,9 @@ void ScanOut::take_rows(int end, const ScanSource &s, bool graphics, bool copy_p
         next_row_ = end;
         return;
     }
-    uint8_t *dst = pixels_.data() + (size_t)next_row_ * kWidth;
-    const uint8_t *src = s.memory + (size_t)next_row_ * kWidth;
-    const size_t n = (size_t)(end - next_row_) * kWidth;
+    uint8_t *dst = pixels_.data() + (size_t)next_row_ * kMode13Width;
+    const uint8_t *src = s.memory + (size_t)next_row_ * kMode13Width;
+    const size_t n = (size_t)(end - next_row_) * kMode13Width;
     VideoMemoryRead read;
     if (mask == 0xFF) {
         std::memcpy(dst, src, n);

@@ -59,8 +59,8 @@ public:
     // it began in graphics; the rows that pass after it are not shown.
     template <class Show>
     void complete(const ScanSource &source, Show &&show) {
-        if (next_row_ == 0 || next_row_ == kHeight || spoiled_) return;
-        take_rows(kHeight, source, true, true);
+        if (next_row_ == 0 || next_row_ == kMode13Height || spoiled_) return;
+        take_rows(kMode13Height, source, true, true);
         shown_ = pixels_.data();
         show(picture(), refresh_time(frame_));
         next_frame_ = frame_ + 1;
@@ -73,8 +73,8 @@ public:
     // of the next) begins: the refresh becomes whole at the first access
     // from then on.
     uint64_t whole_at() const {
-        const uint64_t frame = next_row_ == kHeight ? next_frame_ : frame_;
-        return refresh_time(frame) + (uint64_t)(kHeight - 1) * kDotsPerRow;
+        const uint64_t frame = next_row_ == kMode13Height ? next_frame_ : frame_;
+        return refresh_time(frame) + (uint64_t)(kMode13Height - 1) * kDotsPerRow;
     }
 
     // The picture of the last refresh made whole, as handed to `show` (and,
@@ -101,17 +101,17 @@ private:
     void start_frame(uint64_t frame);
 
     uint64_t frame_ = 0;      // the refresh being scanned (refresh_time(frame_) its start)
-    int next_row_ = 0;        // its next row to take; kHeight: it is whole
+    int next_row_ = 0;        // its next row to take; kMode13Height: it is whole
     uint64_t next_frame_ = 0; // once whole: the refresh to scan next
     uint64_t due_ = 0;        // when its next row (or the next refresh) begins
     bool spoiled_ = false;    // some of its rows passed in text mode
 
-    std::array<uint8_t, kPixels> pixels_{};
+    std::array<uint8_t, kMode13Pixels> pixels_{};
     // The pixels of the refresh last made whole: pixels_, or video memory
     // when the refresh was made whole at one take and showed it unchanged.
     const uint8_t *shown_ = pixels_.data();
     // The distinct palettes of this refresh's rows, in the order met;
-    // `used_` of them are valid. A row adds at most one: kHeight, and the
+    // `used_` of them are valid. A row adds at most one: kMode13Height, and the
     // one the refresh began with.
     std::unique_ptr<Palette[]> palettes_;
     int used_ = 0;

@@ -28,18 +28,20 @@ void make_frame_table(const Picture &p, uint8_t *indices, FrameTable &table) {
     std::unordered_map<Rgb24, uint32_t> slot;
     std::vector<Rgb24> met;
     std::vector<uint32_t> count;
-    std::vector<uint32_t> which(kPixels);
+    const int width = p.width(), height = p.height();
+    const size_t pixels = (size_t)p.format.pixels();
+    std::vector<uint32_t> which(pixels);
     int32_t entry_slot[256];
     const Rgb6 *have = nullptr;
-    for (int y = 0; y < kHeight; y++) {
+    for (int y = 0; y < height; y++) {
         const Rgb6 *pal = p.palette(y);
         if (pal != have) {
             std::fill(entry_slot, entry_slot + 256, -1);
             have = pal;
         }
-        const uint8_t *src = p.pixels + (size_t)y * kWidth;
-        uint32_t *dst = which.data() + (size_t)y * kWidth;
-        for (int x = 0; x < kWidth; x++) {
+        const uint8_t *src = p.row_pixels(y);
+        uint32_t *dst = which.data() + (size_t)y * (size_t)width;
+        for (int x = 0; x < width; x++) {
             int32_t &s = entry_slot[src[x]];
             if (s < 0) {
                 const auto found = slot.emplace(widened(pal[src[x]]), (uint32_t)met.size());
@@ -74,9 +76,9 @@ void make_frame_table(const Picture &p, uint8_t *indices, FrameTable &table) {
             }
             nearest[i] = (uint8_t)best;
         }
-        for (size_t i = 0; i < (size_t)kPixels; i++) indices[i] = nearest[which[i]];
+        for (size_t i = 0; i < pixels; i++) indices[i] = nearest[which[i]];
     } else {
-        for (size_t i = 0; i < (size_t)kPixels; i++) indices[i] = (uint8_t)which[i];
+        for (size_t i = 0; i < pixels; i++) indices[i] = (uint8_t)which[i];
     }
     table.count = (int)kept.size();
     std::memset(table.colours, 0, sizeof table.colours);

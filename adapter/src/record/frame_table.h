@@ -19,7 +19,7 @@ struct FrameTable {
     bool exact;                // every pixel shows its own colour
 };
 
-// Fills `indices` (kPixels of them) and `table` for `picture`, through each
+// Fills `indices` (one per pixel of `picture`) and `table` for `picture`, through each
 // row's palette.
 void make_frame_table(const Picture &picture, uint8_t *indices, FrameTable &table);
 

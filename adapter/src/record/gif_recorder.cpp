@@ -42,28 +42,43 @@ namespace {
 constexpr uint64_t kStepCs = 2;          // the shortest frame every viewer plays as asked
 constexpr uint64_t kLongestDelay = 65535;
 
+// A picture as the recording holds it, at the recording's size: the first
+// picture's. It is kept, not shown through, because a frame is written only
+// when its step ends, after the program has drawn the next.
 struct Shot {
-    std::array<uint8_t, kPixels> pixels{};
+    int width = kMode13Width, height = kMode13Height;
+    std::vector<uint8_t> pixels = std::vector<uint8_t>((size_t)kMode13Pixels);
     std::array<GifColorType, 256> colours{};
     // What changed since the shot before it (the one shown before this
     // step); all of it for a shot with none before.
     PictureChanges changes = PictureChanges::everything();
 
+    Shot() = default;
+    Shot(int w, int h)
+        : width(w), height(h), pixels((size_t)w * (size_t)h), changes(PictureChanges::everything(w, h)) {}
+
     // A picture for this shot. `replacing`: the shot already held one that
-    // no frame showed, whose changes count too.
+    // no frame showed, whose changes count too. A picture of another size
+    // (another mode) is scaled to the recording's, and changes all of it.
     void take(const Picture &p, bool replacing) {
+        const bool fits = p.width() == width && p.height() == height;
+        std::vector<uint8_t> indices;
+        const uint8_t *src = p.pixels;
         if (p.one_palette()) {
             for (int i = 0; i < 256; i++)
                 colours[i] = GifColorType{widen6(p.dac[i][0]), widen6(p.dac[i][1]), widen6(p.dac[i][2])};
-            std::memcpy(pixels.data(), p.pixels, kPixels);
         } else {
             // Rows with palettes of their own: a table made for this frame.
             FrameTable table;
-            make_frame_table(p, pixels.data(), table);
+            if (!fits) indices.resize((size_t)p.format.pixels());
+            make_frame_table(p, fits ? pixels.data() : indices.data(), table);
+            src = fits ? nullptr : indices.data();
             for (int i = 0; i < 256; i++)
                 colours[i] = GifColorType{table.colours[i][0], table.colours[i][1], table.colours[i][2]};
         }
-        const PictureChanges these = p.changes ? *p.changes : PictureChanges::everything();
+        if (fits && src) std::memcpy(pixels.data(), src, pixels.size());
+        else if (!fits) scale_nearest(src, p.width(), p.height(), pixels.data(), width, height);
+        const PictureChanges these = p.changes && fits ? *p.changes : PictureChanges::everything(width, height);
         if (replacing) changes.merge(these);
         else changes = these;
     }
@@ -75,7 +90,7 @@ struct Shot {
         if (!same_colours(before)) return false;
         for (int y = changes.first_row(); y <= changes.last_row(); y++)
             if (changes.row(y).changed() &&
-                std::memcmp(&pixels[(size_t)y * kWidth], &before.pixels[(size_t)y * kWidth], kWidth) != 0)
+                std::memcmp(&pixels[(size_t)y * width], &before.pixels[(size_t)y * width], (size_t)width) != 0)
                 return false;
         return true;
     }
@@ -101,10 +116,10 @@ std::string black_recording() {
     EGifSetGifVersion(g, true);
     std::array<GifColorType, 256> black{};
     ColorMapObject *map = GifMakeMapObject(256, black.data());
-    std::array<uint8_t, kWidth> row{};   // giflib masks the line it is given, in place
-    bool ok = EGifPutScreenDesc(g, kWidth, kHeight, 8, 0, map) != GIF_ERROR &&
-              EGifPutImageDesc(g, 0, 0, kWidth, kHeight, false, nullptr) != GIF_ERROR;
-    for (int y = 0; ok && y < kHeight; y++) ok = EGifPutLine(g, row.data(), kWidth) != GIF_ERROR;
+    std::array<uint8_t, kMode13Width> row{};   // giflib masks the line it is given, in place
+    bool ok = EGifPutScreenDesc(g, kMode13Width, kMode13Height, 8, 0, map) != GIF_ERROR &&
+              EGifPutImageDesc(g, 0, 0, kMode13Width, kMode13Height, false, nullptr) != GIF_ERROR;
+    for (int y = 0; ok && y < kMode13Height; y++) ok = EGifPutLine(g, row.data(), kMode13Width) != GIF_ERROR;
     GifFreeMapObject(map);
     EGifCloseFile(g, &err);
     return bytes;
@@ -129,6 +144,14 @@ public:
 
     void frame(const Picture &p, uint64_t t) override {
         if (!gif_) return;
+        if (!sized_) {
+            // The first picture's size is the recording's.
+            sized_ = true;
+            pending_ = Shot(p.width(), p.height());
+            held_ = Shot(p.width(), p.height());
+            shown_ = Shot(p.width(), p.height());
+            since_written_ = PictureChanges(p.width(), p.height());
+        }
         const uint64_t c = centiseconds(t);
         if (!open_) {
             open_ = true;
@@ -164,7 +187,7 @@ public:
         if (holding_) write_held(!written_);
         if (!written_ && gif_) {
             // Nothing was shown: what the screen showed, black, for the run's time.
-            held_ = Shot{};
+            held_ = Shot(pending_.width, pending_.height);
             held_start_ = start_cs_;
             held_end_ = std::max(centiseconds(t), start_cs_);
             write_held(true);
@@ -238,7 +261,7 @@ private:
         // Before the screen descriptor, which writes the version.
         EGifSetGifVersion(gif_, true);
         ColorMapObject *map = GifMakeMapObject(256, first.colours.data());
-        const bool ok = check(EGifPutScreenDesc(gif_, kWidth, kHeight, 8, 0, map));
+        const bool ok = check(EGifPutScreenDesc(gif_, first.width, first.height, 8, 0, map));
         GifFreeMapObject(map);
         if (!ok) return false;
         global_ = first.colours;
@@ -255,12 +278,13 @@ private:
     // (two in one step) may have changed some back, so within those only
     // the pixels that differ from the last frame count.
     Rect changed_rect() const {
-        if (!written_ || !held_.same_colours(shown_)) return {0, 0, kWidth, kHeight};
+        const int width = held_.width, height = held_.height;
+        if (!written_ || !held_.same_colours(shown_)) return {0, 0, width, height};
         const PictureChanges &c = since_written_;
-        Rect r{kWidth, kHeight, 0, 0};
+        Rect r{width, height, 0, 0};
         for (int y = c.first_row(); y <= c.last_row(); y++) {
-            const uint8_t *a = held_.pixels.data() + y * kWidth;
-            const uint8_t *b = shown_.pixels.data() + y * kWidth;
+            const uint8_t *a = held_.pixels.data() + (size_t)y * width;
+            const uint8_t *b = shown_.pixels.data() + (size_t)y * width;
             int x0 = c.row(y).x0, x1 = c.row(y).x1;
             while (x0 < x1 && a[x0] == b[x0]) x0++;
             while (x1 > x0 && a[x1 - 1] == b[x1 - 1]) x1--;
@@ -315,10 +339,11 @@ private:
         if (map) GifFreeMapObject(map);
         if (!ok) return false;
         for (int y = r.y0; y < r.y1; y++)
-            if (!check(EGifPutLine(gif_, held_.pixels.data() + y * kWidth + r.x0, r.x1 - r.x0))) return false;
+            if (!check(EGifPutLine(gif_, held_.pixels.data() + (size_t)y * held_.width + r.x0, r.x1 - r.x0)))
+                return false;
         shown_.pixels = held_.pixels;
         shown_.colours = held_.colours;
-        since_written_ = PictureChanges{};
+        since_written_ = PictureChanges(held_.width, held_.height);
         written_ = true;
         return true;
     }
@@ -329,6 +354,7 @@ private:
     GifFileType *gif_ = nullptr;
     const bool exact_;
     const uint64_t start_cs_;
+    bool sized_ = false;      // the first picture has set the recording's size
     bool started_ = false;    // the header is written
     bool written_ = false;    // a frame is written; shown_ holds it
     bool open_ = false;       // a picture is being shown: pending_ from step_

@@ -14,6 +14,7 @@ extern "C" {
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "device/timing.h"
 #include "record/recording_file.h"
@@ -77,7 +78,7 @@ public:
         pause(t);
         if (last_pts_ < 0) {
             // Nothing was shown: what the screen showed, black, for the run's time.
-            static const uint8_t black_pixels[kPixels] = {};
+            static const uint8_t black_pixels[kMode13Pixels] = {};
             static const uint8_t black_dac[256][3] = {};
             encode(Picture{black_pixels, black_dac, 0}, 0);
             recorded_ = std::max<int64_t>(1, refreshes_in(t - std::min(t, start_)));
@@ -140,8 +141,8 @@ private:
         codec_ = avcodec_alloc_context3(encoder);
         if (!codec_) return "out of memory";
         const AVPixelFormat pixels = (AVPixelFormat)format_.pixel_format;
-        codec_->width = kWidth * format_.scale;
-        codec_->height = kHeight * format_.scale;
+        codec_->width = kMode13Width * format_.scale;
+        codec_->height = kMode13Height * format_.scale;
         codec_->pix_fmt = pixels;
         codec_->time_base = kRefresh;
         codec_->framerate = av_inv_q(kRefresh);
@@ -242,21 +243,33 @@ private:
     }
 
     // The picture in 24-bit colour, each pixel a square of `scale` pixels,
-    // each row through the palette it was scanned with.
+    // each row through the palette it was scanned with. The stream's size is
+    // fixed when it opens, at mode 0x13's picture: a picture of another mode
+    // is scaled to it.
     void paint(const Picture &p) {
+        if (p.width() != kMode13Width || p.height() != kMode13Height) {
+            fitted_.resize((size_t)kMode13Pixels);
+            scale_nearest(p.pixels, p.width(), p.height(), fitted_.data(), kMode13Width, kMode13Height);
+            Picture fitted = p;
+            fitted.pixels = fitted_.data();
+            fitted.format = mode13_format();
+            fitted.rows = nullptr;   // the rows no longer line up: the picture's own palette
+            paint(fitted);
+            return;
+        }
         uint8_t rgb[256][3];
         const Rgb6 *widened = nullptr;
         const int s = format_.scale;
-        for (int y = 0; y < kHeight; y++) {
+        for (int y = 0; y < kMode13Height; y++) {
             if (p.palette(y) != widened) {
                 widened = p.palette(y);
                 for (int i = 0; i < 256; i++)
                     for (int c = 0; c < 3; c++) rgb[i][c] = widen6(widened[i][c]);
             }
             uint8_t *row = rgb_->data[0] + (size_t)y * s * rgb_->linesize[0];
-            const uint8_t *src = p.pixels + y * kWidth;
+            const uint8_t *src = p.pixels + y * kMode13Width;
             uint8_t *d = row;
-            for (int x = 0; x < kWidth; x++) {
+            for (int x = 0; x < kMode13Width; x++) {
                 const uint8_t *c = rgb[src[x]];
                 for (int k = 0; k < s; k++, d += 3) {
                     d[0] = c[0];
@@ -264,7 +277,7 @@ private:
                     d[2] = c[2];
                 }
             }
-            for (int k = 1; k < s; k++) std::memcpy(row + (size_t)k * rgb_->linesize[0], row, (size_t)kWidth * s * 3);
+            for (int k = 1; k < s; k++) std::memcpy(row + (size_t)k * rgb_->linesize[0], row, (size_t)kMode13Width * s * 3);
         }
     }
 
@@ -306,6 +319,7 @@ private:
         return rc;
     }
 
+    std::vector<uint8_t> fitted_;   // a picture of another mode, at the stream's size
     RecordingFile file_;
     const VideoFormat &format_;
     const uint64_t start_;

@@ -12,7 +12,7 @@ namespace {
 using namespace vga;
 
 struct Source {
-    std::vector<uint8_t> pixels = std::vector<uint8_t>(kPixels);
+    std::vector<uint8_t> pixels = std::vector<uint8_t>(kMode13Pixels);
     uint8_t dac[256][3] = {};
     Picture with(uint8_t fill, uint8_t border = 0) {
         std::fill(pixels.begin(), pixels.end(), fill);
@@ -35,7 +35,7 @@ TEST(LatestFrame, TheNewestPictureWinsAndOnlyAnEmptySlotAsksForAWakeUp) {
 
     ASSERT_TRUE(slot.take(got));
     EXPECT_EQ(got->pixels[0], 3);
-    EXPECT_EQ(got->pixels[kPixels - 1], 3);
+    EXPECT_EQ(got->pixels[kMode13Pixels - 1], 3);
     EXPECT_EQ(got->dac[3][0], 3);
     EXPECT_EQ(got->border, 9);
     EXPECT_FALSE(slot.take(got));        // nothing new
@@ -64,8 +64,8 @@ TEST(LatestFrame, AReaderNeverSeesAHalfCopiedPicture) {
         }
         taken++;
         const uint8_t v = got->pixels[0];
-        for (int i = 0; i < kPixels; i += 997) ASSERT_EQ(got->pixels[i], v);
-        ASSERT_EQ(got->pixels[kPixels - 1], v);
+        for (int i = 0; i < kMode13Pixels; i += 997) ASSERT_EQ(got->pixels[i], v);
+        ASSERT_EQ(got->pixels[kMode13Pixels - 1], v);
     }
     writer.join();
     EXPECT_GT(taken, 0);

@@ -23,15 +23,15 @@ TEST(PaletteRgb, EntriesWidenedTo8BitsAndPixelsLookedUpRowByRowAtThePitch) {
     EXPECT_EQ(pal[63], rgb32(255, 0, 61));
     for (int i = 0; i < 256; i++) EXPECT_EQ(pal[i], rgb32(widen6(dac[i][0]), widen6(dac[i][1]), widen6(dac[i][2])));
 
-    std::vector<uint8_t> pixels(kPixels);
-    for (int i = 0; i < kPixels; i++) pixels[i] = (uint8_t)(i * 7);
-    const int pitch = kWidth * 4 + 64;   // a texture row longer than the picture's
-    std::vector<uint8_t> texture((size_t)pitch * kHeight, 0xAB);
+    std::vector<uint8_t> pixels(kMode13Pixels);
+    for (int i = 0; i < kMode13Pixels; i++) pixels[i] = (uint8_t)(i * 7);
+    const int pitch = kMode13Width * 4 + 64;   // a texture row longer than the picture's
+    std::vector<uint8_t> texture((size_t)pitch * kMode13Height, 0xAB);
     pixels_to_rgb32(pixels.data(), pal, texture.data(), pitch);
-    for (int y = 0; y < kHeight; y++) {
+    for (int y = 0; y < kMode13Height; y++) {
         const auto *row = reinterpret_cast<const Rgb32 *>(&texture[(size_t)y * pitch]);
-        for (int x = 0; x < kWidth; x++) ASSERT_EQ(row[x], pal[pixels[y * kWidth + x]]) << x << "," << y;
-        for (int b = kWidth * 4; b < pitch; b++) ASSERT_EQ(texture[(size_t)y * pitch + b], 0xAB) << "padding written";
+        for (int x = 0; x < kMode13Width; x++) ASSERT_EQ(row[x], pal[pixels[y * kMode13Width + x]]) << x << "," << y;
+        for (int b = kMode13Width * 4; b < pitch; b++) ASSERT_EQ(texture[(size_t)y * pitch + b], 0xAB) << "padding written";
     }
 }
 

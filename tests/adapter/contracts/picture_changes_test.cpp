@@ -15,7 +15,7 @@ namespace {
 using namespace vga;
 
 struct Scene {
-    std::vector<uint8_t> pixels = std::vector<uint8_t>(kPixels, 0);
+    std::vector<uint8_t> pixels = std::vector<uint8_t>(kMode13Pixels, 0);
     uint8_t dac[256][3] = {};
     uint8_t border = 0;
     Scene() { std::memcpy(dac, kDefaultPalette, sizeof dac); }
@@ -26,7 +26,7 @@ struct Scene {
 void expect_only(const PictureChanges &c, int first, int last, int x0, int x1) {
     EXPECT_EQ(c.first_row(), first);
     EXPECT_EQ(c.last_row(), last);
-    for (int y = 0; y < kHeight; y++) {
+    for (int y = 0; y < kMode13Height; y++) {
         const RowChange r = c.row(y);
         if (y < first || y > last) {
             EXPECT_FALSE(r.changed()) << "row " << y;
@@ -41,15 +41,15 @@ TEST(FindChanges, RowsAndColumnsThatDifferAndNothingElse) {
     Scene a, b;
     EXPECT_FALSE(find_changes(a.picture(), b.picture()).any());
 
-    b.pixels[7 * kWidth + 0] = 1;   // the first column...
+    b.pixels[7 * kMode13Width + 0] = 1;   // the first column...
     expect_only(find_changes(a.picture(), b.picture()), 7, 7, 0, 1);
-    b.pixels[7 * kWidth + 319] = 1;   // ...and the last: the whole span between
+    b.pixels[7 * kMode13Width + 319] = 1;   // ...and the last: the whole span between
     expect_only(find_changes(a.picture(), b.picture()), 7, 7, 0, 320);
 
     Scene c, d;
-    for (int y = 120; y <= 122; y++) std::memset(&d.pixels[y * kWidth + 4], 14, 313);
+    for (int y = 120; y <= 122; y++) std::memset(&d.pixels[y * kMode13Width + 4], 14, 313);
     expect_only(find_changes(c.picture(), d.picture()), 120, 122, 4, 317);
-    d.pixels[199 * kWidth + 100] = 2;
+    d.pixels[199 * kMode13Width + 100] = 2;
     const PictureChanges two = find_changes(c.picture(), d.picture());
     EXPECT_EQ(two.last_row(), 199);
     EXPECT_FALSE(two.row(150).changed());   // the band is not all changed rows
@@ -60,7 +60,7 @@ TEST(FindChanges, RowsAndColumnsThatDifferAndNothingElse) {
 TEST(FindChanges, ANewPaletteChangesEveryRowAndABorderNone) {
     Scene a, b;
     b.dac[255][2] = 1;   // an entry no pixel uses still changes what every row may show
-    expect_only(find_changes(a.picture(), b.picture()), 0, kHeight - 1, 0, kWidth);
+    expect_only(find_changes(a.picture(), b.picture()), 0, kMode13Height - 1, 0, kMode13Width);
 
     Scene c, d;
     d.border = 4;
@@ -75,7 +75,7 @@ TEST(FindChanges, RowsWithPalettesOfTheirOwnChangeAloneAndAreKeptWhole) {
     uint8_t grey[256][3];
     std::memset(grey, 21, sizeof grey);
     RowPalettes rows{};
-    for (int y = 0; y < kHeight; y++) {
+    for (int y = 0; y < kMode13Height; y++) {
         rows.palette[y] = y >= 100 && y < 110 ? grey : a.dac;
         rows.border[y] = y == 150 ? 9 : 0;
     }
@@ -85,7 +85,7 @@ TEST(FindChanges, RowsWithPalettesOfTheirOwnChangeAloneAndAreKeptWhole) {
     EXPECT_EQ(split.palette(99), a.dac);
     EXPECT_EQ(split.border_of(150), 9);
 
-    expect_only(find_changes(a.picture(), split), 100, 109, 0, kWidth);
+    expect_only(find_changes(a.picture(), split), 100, 109, 0, kMode13Width);
     EXPECT_TRUE(border_changed(a.picture(), split));
 
     // A copy keeps its own palettes, one per distinct palette.
@@ -135,7 +135,7 @@ TEST(LatestFrameChanges, APictureDroppedLeavesItsChangesToTheOneAfter) {
     p.changes = nullptr;   // not known: every row
     slot.put(p);
     ASSERT_TRUE(slot.take(got));
-    expect_only(got->changes, 0, kHeight - 1, 0, kWidth);
+    expect_only(got->changes, 0, kMode13Height - 1, 0, kMode13Width);
 }
 
 // What the monitor hands each consumer.
@@ -154,14 +154,14 @@ TEST(MonitorChanges, EachPictureComesWithTheRowsChangedSinceTheLastHandedOver) {
     Scene s;
     m.refresh(s.picture(), 1);
     m.refresh(s.picture(), 2);                // the same: nothing handed over
-    s.pixels[50 * kWidth + 3] = 9;
+    s.pixels[50 * kMode13Width + 3] = 9;
     m.refresh(s.picture(), 3);
     s.border = 2;
     m.refresh(s.picture(), 4);                // the border alone: handed over, no row changed
     m.forget();
     m.refresh(s.picture(), 5);                // a mode entered: handed over all the same
-    s.pixels[60 * kWidth] = 9;
-    s.pixels[61 * kWidth] = 9;
+    s.pixels[60 * kMode13Width] = 9;
+    s.pixels[61 * kMode13Width] = 9;
     m.refresh(s.picture(), 6);
     const std::vector<std::pair<int, int>> expected = {{0, 199}, {50, 50}, {200, -1}, {200, -1}, {60, 61}};
     EXPECT_EQ(display.seen, expected);
@@ -174,7 +174,7 @@ TEST(MonitorChanges, EachPictureComesWithTheRowsChangedSinceTheLastHandedOver) {
 class PixelsSeen final : public Display {
 public:
     void show(const Picture &p) override {
-        last.assign(p.pixels, p.pixels + kPixels);
+        last.assign(p.pixels, p.pixels + kMode13Pixels);
         shown++;
     }
     std::vector<uint8_t> last;
@@ -197,8 +197,8 @@ TEST(MonitorChanges, EveryPictureHandedOverIsThePictureScanned) {
             // nothing changed: nothing handed over
         } else {
             for (uint32_t n = next() % 40 + 1; n > 0; n--) {
-                const size_t at = next() % kPixels, len = next() % 700;
-                for (size_t i = at; i < std::min<size_t>(kPixels, at + len); i++) s.pixels[i] = (uint8_t)next();
+                const size_t at = next() % kMode13Pixels, len = next() % 700;
+                for (size_t i = at; i < std::min<size_t>(kMode13Pixels, at + len); i++) s.pixels[i] = (uint8_t)next();
             }
         }
         const int before = display.shown;

@@ -20,7 +20,7 @@ using namespace vga;
 // Every byte value, in every row at a different place.
 std::vector<uint8_t> patterned_memory() {
     std::vector<uint8_t> m(65536);
-    for (size_t i = 0; i < m.size(); i++) m[i] = (uint8_t)(i + i / kWidth * 3);
+    for (size_t i = 0; i < m.size(); i++) m[i] = (uint8_t)(i + i / kMode13Width * 3);
     return m;
 }
 
@@ -39,7 +39,7 @@ struct Beam {
 
     Beam() {
         at(row_start(0, 0));
-        at(row_start(0, kHeight - 1));
+        at(row_start(0, kMode13Height - 1));
         handed = 0;
     }
     void at(uint64_t t) {
@@ -58,11 +58,11 @@ TEST(ScanOutHandOver, ARefreshMadeWholeAtOneTakeIsHandedOverAsVideoMemory) {
     for (bool row_0_early : {true, false}) {
         Beam b;
         if (row_0_early) b.at(row_start(1, 0));
-        b.at(row_start(1, kHeight - 1));
+        b.at(row_start(1, kMode13Height - 1));
         ASSERT_EQ(b.handed, 1) << row_0_early;
         EXPECT_TRUE(b.handed_memory()) << row_0_early;
         EXPECT_EQ(b.scan.picture().pixels, b.memory.data()) << row_0_early;
-        EXPECT_EQ(std::memcmp(b.shown.pixels.data(), b.memory.data(), kPixels), 0) << row_0_early;
+        EXPECT_EQ(std::memcmp(b.shown.pixels.data(), b.memory.data(), kMode13Pixels), 0) << row_0_early;
         EXPECT_TRUE(b.shown.picture().one_palette()) << row_0_early;
         EXPECT_EQ(b.shown.border, 1) << row_0_early;
     }
@@ -85,15 +85,15 @@ TEST(ScanOutHandOver, RowsTakenEarlyKeepWhatTheyShowedWhenTaken) {
         b.at(row_start(1, 0));
         b.at(row_start(1, c.early_rows - 1));
         const std::vector<uint8_t> before = b.memory;
-        b.memory[(size_t)c.row * kWidth + (size_t)c.column] ^= 0x80;
-        b.at(row_start(1, kHeight - 1));
+        b.memory[(size_t)c.row * kMode13Width + (size_t)c.column] ^= 0x80;
+        b.at(row_start(1, kMode13Height - 1));
         const std::string where = std::to_string(c.early_rows) + " early rows, changed at row " +
                                   std::to_string(c.row) + " column " + std::to_string(c.column);
         ASSERT_EQ(b.handed, 1) << where;
         EXPECT_EQ(b.handed_memory(), c.as_memory) << where;
-        for (int y = 0; y < kHeight; y++) {
-            const uint8_t *want = (y < c.early_rows ? before : b.memory).data() + (size_t)y * kWidth;
-            ASSERT_EQ(std::memcmp(b.shown.pixels.data() + (size_t)y * kWidth, want, kWidth), 0) << where << ": row " << y;
+        for (int y = 0; y < kMode13Height; y++) {
+            const uint8_t *want = (y < c.early_rows ? before : b.memory).data() + (size_t)y * kMode13Width;
+            ASSERT_EQ(std::memcmp(b.shown.pixels.data() + (size_t)y * kMode13Width, want, kMode13Width), 0) << where << ": row " << y;
         }
     }
 }
@@ -104,17 +104,17 @@ TEST(ScanOutHandOver, RowsTakenEarlyKeepWhatTheyShowedWhenTaken) {
 TEST(ScanOutHandOver, TheCopyAfterARefreshHandedOverAsVideoMemoryIsWhole) {
     Beam b;
     b.at(row_start(1, 0));
-    b.at(row_start(1, kHeight - 1));
+    b.at(row_start(1, kMode13Height - 1));
     ASSERT_TRUE(b.handed_memory());
     for (uint8_t &v : b.memory) v = (uint8_t)(v + 1);
     b.at(row_start(2, 0));
     const std::vector<uint8_t> row_0_taken = b.memory;
     b.memory[5] = (uint8_t)(b.memory[5] + 1);
-    b.at(row_start(2, kHeight - 1));
+    b.at(row_start(2, kMode13Height - 1));
     ASSERT_EQ(b.handed, 2);
     EXPECT_FALSE(b.handed_memory());
-    EXPECT_EQ(std::memcmp(b.shown.pixels.data(), row_0_taken.data(), kWidth), 0);
-    EXPECT_EQ(std::memcmp(b.shown.pixels.data() + kWidth, b.memory.data() + kWidth, kPixels - kWidth), 0);
+    EXPECT_EQ(std::memcmp(b.shown.pixels.data(), row_0_taken.data(), kMode13Width), 0);
+    EXPECT_EQ(std::memcmp(b.shown.pixels.data() + kMode13Width, b.memory.data() + kMode13Width, kMode13Pixels - kMode13Width), 0);
 }
 
 // The pel mask applies to the rows taken while it stood, whatever the mask
@@ -133,13 +133,13 @@ TEST(ScanOutHandOver, ThePelMaskStillMasks) {
             taken = 1;
         }
         b.dac.set_mask(c.whole_mask);
-        b.at(row_start(1, kHeight - 1));
+        b.at(row_start(1, kMode13Height - 1));
         const std::string which = std::to_string(c.row_0_early) + " " + std::to_string(c.early_mask) + " " +
                                   std::to_string(c.whole_mask);
         ASSERT_EQ(b.handed, 1) << which;
         EXPECT_FALSE(b.handed_memory()) << which;
-        for (int i = 0; i < kPixels; i++) {
-            const uint8_t mask = i < taken * kWidth ? c.early_mask : c.whole_mask;
+        for (int i = 0; i < kMode13Pixels; i++) {
+            const uint8_t mask = i < taken * kMode13Width ? c.early_mask : c.whole_mask;
             ASSERT_EQ(b.shown.pixels[(size_t)i], b.memory[(size_t)i] & mask) << which << ": pixel " << i;
         }
     }
@@ -154,7 +154,7 @@ TEST(ScanOutHandOver, APaletteOrBorderChangedMidScanStillGivesRowsTheirOwn) {
     b.dac.set_write_index(5);
     for (uint8_t v : {(uint8_t)(old_red ^ 0x20), (uint8_t)7, (uint8_t)9}) b.dac.write_data(v);
     b.border = 2;
-    b.at(row_start(1, kHeight - 1));
+    b.at(row_start(1, kMode13Height - 1));
     ASSERT_EQ(b.handed, 1);
     EXPECT_TRUE(b.handed_memory());
     const Picture p = b.shown.picture();
@@ -165,7 +165,7 @@ TEST(ScanOutHandOver, APaletteOrBorderChangedMidScanStillGivesRowsTheirOwn) {
         EXPECT_EQ(p.palette(y)[5][0], old_red ^ 0x20) << y;
         EXPECT_EQ(p.border_of(y), 2) << y;
     }
-    EXPECT_EQ(std::memcmp(p.pixels, b.memory.data(), kPixels), 0);
+    EXPECT_EQ(std::memcmp(p.pixels, b.memory.data(), kMode13Pixels), 0);
 }
 
 }  // namespace

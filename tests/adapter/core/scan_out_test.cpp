@@ -99,7 +99,7 @@ TEST(ScanOut, ColourZeroSetAtEveryLineShowsAtTheRowsItWasSetFor) {
         // Row y begins at line 2y: it shows the colour set in the blank
         // before that line; the one set for its second line shows from the
         // next row on, never in between.
-        for (int y = 0; y < kHeight; y++) {
+        for (int y = 0; y < kMode13Height; y++) {
             const Rgb6 &c = p.palette(y)[0];
             EXPECT_EQ(c[0], red_of_line(2 * y)) << "row " << y;
             EXPECT_EQ(c[1], green_of_line(2 * y)) << "row " << y;
@@ -135,11 +135,11 @@ TEST(ScanOut, TheRecordingShowsEachRowsColourAndIsTheSameEveryRun) {
     for (size_t i = 2; i < frames.size(); i++) {   // frames wholly raced
         const GifFrame &f = frames[i];
         EXPECT_EQ(f.left, 0);   // a whole frame with its own table,
-        EXPECT_EQ(f.width, kWidth);
-        const uint8_t n = (uint8_t)((f.rgb[199 * kWidth].b * 63 + 127) / 255);
-        for (int y = 0; y < kHeight; y++)
+        EXPECT_EQ(f.width, kMode13Width);
+        const uint8_t n = (uint8_t)((f.rgb[199 * kMode13Width].b * 63 + 127) / 255);
+        for (int y = 0; y < kMode13Height; y++)
             for (int x : {0, 319})
-                ASSERT_EQ(f.rgb[(size_t)y * kWidth + x], (Rgb{widen(red_of_line(2 * y)), widen(green_of_line(2 * y)), widen(n)}))
+                ASSERT_EQ(f.rgb[(size_t)y * kMode13Width + x], (Rgb{widen(red_of_line(2 * y)), widen(green_of_line(2 * y)), widen(n)}))
                     << "frame " << i << " row " << y;
     }
 }
@@ -152,7 +152,7 @@ TEST(ScanOut, APaletteSplitAtRow100ShowsTwoPalettesInTheRecording) {
         TestMachine t(make_virtual_clock(), {}, open_gif_recorder(path, exact));
         Racer p{t};
         t.bios(0x00, 0x13);
-        for (int i = 0; i < kPixels; i++) t.memory[(size_t)i] = (uint8_t)(1 + (i % kWidth) % 4);
+        for (int i = 0; i < kMode13Pixels; i++) t.memory[(size_t)i] = (uint8_t)(1 + (i % kMode13Width) % 4);
         for (int n = 0; n < 4; n++)
             p.frame([&](int line) {
                 if (line == 0)
@@ -168,11 +168,11 @@ TEST(ScanOut, APaletteSplitAtRow100ShowsTwoPalettesInTheRecording) {
     // frame, lasting.
     ASSERT_GE(frames.size(), 1u) << error;
     const GifFrame &f = frames.back();
-    for (int y = 0; y < kHeight; y++)
+    for (int y = 0; y < kMode13Height; y++)
         for (int x = 0; x < 4; x++) {
             const uint8_t level = widen((uint8_t)(15 * (1 + x)));
             const Rgb want = y < 100 ? Rgb{level, 0, 0} : Rgb{0, 0, level};
-            ASSERT_EQ(f.rgb[(size_t)y * kWidth + x], want) << "row " << y << " column " << x;
+            ASSERT_EQ(f.rgb[(size_t)y * kMode13Width + x], want) << "row " << y << " column " << x;
         }
 }
 
@@ -188,17 +188,17 @@ TEST(ScanOut, AFlipWithoutARetraceWaitTearsWhereTheBeamWas) {
         TestMachine t(make_virtual_clock(), {}, std::move(kept));
         Racer p{t};
         t.bios(0x00, 0x13);
-        std::memset(t.memory.data(), 1, kPixels);   // the old picture
+        std::memset(t.memory.data(), 1, kMode13Pixels);   // the old picture
         t.wretrace();
         p.wait_picture_start();
         for (int i = 0; i < c.blanks; i++) p.wait_blank();
-        std::memset(t.memory.data(), 2, kPixels);   // Flip: the new one
+        std::memset(t.memory.data(), 2, kMode13Pixels);   // Flip: the new one
         t.wretrace();
         t.wretrace();
         ASSERT_GE(k->frames.size(), 2u);
         const Picture torn = k->frames[k->frames.size() - 2]->picture();
-        for (int y = 0; y < kHeight; y++)
-            ASSERT_EQ(torn.pixels[(size_t)y * kWidth + 7], y < c.first_new ? 1 : 2)
+        for (int y = 0; y < kMode13Height; y++)
+            ASSERT_EQ(torn.pixels[(size_t)y * kMode13Width + 7], y < c.first_new ? 1 : 2)
                 << "copied after " << c.blanks << " lines, row " << y;
         EXPECT_EQ(k->frames.back()->pixels[0], 2);   // and whole at the next refresh
     }
@@ -211,7 +211,7 @@ TEST(ScanOut, ThePelMaskIsAndedWithEachIndexFromTheLineAfterItIsWritten) {
     Racer p{t};
     t.bios(0x00, 0x13);
     EXPECT_EQ(t.m->in(0x3C6), 0xFF);   // open after a mode set
-    std::memset(t.memory.data(), 0x1F, kPixels);
+    std::memset(t.memory.data(), 0x1F, kMode13Pixels);
     p.set_colour(0x0F, 63, 0, 0);
     p.set_colour(0x1F, 0, 63, 0);
     p.frame([&](int line) {
@@ -223,12 +223,12 @@ TEST(ScanOut, ThePelMaskIsAndedWithEachIndexFromTheLineAfterItIsWritten) {
     ASSERT_FALSE(k->frames.empty());
     const Picture f = k->frames.back()->picture();
     for (int y : {0, 99}) {
-        EXPECT_EQ(f.pixels[(size_t)y * kWidth], 0x1F) << y;
-        EXPECT_EQ(f.palette(y)[f.pixels[(size_t)y * kWidth]][1], 63) << y;
+        EXPECT_EQ(f.pixels[(size_t)y * kMode13Width], 0x1F) << y;
+        EXPECT_EQ(f.palette(y)[f.pixels[(size_t)y * kMode13Width]][1], 63) << y;
     }
     for (int y : {100, 199}) {
-        EXPECT_EQ(f.pixels[(size_t)y * kWidth], 0x0F) << y;   // 0x1F & 0x0F
-        EXPECT_EQ(f.palette(y)[f.pixels[(size_t)y * kWidth]][0], 63) << y;
+        EXPECT_EQ(f.pixels[(size_t)y * kMode13Width], 0x0F) << y;   // 0x1F & 0x0F
+        EXPECT_EQ(f.palette(y)[f.pixels[(size_t)y * kMode13Width]][0], 63) << y;
     }
     t.bios(0x00, 0x13);
     EXPECT_EQ(t.m->in(0x3C6), 0xFF);   // a mode set opens it again
@@ -262,7 +262,7 @@ TEST(ScanOut, AProgramThatWaitsForTheRetraceGivesOnePaletteFrames) {
     for (uint8_t n = 0; n < 5; n++) {
         t.wretrace();
         p.set_colour(0, n, n, n);
-        std::memset(t.memory.data(), n, kPixels);
+        std::memset(t.memory.data(), n, kMode13Pixels);
         // Mid-picture, the same colour written again: no new palette.
         p.wait_picture_start();
         for (int i = 0; i < 200; i++) p.wait_blank();
@@ -288,15 +288,15 @@ TEST(ScanOut, TheRecorderIsGivenTheMonitorsCopyNeverVideoMemory) {
     TestMachine t(make_virtual_clock(), {}, std::move(kept));
     t.bios(0x00, 0x13);
     for (uint8_t n = 1; n <= 3; n++) {
-        for (int i = 0; i < kPixels; i++) t.memory[(size_t)i] = (uint8_t)(i * n);
+        for (int i = 0; i < kMode13Pixels; i++) t.memory[(size_t)i] = (uint8_t)(i * n);
         t.wretrace();
         t.wretrace();
     }
     ASSERT_GE(k->frames.size(), 3u);
     const uint8_t *memory = t.memory.data();
     for (const uint8_t *given : k->given)
-        EXPECT_TRUE(given + kPixels <= memory || given >= memory + t.memory.size());
-    EXPECT_EQ(std::memcmp(k->frames.back()->pixels.data(), memory, kPixels), 0);
+        EXPECT_TRUE(given + kMode13Pixels <= memory || given >= memory + t.memory.size());
+    EXPECT_EQ(std::memcmp(k->frames.back()->pixels.data(), memory, kMode13Pixels), 0);
 }
 
 }  // namespace

@@ -87,12 +87,19 @@ CellPicture::Taps CellPicture::make_taps(int from, int to) {
     return t;
 }
 
-CellPicture::CellPicture(const CellLayout &layout)
-    : layout_(layout),
-      across_(make_taps(kWidth, layout.width)),
-      down_(make_taps(kHeight, layout.height)),
-      rows_((size_t)kHeight * layout.width * 3),
-      scaled_((size_t)layout.width * layout.height) {}
+CellPicture::CellPicture(const CellLayout &layout) : layout_(layout), scaled_((size_t)layout.width * layout.height) {
+    size_for(kMode13Width, kMode13Height);
+}
+
+void CellPicture::size_for(int width, int height) {
+    picture_width_ = width;
+    picture_height_ = height;
+    across_ = make_taps(width, layout_.width);
+    down_ = make_taps(height, layout_.height);
+    rows_.assign((size_t)height * layout_.width * 3, 0);
+    changed_.assign((size_t)height, false);
+    composed_ = false;
+}
 
 // Across: a changed picture row to `width` pixels, in linear light.
 void CellPicture::resample_row(const uint8_t *src, const uint16_t (*lin)[3], uint16_t *out) const {
@@ -150,12 +157,13 @@ void CellPicture::compose(const Picture &p, std::vector<Cell> &cells, ColourMapp
         }
         lin_of = dac;
     };
+    if (p.width() != picture_width_ || p.height() != picture_height_) size_for(p.width(), p.height());
     const int w = layout_.width, h = layout_.height;
-    for (int y = 0; y < kHeight; y++) {
-        changed_[y] = !composed_ || p.row_changed(y);
-        if (!changed_[y]) continue;
+    for (int y = 0; y < picture_height_; y++) {
+        changed_[(size_t)y] = !composed_ || p.row_changed(y);
+        if (!changed_[(size_t)y]) continue;
         use_palette(p.palette(y));
-        resample_row(p.pixels + y * kWidth, lin, &rows_[(size_t)y * w * 3]);
+        resample_row(p.row_pixels(y), lin, &rows_[(size_t)y * w * 3]);
     }
     composed_ = true;
     for (int y = 0; y < h; y++) {

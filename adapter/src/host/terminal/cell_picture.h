@@ -55,14 +55,17 @@ private:
     static Taps make_taps(int from, int to);
     void resample_row(const uint8_t *src, const uint16_t (*lin)[3], uint16_t *out) const;
     void resample_column_row(int y, Rgb32 *out, ColourMapper *colours) const;
+    // Taps and rows for pictures of `width` x `height` (another mode).
+    void size_for(int width, int height);
 
     CellLayout layout_;
     Taps across_, down_;
-    std::vector<uint16_t> rows_;   // the picture's rows resampled across: kHeight x width x 3, linear light
+    int picture_width_ = 0, picture_height_ = 0;   // of the pictures the taps are for
+    std::vector<uint16_t> rows_;   // the picture's rows resampled across: its height x width x 3, linear light
     std::vector<Rgb32> scaled_;    // the resampled picture: height x width, in the terminal's colours
 
     bool composed_ = false;        // a picture was composed: rows_ holds it
-    bool changed_[kHeight] = {};   // the rows the picture being composed changed
+    std::vector<bool> changed_;    // the rows the picture being composed changed
 };
 
 }  // namespace vga

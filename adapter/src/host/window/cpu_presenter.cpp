@@ -24,6 +24,16 @@ std::string CpuPresenter::describe() const {
 // or the palette's entry for it) repaints the whole surface at the next
 // draw.
 void CpuPresenter::upload(const Picture &p) {
+    if (p.format != format_ || rgb_.size() != (size_t)p.format.pixels()) {
+        // Another mode: another picture size, drawn whole.
+        format_ = p.format;
+        rgb_.assign((size_t)format_.pixels(), 0);
+        have_picture_ = false;
+        has_row_borders_ = false;
+        row_borders_.clear();
+        whole_ = true;
+    }
+    const int width = format_.width, height = format_.height;
     Rgb32 palette[256];
     palette_to_rgb32(p.dac, palette);
     const Rgb32 border = palette[p.border];
@@ -31,14 +41,14 @@ void CpuPresenter::upload(const Picture &p) {
     border_ = border;
     // Borders per row: the border's strips are drawn again when any moved.
     if (!p.one_palette() || has_row_borders_) {
-        std::array<Rgb32, kHeight> borders;
-        for (int y = 0; y < kHeight; y++) borders[(size_t)y] = widened_rgb32(p.palette(y)[p.border_of(y)]);
+        std::vector<Rgb32> borders((size_t)height);
+        for (int y = 0; y < height; y++) borders[(size_t)y] = widened_rgb32(p.palette(y)[p.border_of(y)]);
         if (!has_row_borders_ || borders != row_borders_) whole_ = true;
-        row_borders_ = borders;
+        row_borders_ = std::move(borders);
         has_row_borders_ = !p.one_palette();
     }
     const bool all = !have_picture_ || !p.changes;
-    const int first = all ? 0 : p.changes->first_row(), last = all ? kHeight - 1 : p.changes->last_row();
+    const int first = all ? 0 : p.changes->first_row(), last = all ? height - 1 : p.changes->last_row();
     const Rgb6 *widened = p.dac;
     for (int y = first; y <= last; y++) {
         if (!all && !p.row_changed(y)) continue;
@@ -47,9 +57,9 @@ void CpuPresenter::upload(const Picture &p) {
             widened = p.palette(y);
             palette_to_rgb32(widened, palette);
         }
-        const uint8_t *src = p.pixels + (size_t)y * kWidth;
-        Rgb32 *out = &rgb_[(size_t)y * kWidth];
-        for (int x = 0; x < kWidth; x++) out[x] = palette[src[x]];
+        const uint8_t *src = p.row_pixels(y);
+        Rgb32 *out = &rgb_[(size_t)y * (size_t)width];
+        for (int x = 0; x < width; x++) out[x] = palette[src[x]];
     }
     first_ = std::min(first_, first);
     last_ = std::max(last_, last);
@@ -99,8 +109,8 @@ void CpuPresenter::draw() {
         surface_pixels_ = surface->pixels;
         whole_ = true;
     }
-    if (scaler_.surface().w != surface->w || scaler_.surface().h != surface->h) {
-        scaler_.set_layout(Size{surface->w, surface->h}, mode_);
+    if (scaler_.surface().w != surface->w || scaler_.surface().h != surface->h || scaler_.format() != format_) {
+        scaler_.set_layout(Size{surface->w, surface->h}, mode_, format_);
         whole_ = true;
     }
     // Panels that moved, came or went leave the picture to be drawn again
@@ -111,8 +121,8 @@ void CpuPresenter::draw() {
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
     void *dst = direct ? surface->pixels : staging_.data();
     const int pitch = direct ? surface->pitch : surface->w * 4;
-    static const Rgb32 black[kPixels] = {};
-    const Rgb32 *picture = have_picture_ ? rgb_.data() : black;
+    if (!have_picture_) std::fill(rgb_.begin(), rgb_.end(), 0);   // black before the first
+    const Rgb32 *picture = rgb_.data();
     const bool whole = whole_ || !have_picture_;
     const CpuScaler::Rows rows = scaler_.draw(picture, have_picture_ ? border_ : 0, dst, pitch, whole, first_, last_,
                                               have_picture_ && has_row_borders_ ? row_borders_.data() : nullptr);
@@ -143,7 +153,7 @@ void CpuPresenter::draw() {
     if (whole) SDL_UpdateWindowSurface(window_);
     else if (!bands.empty()) SDL_UpdateWindowSurfaceRects(window_, bands.data(), (int)bands.size());
     whole_ = false;
-    first_ = kHeight;
+    first_ = kMaxRows;
     last_ = -1;
 }
 

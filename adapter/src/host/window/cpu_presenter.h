@@ -42,17 +42,18 @@ private:
     SDL_Window *window_;
     ScaleMode mode_;
     CpuScaler scaler_;
-    std::array<Rgb32, kPixels> rgb_{};      // the picture through its palette
+    PictureFormat format_{};                  // of the picture last uploaded
+    std::vector<Rgb32> rgb_ = std::vector<Rgb32>((size_t)kMode13Pixels);   // the picture through its palette
     Rgb32 border_ = 0;
     // The border beside each row, when the picture's rows have borders
     // (or palettes) of their own.
-    std::array<Rgb32, kHeight> row_borders_{};
+    std::vector<Rgb32> row_borders_;
     bool has_row_borders_ = false;
     bool have_picture_ = false;
     bool whole_ = true;                      // redraw everything at the next draw
     const SDL_Surface *surface_ = nullptr;   // the window's surface last drawn into
     const void *surface_pixels_ = nullptr;
-    int first_ = kHeight, last_ = -1;        // picture rows changed since the last draw
+    int first_ = kMaxRows, last_ = -1;       // picture rows changed since the last draw
     std::vector<Rgb32> staging_;             // for a surface that is not XRGB8888
     const std::vector<OverlayPanel> *overlay_ = nullptr;
     std::vector<Rect> overlay_drawn_;        // where the overlay's panels were drawn last

@@ -35,20 +35,21 @@ std::vector<Tap> block_taps(int block, int first, int count) {
     return taps;
 }
 
-void CpuScaler::set_layout(Size surface, ScaleMode mode) {
+void CpuScaler::set_layout(Size surface, ScaleMode mode, const PictureFormat &format) {
     surface_ = surface;
-    place_ = mode == ScaleMode::Integer ? integer_rect(surface) : picture_rect(surface);
+    format_ = format;
+    place_ = mode == ScaleMode::Integer ? integer_rect(surface, format) : picture_rect(surface);
     x0_ = std::max(0, place_.x);
     y0_ = std::max(0, place_.y);
     const int x1 = std::min(surface.w, place_.x + place_.w), y1 = std::min(surface.h, place_.y + place_.h);
     const int cols = std::max(0, x1 - x0_), rows = std::max(0, y1 - y0_);
     if (mode == ScaleMode::Integer) {
-        const Size k = integer_factors(surface);
+        const Size k = integer_factors(surface, format);
         cols_ = block_taps(k.w, x0_ - place_.x, cols);
         rows_ = block_taps(k.h, y0_ - place_.y, rows);
     } else {
-        cols_ = sharp_taps(place_.w, kWidth, x0_ - place_.x, cols);
-        rows_ = sharp_taps(place_.h, kHeight, y0_ - place_.y, rows);
+        cols_ = sharp_taps(place_.w, format.width, x0_ - place_.x, cols);
+        rows_ = sharp_taps(place_.h, format.height, y0_ - place_.y, rows);
     }
     spans_.clear();
     for (const Tap &t : cols_) {
@@ -57,11 +58,11 @@ void CpuScaler::set_layout(Size surface, ScaleMode mode) {
         else
             spans_.push_back(Span{t.index, t.weight, 1});
     }
-    scaled_.assign((size_t)kHeight * cols_.size(), 0);
+    scaled_.assign((size_t)format.height * cols_.size(), 0);
 }
 
 void CpuScaler::scale_row(const Rgb32 *picture, int row) {
-    const Rgb32 *src = picture + row * kWidth;
+    const Rgb32 *src = picture + (size_t)row * (size_t)format_.width;
     Rgb32 *out = scaled_.data() + (size_t)row * cols_.size();
     for (const Span &s : spans_) {
         if (s.weight) {
@@ -75,12 +76,13 @@ void CpuScaler::scale_row(const Rgb32 *picture, int row) {
 
 CpuScaler::Rows CpuScaler::draw(const Rgb32 *picture, Rgb32 border, void *dst, int pitch, bool whole, int first,
                                 int last, const Rgb32 *row_borders) {
+    const int height = format_.height;
     if (whole) {
         first = 0;
-        last = kHeight - 1;
+        last = height - 1;
     }
     first = std::max(first, 0);
-    last = std::min(last, kHeight - 1);
+    last = std::min(last, height - 1);
     if (first > last && !whole) return Rows{};
     for (int row = first; row <= last; row++) scale_row(picture, row);
 
@@ -93,7 +95,7 @@ CpuScaler::Rows CpuScaler::draw(const Rgb32 *picture, Rgb32 border, void *dst, i
             const bool picture_row = y >= y0_ && y < y0_ + (int)rows_.size();
             Rgb32 b = border;
             if (row_borders) b = picture_row ? row_borders[rows_[(size_t)(y - y0_)].index]
-                                             : row_borders[y < y0_ ? 0 : kHeight - 1];
+                                             : row_borders[y < y0_ ? 0 : height - 1];
             if (!picture_row) {
                 std::fill(l, l + surface_.w, b);
             } else {

@@ -51,13 +51,15 @@ inline Rgb32 blend(Rgb32 a, Rgb32 b, uint32_t w) {
 
 class CpuScaler {
 public:
-    // A surface of `surface` pixels to fill; the next draw is whole.
-    void set_layout(Size surface, ScaleMode mode);
+    // A surface of `surface` pixels to fill with pictures of `format`; the
+    // next draw is whole.
+    void set_layout(Size surface, ScaleMode mode, const PictureFormat &format = PictureFormat{});
     Size surface() const { return surface_; }
+    const PictureFormat &format() const { return format_; }
     // Where the picture lands (may reach past the surface in integer mode).
     Rect place() const { return place_; }
 
-    // Draws `picture` (320x200 colours) into `dst`, an XRGB8888 surface of
+    // Draws `picture` (the layout's format, in colours) into `dst`, an XRGB8888 surface of
     // the layout's size with rows `pitch` bytes apart. Whole: everything,
     // border included. Otherwise only what picture rows first..last (both
     // included) reach. Returns the screen rows written, [top, bottom).
@@ -68,12 +70,13 @@ public:
     // program that changes it while the beam draws); above the picture
     // the first row's, below it the last's.
     Rows draw(const Rgb32 *picture, Rgb32 border, void *dst, int pitch, bool whole, int first = 0,
-              int last = kHeight - 1, const Rgb32 *row_borders = nullptr);
+              int last = kMaxRows - 1, const Rgb32 *row_borders = nullptr);
 
 private:
     void scale_row(const Rgb32 *picture, int row);
 
     Size surface_{0, 0};
+    PictureFormat format_{};
     Rect place_{0, 0, 0, 0};
     int x0_ = 0, y0_ = 0;               // the first screen column and row showing the picture
     // A run of screen columns showing one picture pixel as it is (weight

@@ -69,7 +69,8 @@ bool GpuPresenter::recreate_textures() {
     prescaled_ = nullptr;
     prescale_kx_ = prescale_ky_ = 0;
     have_picture_ = false;
-    picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
+    picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING, format_.width,
+                                 format_.height);
     if (!picture_) return false;
     SDL_SetTextureScaleMode(picture_, SDL_ScaleModeNearest);
     return true;
@@ -87,22 +88,28 @@ void GpuPresenter::on_render_event(const SDL_Event &e) {
 // Only the band of rows that changed goes into the texture (all of it
 // after a new texture, or a new palette, which changes every row).
 void GpuPresenter::upload(const Picture &p) {
+    // Another mode: a texture of the new picture's size.
+    if (p.format != format_) {
+        format_ = p.format;
+        if (!recreate_textures()) return;
+    }
     if (!last_) last_ = std::make_unique<FrameCopy>();
     if (p.pixels != last_->pixels.data()) last_->assign(p);
+    const int width = format_.width, height = format_.height;
     const bool whole = !have_picture_ || !p.changes;
-    const int first = whole ? 0 : p.changes->first_row(), last = whole ? kHeight - 1 : p.changes->last_row();
+    const int first = whole ? 0 : p.changes->first_row(), last = whole ? height - 1 : p.changes->last_row();
     palette_to_rgb32(p.dac, palette_);
     border_ = palette_[p.border];
     row_borders_.clear();
     if (!p.one_palette())
-        for (int y = 0; y < kHeight; y++) row_borders_.push_back(widened_rgb32(p.palette(y)[p.border_of(y)]));
+        for (int y = 0; y < height; y++) row_borders_.push_back(widened_rgb32(p.palette(y)[p.border_of(y)]));
     if (last < first) return;   // the border alone
-    const SDL_Rect band{0, first, kWidth, last - first + 1};
+    const SDL_Rect band{0, first, width, last - first + 1};
     void *texels;
     int pitch;
     if (SDL_LockTexture(picture_, &band, &texels, &pitch) != 0) return;
     if (p.one_palette()) {
-        pixels_to_rgb32(p.pixels + first * kWidth, palette_, texels, pitch, band.h);
+        pixels_to_rgb32(p.row_pixels(first), palette_, texels, pitch, band.h, width);
     } else {
         // Each row through the palette it was scanned with.
         Rgb32 row_palette[256];
@@ -112,8 +119,8 @@ void GpuPresenter::upload(const Picture &p) {
                 widened = p.palette(y);
                 palette_to_rgb32(widened, row_palette);
             }
-            pixels_to_rgb32(p.pixels + y * kWidth, row_palette, static_cast<uint8_t *>(texels) + (size_t)(y - first) * pitch,
-                            pitch, 1);
+            pixels_to_rgb32(p.row_pixels(y), row_palette, static_cast<uint8_t *>(texels) + (size_t)(y - first) * pitch,
+                            pitch, 1, width);
         }
     }
     SDL_UnlockTexture(picture_);
@@ -125,8 +132,8 @@ bool GpuPresenter::ensure_prescaled(int kx, int ky) {
     if (!(info_.flags & SDL_RENDERER_TARGETTEXTURE)) return false;
     if (prescaled_ && kx == prescale_kx_ && ky == prescale_ky_) return true;
     if (prescaled_) SDL_DestroyTexture(prescaled_);
-    prescaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_TARGET, kWidth * kx,
-                                   kHeight * ky);
+    prescaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_TARGET, format_.width * kx,
+                                   format_.height * ky);
     if (!prescaled_) return false;
     SDL_SetTextureScaleMode(prescaled_, SDL_ScaleModeLinear);
     prescale_kx_ = kx;
@@ -139,12 +146,12 @@ void GpuPresenter::draw() {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);   // drawable pixels: right on high-DPI screens
     const bool integer = mode_ == ScaleMode::Integer;
-    const Rect place = integer ? integer_rect(Size{w, h}) : picture_rect(Size{w, h});
+    const Rect place = integer ? integer_rect(Size{w, h}, format_) : picture_rect(Size{w, h});
     const SDL_Rect dst{place.x, place.y, place.w, place.h};
     bool sharp = false;
     if (!integer && have_picture_) {
         const Size k =
-            prescale_factors(Size{place.w, place.h}, info_.max_texture_width ? info_.max_texture_width : 4096);
+            prescale_factors(Size{place.w, place.h}, info_.max_texture_width ? info_.max_texture_width : 4096, format_);
         sharp = ensure_prescaled(k.w, k.h);
     }
     if (sharp && prescaled_stale_) {
@@ -173,10 +180,11 @@ void GpuPresenter::draw_row_borders(const SDL_Rect &picture, int w, int h) {
         if (left.w > 0) SDL_RenderFillRect(renderer_, &left);
         if (right.w > 0) SDL_RenderFillRect(renderer_, &right);
     };
-    auto screen_y = [&](int row) { return picture.y + (int)((int64_t)row * picture.h / kHeight); };
-    for (int y = 0; y < kHeight;) {
+    const int height = (int)row_borders_.size();
+    auto screen_y = [&](int row) { return picture.y + (int)((int64_t)row * picture.h / height); };
+    for (int y = 0; y < height;) {
         int end = y + 1;
-        while (end < kHeight && row_borders_[(size_t)end] == row_borders_[(size_t)y]) end++;
+        while (end < height && row_borders_[(size_t)end] == row_borders_[(size_t)y]) end++;
         fill(row_borders_[(size_t)y], screen_y(y), screen_y(end));
         y = end;
     }

@@ -70,7 +70,10 @@ private:
     // The border beside each row, when the picture's rows have borders (or
     // palettes) of their own.
     std::vector<Rgb32> row_borders_;
-    std::unique_ptr<FrameCopy> last_;    // to upload again after a device reset
+    // The last picture, kept because a device reset loses the texture and
+    // the program may not change the picture again for a long time.
+    std::unique_ptr<FrameCopy> last_;
+    PictureFormat format_{};             // of the picture texture
     const std::vector<OverlayPanel> *overlay_ = nullptr;
     bool overlay_new_ = false;           // the panels' textures want their pixels again
     // One texture per panel, made again when its size changes.

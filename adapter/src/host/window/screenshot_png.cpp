@@ -26,18 +26,20 @@ void on_png_warning(png_structp, png_const_charp) {}
 
 // Each row through its own palette, 8-bit red, green, blue.
 void truecolour_rows(const Picture &p, uint8_t *rgb) {
-    for (int y = 0; y < kHeight; y++) {
+    const int width = p.width();
+    for (int y = 0; y < p.height(); y++) {
         const Rgb6 *pal = p.palette(y);
-        const uint8_t *src = p.pixels + (size_t)y * kWidth;
-        uint8_t *dst = rgb + (size_t)y * kWidth * 3;
-        for (int x = 0; x < kWidth; x++)
+        const uint8_t *src = p.row_pixels(y);
+        uint8_t *dst = rgb + (size_t)y * (size_t)width * 3;
+        for (int x = 0; x < width; x++)
             for (int c = 0; c < 3; c++) dst[3 * x + c] = widen6(pal[src[x]][c]);
     }
 }
 
 // libpng reports errors by longjmp, so this frame holds nothing with a
-// destructor: the caller owns `rgb`, room for a truecolour picture.
-bool encode(FILE *file, const Picture &p, uint8_t *rgb, std::string *error) {
+// destructor: the caller owns `rgb`, room for a truecolour picture, and
+// `rows`, one pointer per picture row.
+bool encode(FILE *file, const Picture &p, uint8_t *rgb, png_bytep *rows, std::string *error) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, error, on_png_error, on_png_warning);
     if (!png) {
         *error = "out of memory";
@@ -45,7 +47,6 @@ bool encode(FILE *file, const Picture &p, uint8_t *rgb, std::string *error) {
     }
     png_infop info = png_create_info_struct(png);
     png_color palette[256];
-    png_bytep rows[kHeight];
     // Rows with palettes of their own: the colours themselves, no table can
     // hold them.
     const bool truecolour = !p.one_palette();
@@ -56,16 +57,17 @@ bool encode(FILE *file, const Picture &p, uint8_t *rgb, std::string *error) {
         return false;
     }
     png_init_io(png, file);
-    png_set_IHDR(png, info, kWidth, kHeight, 8, truecolour ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_PALETTE,
+    png_set_IHDR(png, info, (png_uint_32)p.width(), (png_uint_32)p.height(), 8, truecolour ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_PALETTE,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (!truecolour) {
         for (int i = 0; i < 256; i++)
             palette[i] = png_color{widen6(p.dac[i][0]), widen6(p.dac[i][1]), widen6(p.dac[i][2])};
         png_set_PLTE(png, info, palette, 256);
     }
-    png_set_pHYs(png, info, kPngPixelsPerUnitX, kPngPixelsPerUnitY, PNG_RESOLUTION_UNKNOWN);
-    for (int y = 0; y < kHeight; y++)
-        rows[y] = truecolour ? rgb + (size_t)y * kWidth * 3 : const_cast<png_bytep>(p.pixels + y * kWidth);
+    const PixelsPerUnit shape = pixels_per_unit(p.format);
+    png_set_pHYs(png, info, shape.across, shape.down, PNG_RESOLUTION_UNKNOWN);
+    for (int y = 0; y < p.height(); y++)
+        rows[y] = truecolour ? rgb + (size_t)y * (size_t)p.width() * 3 : const_cast<png_bytep>(p.row_pixels(y));
     png_write_info(png, info);
     png_write_image(png, rows);
     png_write_end(png, info);
@@ -104,8 +106,9 @@ bool write_indexed_png(const std::string &path, const Picture &picture, std::str
         return false;
     }
     std::string why;
-    std::vector<uint8_t> rgb(picture.one_palette() ? 0 : (size_t)kPixels * 3);
-    bool ok = encode(file, picture, rgb.data(), &why);
+    std::vector<uint8_t> rgb(picture.one_palette() ? 0 : (size_t)picture.format.pixels() * 3);
+    std::vector<png_bytep> rows((size_t)picture.height());
+    bool ok = encode(file, picture, rgb.data(), rows.data(), &why);
     if (std::fflush(file) != 0 && ok) {
         why = std::strerror(errno);
         ok = false;

@@ -14,9 +14,6 @@
 
 namespace vga {
 
-constexpr unsigned kPngPixelsPerUnitX = 6;
-constexpr unsigned kPngPixelsPerUnitY = 5;
-
 // Writes a new file at `path` (an existing file is never replaced). On
 // failure no file is left and `error` says why.
 bool write_indexed_png(const std::string &path, const Picture &picture, std::string &error);

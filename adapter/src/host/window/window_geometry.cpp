@@ -22,28 +22,29 @@ Rect picture_rect(Size drawable) {
     return Rect{(drawable.w - w) / 2, (drawable.h - h) / 2, w, h};
 }
 
-Size prescale_factors(Size dest, int max_texture) {
+Size prescale_factors(Size dest, int max_texture, const PictureFormat &format) {
     auto factor = [&](int out, int in) {
         const int wanted = std::max(1, (out + in - 1) / in);
         return std::max(1, std::min(wanted, max_texture / in));
     };
-    return Size{factor(dest.w, kWidth), factor(dest.h, kHeight)};
+    return Size{factor(dest.w, format.width), factor(dest.h, format.height)};
 }
 
-Size integer_factors(Size drawable) {
-    for (int ky = drawable.h / kHeight; ky >= 1; ky--) {
-        // The two whole widths either side of ky / 1.2.
-        const int narrow = std::max(1, ky * 5 / 6), wide = narrow + 1;
-        const double err_narrow = std::fabs((double)ky / narrow - 1.2), err_wide = std::fabs((double)ky / wide - 1.2);
+Size integer_factors(Size drawable, const PictureFormat &format) {
+    const double shape = format.pixel_shape;
+    for (int ky = drawable.h / format.height; ky >= 1; ky--) {
+        // The two whole widths either side of ky / shape.
+        const int narrow = std::max(1, (int)(ky / shape + 1e-9)), wide = narrow + 1;
+        const double err_narrow = std::fabs((double)ky / narrow - shape), err_wide = std::fabs((double)ky / wide - shape);
         const int kx = err_wide <= err_narrow ? wide : narrow;
-        if (kx * kWidth <= drawable.w) return Size{kx, ky};
+        if (kx * format.width <= drawable.w) return Size{kx, ky};
     }
     return Size{1, 1};
 }
 
-Rect integer_rect(Size drawable) {
-    const Size k = integer_factors(drawable);
-    const int w = k.w * kWidth, h = k.h * kHeight;
+Rect integer_rect(Size drawable, const PictureFormat &format) {
+    const Size k = integer_factors(drawable, format);
+    const int w = k.w * format.width, h = k.h * format.height;
     return Rect{(drawable.w - w) / 2, (drawable.h - h) / 2, w, h};
 }
 

@@ -1,11 +1,14 @@
-// Where the 320x200 picture goes in a window, as a VGA monitor shows it: the
-// picture fills a 4:3 area (each pixel 1.2 times as tall as it is wide),
-// framed by a thin ring of overscan, 1/80 of the picture's width at each
-// side. Outside the picture everything is the border colour.
+// Where the picture goes in a window, as a VGA monitor shows it: every
+// mode's picture fills a 4:3 area (mode 0x13's pixels 1.2 times as tall as
+// they are wide, 640x480's square), framed by a thin ring of overscan, 1/80
+// of the picture's width at each side. Outside the picture everything is
+// the border colour.
 //
 // Pure arithmetic, so the window's look can be tested without a screen.
 #ifndef VGA_HOST_WINDOW_GEOMETRY_H
 #define VGA_HOST_WINDOW_GEOMETRY_H
+
+#include "contracts/picture.h"
 
 namespace vga {
 
@@ -38,16 +41,17 @@ Rect picture_rect(Size drawable);
 // and every row comes out the same height, which plain nearest-neighbour
 // cannot do at 1.2 rows per row. Each factor is at least 1 and keeps the
 // enlarged picture within `max_texture` pixels on its side.
-Size prescale_factors(Size dest, int max_texture);
+Size prescale_factors(Size dest, int max_texture, const PictureFormat &format = PictureFormat{});
 
 // VGA_SCALE=integer: every pixel the same block of kx by ky screen pixels.
 // The largest block whose height fits `drawable`, with kx the whole number
-// that brings ky/kx nearest the monitor's 1.2 (ties to the wider block),
-// and whose width then fits too; 1 by 1 when nothing larger does.
-Size integer_factors(Size drawable);
+// that brings ky/kx nearest the pixel's shape (1.2 in mode 0x13; ties to
+// the wider block), and whose width then fits too; 1 by 1 when nothing
+// larger does.
+Size integer_factors(Size drawable, const PictureFormat &format = PictureFormat{});
 // The picture's place at those factors, centred (cut at the edges, centred
-// still, in a drawable smaller than 320x200).
-Rect integer_rect(Size drawable);
+// still, in a drawable smaller than the picture).
+Rect integer_rect(Size drawable, const PictureFormat &format = PictureFormat{});
 
 }  // namespace vga
 
