@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,12 @@ struct LineCase {
 
 class LineOrder : public testing::TestWithParam<LineCase> {};
 
+// A case named by its ends: "From0_0To3_1", "From0_0ToMinus4_0".
+std::string line_name(const LineCase &c) {
+    auto n = [](int v) { return v < 0 ? "Minus" + std::to_string(-v) : std::to_string(v); };
+    return "From" + n(c.x1) + "_" + n(c.y1) + "To" + n(c.x2) + "_" + n(c.y2);
+}
+
 TEST_P(LineOrder, SetsExactlyTheWalkedPixels) {
     const LineCase &c = GetParam();
     const int ox = 10, oy = 10;   // room for lines that walk left or up
@@ -49,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
                     LineCase{0, 0, 5, 5, {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}}},
                     LineCase{4, 4, 4, 4, {{4, 4}}},
                     LineCase{0, 0, -4, 0, {{0, 0}, {-1, 0}, {-2, 0}, {-3, 0}, {-4, 0}}},
-                    LineCase{0, 0, 0, -3, {{0, 0}, {0, -1}, {0, -2}, {0, -3}}}));
+                    LineCase{0, 0, 0, -3, {{0, 0}, {0, -1}, {0, -2}, {0, -3}}}),
+    [](const testing::TestParamInfo<LineCase> &line_info) { return line_name(line_info.param); });
 
 }  // namespace
 

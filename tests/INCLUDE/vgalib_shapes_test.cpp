@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -75,7 +76,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, BoxOutline,
                          testing::Values(BoxCase{0, 0, 319, 199}, BoxCase{5, 7, 9, 7}, BoxCase{5, 7, 5, 12},
                                          BoxCase{0, 0, 1, 1}, BoxCase{318, 198, 319, 199},
                                          BoxCase{300, 0, 319, 10}, BoxCase{0, 150, 40, 199},
-                                         BoxCase{100, 50, 220, 150}));
+                                         BoxCase{100, 50, 220, 150}),
+                         [](const testing::TestParamInfo<BoxCase> &box_info) {
+                             const BoxCase &c = box_info.param;   // named by its corners: "From5_7To9_7"
+                             return "From" + std::to_string(c.x) + "_" + std::to_string(c.y) + "To" +
+                                    std::to_string(c.x1) + "_" + std::to_string(c.y1);
+                         });
 
 // ---------------------------------------------------------------- FillBox
 

@@ -84,7 +84,7 @@ protected:
     std::string dir_;
 };
 
-TEST_F(TerminalTmux, TheFlameInAPaneThenAKeyLeavesTheTerminalSaneWithTheCreditAndTheKey) {
+TEST_F(TerminalTmux, TheFlameInAPaneThenAKeyLeavesThePaneSaneWithTheCreditAndTheKey) {
     TmuxSession tmux(320, 120, pane_script(dir_, TREMOLAN_PATH));
     ASSERT_TRUE(tmux.ok());
     ASSERT_TRUE(eventually([&] { return picture_up(tmux); }, 20)) << slurp(dir_ + "/err");

@@ -88,7 +88,7 @@ protected:
     std::string dir_;
 };
 
-TEST_F(WindowOverlay, F1DrawsOverThePictureAloneWithTheDacAndLeavesScreenshotAndRecordingAlone) {
+TEST_F(WindowOverlay, F1DrawsOverThePictureAloneNotOverScreenshotOrRecording) {
     const std::string gif = dir_ + "/still.gif";
     RunningProgram p(STILL_PICTURE_PATH,
                      {{"DISPLAY", x_->name()}, {"VGA_DISPLAY", "window"}, {"WAYLAND_DISPLAY", ""},

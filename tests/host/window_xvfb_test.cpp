@@ -499,7 +499,7 @@ TEST_F(WindowXvfb, IntegerScalingGivesEveryPixelTheSameBlock) {
 // old size, with the whole picture.
 class WindowXvfbFullScreen : public WindowXvfb, public ::testing::WithParamInterface<const char *> {};
 
-TEST_P(WindowXvfbFullScreen, F11GivesTheWholePictureOnTheWholeScreenAndBack) {
+TEST_P(WindowXvfbFullScreen, F11GivesTheWholeScreenAndBack) {
     ASSERT_TRUE(tool_installed("xdotool"));
     const std::string wm = GetParam();
     if (!wm.empty()) {
@@ -550,7 +550,7 @@ TEST_P(WindowXvfbFullScreen, F11GivesTheWholePictureOnTheWholeScreenAndBack) {
     EXPECT_EQ(r.out, kCredit);
 }
 
-INSTANTIATE_TEST_SUITE_P(WithAndWithoutAWindowManager, WindowXvfbFullScreen, ::testing::Values("", "openbox"),
+INSTANTIATE_TEST_SUITE_P(WindowManager, WindowXvfbFullScreen, ::testing::Values("", "openbox"),
                          [](const auto &wm_case) { return std::string(*wm_case.param ? wm_case.param : "none"); });
 
 }  // namespace
