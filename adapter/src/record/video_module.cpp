@@ -16,10 +16,13 @@ struct Module {
     std::string missing;
 };
 
+// Beside the shared adapter library; a program that has the adapter's code
+// linked in itself (the tests, the benchmarks) finds the build's module.
 std::string adapter_directory() {
     Dl_info info;
     if (!dladdr(reinterpret_cast<void *>(&video_missing), &info) || !info.dli_fname) return ".";
     const std::string file = info.dli_fname;
+    if (file.find(".so") == std::string::npos) return VGA_BUILT_ADAPTER_DIR;
     const size_t slash = file.rfind('/');
     return slash == std::string::npos ? "." : file.substr(0, slash);
 }
