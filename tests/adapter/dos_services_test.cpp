@@ -5,6 +5,9 @@
 // registers alone and is named in the run's figures.
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <deque>
 
@@ -141,6 +144,73 @@ TEST(DosServices, DollarStringAcrossA64KiBBoundaryIsPrintedWhole) {
     testing::internal::CaptureStdout();
     EXPECT_TRUE(t.m->interrupt(0x21, str));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "across");
+}
+
+// Two pages: the first the test's to fill, the second never mapped for
+// reading or writing, so a request that reads or writes past the first
+// would fault there.
+struct GuardedPage {
+    size_t page = (size_t)sysconf(_SC_PAGESIZE);
+    uint8_t *base = static_cast<uint8_t *>(mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    GuardedPage() { mprotect(base + page, page, PROT_NONE); }
+    ~GuardedPage() { munmap(base, 2 * page); }
+    // The last `n` bytes before the guard.
+    uint8_t *tail(size_t n) { return base + page - n; }
+};
+
+void point_ds_dx(CpuRegs &r, const void *p) {
+    const uintptr_t a = reinterpret_cast<uintptr_t>(p);
+    r.ds_base = a & ~(uintptr_t)0xFFFF;
+    r.edx = (uint32_t)(a & 0xFFFF);
+}
+
+// Requests whose far pointer names host memory that is not there (the PC's
+// text screen at B800, a string whose '$' never comes before the end of
+// its mapping, a table in memory that may not be written) are not served,
+// named in the run's figures with the reason, and fault nowhere.
+TEST(UnservedCalls, RequestsPointingAtMemoryThatIsNotMappedAreNamedAndNotServed) {
+    Settings s;
+    s.stats = true;
+    TestMachine t(make_virtual_clock(), s);
+    t.bios(0x00, 0x13);
+    GuardedPage guarded;
+    std::memset(guarded.base, 'x', guarded.page);   // no '$' anywhere before the guard
+
+    CpuRegs text_screen = regs(0x1017, 0, 256);
+    text_screen.es_base = 0xB800u << 16;   // FP_SEG of MK_FP(0xB800, 0), as int86x gives it
+    EXPECT_FALSE(t.m->interrupt(0x10, text_screen));
+    CpuRegs table_runs_into_guard = regs(0x1012, 0, 256);
+    point_es_dx(table_runs_into_guard, guarded.tail(3 * 255));
+    EXPECT_FALSE(t.m->interrupt(0x10, table_runs_into_guard));
+    mprotect(guarded.base, guarded.page, PROT_READ);
+    CpuRegs read_only_table = regs(0x1017, 0, 1);
+    point_es_dx(read_only_table, guarded.tail(3));
+    EXPECT_FALSE(t.m->interrupt(0x10, read_only_table));
+    EXPECT_EQ(guarded.tail(3)[0], 'x');
+    CpuRegs readable_table = regs(0x1012, 0, 1);   // reading it is allowed
+    point_es_dx(readable_table, guarded.tail(3));
+    EXPECT_TRUE(t.m->interrupt(0x10, readable_table));
+
+    t.bios(0x00, 0x03);
+    for (size_t before_guard : {(size_t)1, (size_t)6, guarded.page}) {
+        CpuRegs no_dollar = regs(0x0900);
+        point_ds_dx(no_dollar, guarded.tail(before_guard));
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(t.m->interrupt(0x21, no_dollar)) << before_guard;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    }
+    CpuRegs unmapped_string = regs(0x0900);
+    point_ds_dx(unmapped_string, guarded.tail(0));   // the guard page itself
+    EXPECT_FALSE(t.m->interrupt(0x21, unmapped_string));
+    testing::internal::CaptureStderr();
+    t.m->shutdown();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("int 0x10 AX=0x1017 (ES:DX names memory that is not mapped) (2 times), "
+                       "int 0x10 AX=0x1012 (ES:DX names memory that is not mapped) (once), "
+                       "int 0x21 AH=0x09 (no '$' before the end of mapped memory) (3 times), "
+                       "int 0x21 AH=0x09 (DS:DX names memory that is not mapped) (once)"),
+              std::string::npos)
+        << err;
 }
 
 TEST(DosServicesDeathTest, EndProgramExitsWithAl) {

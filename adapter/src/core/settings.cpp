@@ -1,7 +1,9 @@
 #include "core/settings.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <string>
 
 namespace vga {
 
@@ -9,14 +11,17 @@ namespace {
 
 // Every number a setting takes is written the same way: decimal digits and
 // nothing else (leading zeros allowed), within 64 bits.
-bool parse_count(const char *text, uint64_t &out) {
-    if (*text < '0' || *text > '9') return false;
+enum class Count { Ok, NotANumber, TooLarge };
+
+Count parse_count(const char *text, uint64_t &out) {
+    if (*text < '0' || *text > '9') return Count::NotANumber;
     errno = 0;
     char *end = nullptr;
     const unsigned long long v = std::strtoull(text, &end, 10);
-    if (errno != 0 || *end != '\0') return false;
+    if (*end != '\0') return Count::NotANumber;
+    if (errno == ERANGE) return Count::TooLarge;
     out = v;
-    return true;
+    return Count::Ok;
 }
 
 // A setting that names one of two choices: `out` is true for the second.
@@ -51,7 +56,13 @@ bool parse_settings(const Getenv &getenv, Settings &out, std::string &error) {
     if (const char *v = getenv("VGA_RECORD_FORMAT"); v && *v) s.record_format = v;
     if (const char *v = getenv("VGA_KEY_AFTER"); v && *v) {
         uint64_t n;
-        if (!parse_count(v, n)) {
+        const Count c = parse_count(v, n);
+        if (c == Count::TooLarge) {
+            error = std::string("VGA_KEY_AFTER is too large: '") + v + "' refreshes is past the largest count, " +
+                    std::to_string(UINT64_MAX);
+            return false;
+        }
+        if (c != Count::Ok) {
             error = std::string("VGA_KEY_AFTER must be a number of refreshes (0 or more), not '") + v + "'";
             return false;
         }
@@ -62,7 +73,7 @@ bool parse_settings(const Getenv &getenv, Settings &out, std::string &error) {
         if (std::string(v) == "live") {
             s.stats = true;
             s.stats_live = true;
-        } else if (parse_count(v, n) && n <= 1) {
+        } else if (parse_count(v, n) == Count::Ok && n <= 1) {
             s.stats = n == 1;
         } else {
             error = std::string("VGA_STATS must be 1, 0 or live, not '") + v + "'";

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "os/mapped_memory.h"
+
 namespace vga {
 
 namespace {
@@ -87,6 +89,11 @@ BiosOutcome VideoBios::palette(CpuRegs &r) {
         uint8_t *table = r.es_dx();
         if (!table) return not_served("ES:DX outside the emulated memory");
         const size_t bytes = (size_t)r.cx() * 3;
+        // A far pointer is a host address: ES=B800 (the text screen on a
+        // PC) names nothing here, and the table is read or written only
+        // where the process has it.
+        if (!mapped(table, bytes, r.al() == 0x12 ? Access::Read : Access::Write))
+            return not_served("ES:DX names memory that is not mapped");
         if (r.al() == 0x12) {
             dac_.set_write_index(r.bl());
             for (size_t i = 0; i < bytes; i++) dac_.write_data(table[i]);

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "os/mapped_memory.h"
+
 namespace vga {
 
 BiosOutcome dos_services(CpuRegs &r, bool graphics) {
@@ -20,8 +22,13 @@ BiosOutcome dos_services(CpuRegs &r, bool graphics) {
         // 64 KiB. A far pointer here is a host address, and the program's
         // string lies wherever its compiler put it: one that runs on past a
         // 64 KiB boundary of the address (a buffer on the stack, say) is
-        // read on, as the flat memory it is.
-        const void *end = std::memchr(s, '$', 65536);
+        // read on, as the flat memory it is. It is read only as far as the
+        // process has memory there: a string with no '$' before the end of
+        // its mapping is not followed into a fault.
+        const size_t readable = mapped_run(s, 65536, Access::Read);
+        const void *end = std::memchr(s, '$', readable);
+        if (!end && readable == 0) return not_served("DS:DX names memory that is not mapped");
+        if (!end && readable < 65536) return not_served("no '$' before the end of mapped memory");
         if (!end) return not_served("no '$' within 64 KiB");
         o.console.assign((const char *)s, (size_t)((const uint8_t *)end - s));
         r.set_al('$');
