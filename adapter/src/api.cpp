@@ -112,10 +112,14 @@ Machine &start() {
     std::string error;
     if (!parse_settings([](const char *name) { return std::getenv(name); }, parts.settings, error)) refuse(error);
     const RecordingFormat *recording = check_recording_formats(parts.settings);
+    // The handlers before anything is opened: a signal from here on puts
+    // back what has been opened and leaves no partial recording.
+    install_signal_handlers();
     // The display first: opening a window can take a good part of a second,
     // which is not the program's time.
     std::string passed_over;
     parts.display = open_display(parts.settings.display, passed_over);
+    set_emergency_display(parts.display.get());
     explain_a_run_that_cannot_end_by_a_key(parts.settings, *parts.display, passed_over);
     parts.clock = parts.settings.clock == ClockKind::Virtual ? make_virtual_clock() : make_real_clock();
     if (parts.clock->real()) parts.host_time_taken_ns = run_queue_delay_ns;
@@ -125,12 +129,7 @@ Machine &start() {
         parts.recorder = recording->open(parts.settings.record, options);
     }
     parts.entry_lock = &g_entry;
-    Display *display = parts.display.get();
-    Recorder *recorder = parts.recorder.get();
     g_machine = new Machine(vga_memory(), std::move(parts));
-    set_emergency_display(display);
-    set_emergency_recorder(recorder);
-    install_signal_handlers();
     std::atexit(stop_at_exit);
     return *g_machine;
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
 
 std::vector<GifFrame> read_gif_frames(const std::string &path, std::string &error) {
     int err = 0;
@@ -53,7 +54,7 @@ std::vector<GifFrame> read_gif_frames(const std::string &path, std::string &erro
 namespace {
 
 // The size of the recording so far: the file itself, or the one written
-// beside it (".NAME.<pid>-<n>.part" in the same directory).
+// unnamed in its directory, or beside it (".NAME.<pid>-<n>.part").
 off_t recorded_bytes(const std::string &path) {
     struct stat st;
     if (stat(path.c_str(), &st) == 0) return st.st_size;
@@ -61,6 +62,26 @@ off_t recorded_bytes(const std::string &path) {
     const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
     const std::string prefix = "." + path.substr(slash == std::string::npos ? 0 : slash + 1) + ".";
     off_t most = 0;
+    // Made unnamed in its directory (O_TMPFILE): a descriptor of some
+    // process here names it "DIR/#INODE (deleted)".
+    if (DIR *procs = opendir("/proc")) {
+        while (dirent *p = readdir(procs)) {
+            if (p->d_name[0] < '1' || p->d_name[0] > '9') continue;
+            const std::string fds = std::string("/proc/") + p->d_name + "/fd";
+            DIR *d = opendir(fds.c_str());
+            if (!d) continue;
+            while (dirent *e = readdir(d)) {
+                char link[PATH_MAX];
+                const ssize_t n = readlink((fds + "/" + e->d_name).c_str(), link, sizeof link - 1);
+                if (n <= 0) continue;
+                const std::string to(link, (size_t)n);
+                if (to.rfind(dir + "/#", 0) != 0 || to.find(" (deleted)") == std::string::npos) continue;
+                if (stat((fds + "/" + e->d_name).c_str(), &st) == 0 && st.st_size > most) most = st.st_size;
+            }
+            closedir(d);
+        }
+        closedir(procs);
+    }
     if (DIR *d = opendir(dir.c_str())) {
         while (dirent *e = readdir(d)) {
             const std::string name = e->d_name;

@@ -30,9 +30,11 @@ public:
     // Completes the file. Nothing is recorded after it. True when the
     // recording is whole at its name (a failure has been reported).
     virtual bool finish(uint64_t t) = 0;
-    // From a signal handler that ends the process (async-signal-safe): the
-    // recording completed at its name with what was written whole so far,
-    // or, for a format that cannot be completed so, no partial file left.
+    // As a signal handler that ends the process completes it (every
+    // recording file open is completed so, record/recording_file.h): at its
+    // name with what was written whole so far, or, for a format that cannot
+    // be completed so, no file left. Async-signal-safe; nothing is recorded
+    // after it.
     virtual void emergency_finish() noexcept {}
 };
 

@@ -477,7 +477,6 @@ void Machine::shutdown() {
         complete_scan();
     monitor_.detach();
     if (recorder_) recorder_->finish(t);
-    set_emergency_recorder(nullptr);
     recorder_.reset();
     stop_key_recording(t);
     if (display_ && bios_.graphics()) display_->leave_graphics();

@@ -129,6 +129,10 @@ class GifRecorder final : public Recorder {
 public:
     GifRecorder(const std::string &path, const RecordOptions &options)
         : file_(path), exact_(options.exact_rate), start_cs_(centiseconds(options.start)) {
+        // Every frame ends whole in the file, so a handler completes it with
+        // the trailer; before the first, it is the one black frame of a
+        // recording with none.
+        file_.complete_in_haste_with(trailer_, black_);
         if (!file_.ok()) return;
         int err = 0;
         gif_ = EGifOpen(this, write_bytes, &err);
@@ -179,7 +183,7 @@ public:
         if (holding_) write_held(!written_);
     }
 
-    void emergency_finish() noexcept override { file_.complete_in_haste(trailer_, black_); }
+    void emergency_finish() noexcept override { file_.complete_in_haste(); }
 
     bool finish(uint64_t t) override {
         if (!gif_) return false;

@@ -7,6 +7,7 @@ extern "C" {
 
 #include <cstring>
 
+#include "record/recording_file.h"
 #include "record/video_module.h"
 #include "record/video_recorder.h"
 
@@ -41,6 +42,10 @@ const NamedFormat kFormats[] = {
 }  // namespace
 
 }  // namespace vga
+
+// The module's recording files completed from a handler (its own copy of
+// the registry of open recording files).
+extern "C" VGA_VIDEO_EXPORT void vga_video_complete_in_haste() noexcept { vga::complete_recordings_in_haste(); }
 
 extern "C" VGA_VIDEO_EXPORT vga::Recorder *vga_open_video_recorder(const char *format, const char *path,
                                                                    const vga::RecordOptions *options) {

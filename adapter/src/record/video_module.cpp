@@ -2,6 +2,8 @@
 // loaded on first use, kept until exit.
 #include "record/video_module.h"
 
+#include "record/recording_file.h"
+
 #include <dlfcn.h>
 
 #include <string>
@@ -39,6 +41,9 @@ const Module &module() {
         }
         m.entry = reinterpret_cast<VideoRecorderEntry>(dlsym(handle, VGA_VIDEO_ENTRY));
         if (!m.entry) m.missing = path + " has no " VGA_VIDEO_ENTRY;
+        const auto haste = reinterpret_cast<VideoHasteEntry>(dlsym(handle, VGA_VIDEO_HASTE_ENTRY));
+        if (!haste) m.missing = path + " has no " VGA_VIDEO_HASTE_ENTRY;
+        else also_complete_in_haste(haste);
         return m;
     }();
     return loaded;

@@ -41,6 +41,11 @@ class VideoRecorder final : public Recorder {
 public:
     VideoRecorder(const std::string &path, const RecordOptions &options, const VideoFormat &format)
         : file_(path), format_(format), start_(options.start) {
+        // MP4 in fragments and Matroska in clusters: the file cut after the
+        // last one closed is a whole video, which is how a handler ends it.
+        // An animated PNG says its frame count first and ends with a chunk
+        // of its own: a handler leaves no file of it.
+        if (cuts_whole()) file_.complete_in_haste_as_cut();
         if (!file_.ok()) return;
         // The libraries' own messages (x264's figures at the end, a muxer's
         // complaint) are not the run's business: a failure is said once, here.
@@ -62,9 +67,7 @@ public:
         encode(p, pts);
     }
 
-    // A video's container is completed by the muxer's last writes, which a
-    // signal handler cannot make: the partial file goes, no half video stays.
-    void emergency_finish() noexcept override { file_.abandon_in_haste(); }
+    void emergency_finish() noexcept override { file_.complete_in_haste(); }
 
     void pause(uint64_t t) override {
         if (!running() || !open_) return;
@@ -113,6 +116,11 @@ public:
 
 private:
     bool running() const { return muxer_ && file_.ok(); }
+
+    bool cuts_whole() const {
+        return std::strcmp(format_.muxer, "mp4") == 0 || std::strcmp(format_.muxer, "matroska") == 0 ||
+               std::strcmp(format_.muxer, "webm") == 0;
+    }
 
     static int write_bytes(void *opaque, uint8_t *bytes, int n) {
         auto *self = static_cast<VideoRecorder *>(opaque);
@@ -187,8 +195,11 @@ private:
             return "an animated PNG needs a file, not a pipe (its frame count comes first)";
         muxer_->pb->seekable = seekable ? AVIO_SEEKABLE_NORMAL : 0;
         for (const auto &[key, value] : format_.muxer_options) av_dict_set(&options, key, value, 0);
-        if (!seekable && std::strcmp(format_.muxer, "mp4") == 0)
-            av_dict_set(&options, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);
+        // In fragments, each closed when a packet is written (write_held):
+        // a pipe takes it as it comes, and a file cut after any fragment
+        // plays.
+        if (std::strcmp(format_.muxer, "mp4") == 0)
+            av_dict_set(&options, "movflags", "frag_custom+empty_moov+default_base_moof", 0);
         rc = avformat_write_header(muxer_, &options);
         av_dict_free(&options);
         if (rc < 0) return av_reason(rc);
@@ -313,8 +324,14 @@ private:
         held_->duration = std::max<int64_t>(1, until - held_->pts);
         held_->stream_index = stream_->index;
         av_packet_rescale_ts(held_, codec_->time_base, stream_->time_base);
-        const int rc = av_write_frame(muxer_, held_);
+        int rc = av_write_frame(muxer_, held_);
         av_packet_unref(held_);
+        if (rc >= 0 && cuts_whole()) {
+            // The fragment (cluster) closed and in the file: a whole piece.
+            rc = av_write_frame(muxer_, nullptr);
+            avio_flush(muxer_->pb);
+            if (rc >= 0 && muxer_->pb->error >= 0) file_.whole();
+        }
         if (rc >= 0 && muxer_->pb->error < 0) return muxer_->pb->error;
         return rc;
     }
