@@ -12,17 +12,7 @@
 
 #include <vga/adapter.h>
 
-/* A flat address space has no near, far or huge pointers: every pointer is
- * the same, and a far pointer is the host address it holds. */
-#define far
-#define near
-#define huge
-#define _far
-#define _near
-#define _huge
-#define __far
-#define __near
-#define __huge
+#include "vga_dos/keywords.h"
 
 #if defined(__GNUC__)
 #define VGA_DOS_INLINE static __inline__ __attribute__((unused))

@@ -1,0 +1,26 @@
+/* What vga-cc puts before the first line of every file of a DOS program
+ * (gcc's -include): what the DOS compilers knew without any header, their
+ * memory-model and calling-convention keywords, and video memory mapped
+ * where programs write it by number (`(char far *)0xA0000000L`) before
+ * main, for a file that includes no compatibility header.
+ *
+ * Everything here is in every file of every program built with vga-cc, so
+ * it stays small: keywords, which no DOS program uses as names of its own,
+ * and no header of the C library (a program that defines its own `random`
+ * or its own `uint32_t` must still compile). Add in this order: keywords,
+ * then declarations the adapter needs before main. */
+#ifndef VGA_DOS_PRELUDE_H
+#define VGA_DOS_PRELUDE_H
+
+#include "vga_dos/keywords.h"
+
+#if defined(__GNUC__)
+#ifdef __cplusplus
+extern "C" int vga_map_dos_addresses(void);
+#else
+int vga_map_dos_addresses(void);
+#endif
+__attribute__((constructor, used)) static void vga_dos_map_from_prelude(void) { (void)vga_map_dos_addresses(); }
+#endif
+
+#endif
