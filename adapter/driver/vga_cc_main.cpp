@@ -1,0 +1,229 @@
+// vga-cc and vga-c++: gcc as the DOS compilers were to the sources written
+// for them. Each source (and each of the user's headers it includes) is
+// copied to a private folder with the DOS fixes applied and a #line that
+// keeps every message on the user's own file and line; gcc compiles the
+// copies with the dialect of the compiler the program was written for and
+// the prelude that makes that compiler's keywords known; the program is
+// linked with the adapter. As CMake's compiler launcher (--vga-launcher)
+// it does the same to the one compile CMake gives it.
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "assembly_verdict.h"
+#include "command_line.h"
+#include "driver_paths.h"
+#include "install_layout.h"
+#include "run_process.h"
+#include "source_copies.h"
+
+namespace fs = std::filesystem;
+using namespace vga_cc;
+
+namespace {
+
+volatile sig_atomic_t stop_signal = 0;
+void note_signal(int signal) { stop_signal = signal; }
+
+const char *program_name = "vga-cc";
+
+int fail(const std::string &message) {
+    std::fprintf(stderr, "%s: %s\n", program_name, message.c_str());
+    return 1;
+}
+
+void usage() {
+    std::printf(
+        "usage: %s [--dos-compiler=turbo-c|watcom|djgpp] [gcc's options] FILE...\n"
+        "Builds a DOS program's sources as they stand, and links it with the emulated VGA adapter.\n"
+        "  --dos-compiler=NAME  the compiler the sources were written for: its macros and its char\n"
+        "                       (turbo-c, the default: __TURBOC__, __MSDOS__, char signed;\n"
+        "                       watcom: __WATCOMC__, __386__, __DOS__, char unsigned;\n"
+        "                       djgpp: __DJGPP__, __GO32__, __MSDOS__, char signed)\n"
+        "  --vga-launcher CC    run as a compiler launcher: fix the sources of CC's command, add no libraries\n"
+        "Every other option is gcc's. int stays 32 bits (long 64): code that relies on 16-bit overflow\n"
+        "does not keep it.\n",
+        program_name);
+}
+
+// Where gcc writes the dependency list of a compile, if it writes one.
+std::optional<std::string> depfile_of(const DriverCommand &c, const std::string &source) {
+    if (c.depfile) return c.depfile;
+    if (!c.writes_depfile) return std::nullopt;
+    fs::path base = c.output ? fs::path(*c.output) : fs::path(source).filename();
+    return base.replace_extension(".d").string();
+}
+
+struct Step {
+    std::vector<std::string> argv;
+    bool capture = false;
+};
+
+// Runs a step, and gives gcc's messages as the user is to see them.
+int run_step(const Step &step) {
+    ProcessResult r = run_process(step.argv, step.capture);
+    if (!step.capture) return r.status;
+    if (r.status != 0) {
+        if (auto verdict = assembly_verdict(r.stderr_text)) {
+            std::fprintf(stderr, "%s\n", verdict->c_str());
+            return 1;
+        }
+    }
+    std::fputs(r.stderr_text.c_str(), stderr);
+    return r.status;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+#ifdef VGA_CC_CXX
+    const bool cxx_driver = true;
+    program_name = "vga-c++";
+#else
+    const bool cxx_driver = false;
+#endif
+    const DriverCommand c = parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
+    if (!c.error.empty()) return fail(c.error);
+    if (c.help) {
+        usage();
+        return 0;
+    }
+    if (c.version) {
+        std::printf("%s (vgalib %s): gcc for DOS sources, on the emulated VGA adapter\n", program_name, VGA_CC_VERSION);
+        return 0;
+    }
+
+    // What to build against.
+    std::string compiler = cxx_driver ? "g++" : "gcc";
+    std::optional<InstallLayout> layout;
+    std::string dos_headers;
+    if (c.launched_compiler) {
+        compiler = *c.launched_compiler;
+        // CMake's command names the compatibility headers' folder itself.
+        std::vector<std::string> candidates = c.include_dirs;
+        candidates.insert(candidates.end(), c.system_dirs.begin(), c.system_dirs.end());
+        for (const std::string &dir : candidates) {
+            std::error_code ec;
+            if (fs::is_regular_file(fs::path(dir) / kPrelude, ec)) {
+                dos_headers = dir;
+                break;
+            }
+        }
+        if (dos_headers.empty())
+            return fail("the compile is not given the DOS compatibility headers (link the target with vgalib::dos)");
+    } else {
+        std::string error;
+        layout = find_install_layout(error);
+        if (!layout) return fail(error);
+        dos_headers = layout->dos_headers;
+    }
+    const std::string prelude = (fs::path(dos_headers) / kPrelude).string();
+
+    // Where includes are searched, as gcc will search them.
+    HeaderSearch search;
+    search.quote_dirs = c.quote_dirs;
+    for (const std::string &dir : c.include_dirs) {
+        std::error_code ec;
+        const bool ours = fs::is_regular_file(fs::path(dir) / kPrelude, ec) ||
+                          fs::is_regular_file(fs::path(dir) / "vga/adapter.h", ec);
+        search.include_dirs.push_back(SearchDir{dir, ours ? Owner::Ours : Owner::User});
+    }
+    if (layout) {
+        search.include_dirs.push_back(SearchDir{layout->dos_headers, Owner::Ours});
+        search.include_dirs.push_back(SearchDir{layout->adapter_headers, Owner::Ours});
+    }
+    search.system_dirs = c.system_dirs;
+    search.compiler_dirs = [compiler](Language language) {
+        return compiler_include_dirs(compiler, language == Language::Cxx);
+    };
+
+    struct sigaction action = {};
+    action.sa_handler = note_signal;
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &action, nullptr);
+
+    int status = 0;
+    {
+        std::string error;
+        SourceCopies copies(search, error);
+        if (!error.empty()) return fail(error);
+
+        // The options of one source's compile: the dialect first, so the
+        // user's own options (a -std, a -W) come after it and win.
+        const auto compile_argv = [&](const Arg &source, const std::string &copy, bool own_output) {
+            std::vector<std::string> a = {compiler};
+            for (const std::string &o : dialect_options(c.dos, source.language)) a.push_back(o);
+            a.push_back("-include");
+            a.push_back(prelude);
+            for (const Arg &arg : c.args) {
+                if (arg.kind == ArgKind::Source || arg.kind == ArgKind::LinkOnly) continue;
+                if (!own_output && (arg.kind == ArgKind::Output || arg.kind == ArgKind::Dependency)) continue;
+                a.insert(a.end(), arg.words.begin(), arg.words.end());
+            }
+            if (layout) {
+                a.push_back("-isystem");
+                a.push_back(layout->dos_headers);
+                a.push_back("-isystem");
+                a.push_back(layout->adapter_headers);
+            }
+            a.push_back("-x");
+            a.push_back(source.language == Language::C ? "c" : "c++");
+            a.push_back(copy);
+            a.push_back("-x");
+            a.push_back("none");
+            return a;
+        };
+
+        std::vector<std::string> objects;  // in the sources' order, for the link
+        for (const Arg &source : c.args) {
+            if (source.kind != ArgKind::Source) continue;
+            if (stop_signal) break;
+            const std::string &original = source.words[0];
+            const std::string copy = copies.copy_source(original, source.language, error);
+            if (copy.empty()) {
+                fail(error);
+                status = 1;
+                continue;
+            }
+            Step step;
+            step.capture = copies.assembly_sites() > 0;
+            if (c.stop == Stop::Link) {
+                const std::string object =
+                    (fs::path(copies.folder()) / (std::to_string(objects.size()) + ".o")).string();
+                step.argv = compile_argv(source, copy, false);
+                step.argv.insert(step.argv.end(), {"-c", "-o", object});
+                objects.push_back(object);
+            } else {
+                step.argv = compile_argv(source, copy, true);
+            }
+            const int step_status = run_step(step);
+            if (step_status != 0) {
+                status = step_status;
+                continue;
+            }
+            if (c.stop != Stop::Link)
+                if (auto depfile = depfile_of(c, original)) restore_dependency_names(*depfile, copies.copies());
+        }
+
+        if (c.stop == Stop::Link && status == 0 && !stop_signal) {
+            std::vector<std::string> a = {compiler};
+            size_t next_object = 0;
+            for (const Arg &arg : c.args) {
+                if (arg.kind == ArgKind::Dependency) continue;
+                if (arg.kind == ArgKind::Source) a.push_back(objects[next_object++]);
+                else a.insert(a.end(), arg.words.begin(), arg.words.end());
+            }
+            if (layout)
+                for (const std::string &o : dos_link_options(*layout)) a.push_back(o);
+            status = run_process(a, false).status;
+        }
+    }
+    if (stop_signal) {
+        signal(stop_signal, SIG_DFL);
+        raise(stop_signal);
+    }
+    return status;
+}
