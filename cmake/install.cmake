@@ -1,4 +1,5 @@
-# Installation: the two headers and the adapter's, the adapter library, a
+# Installation: the two headers and the adapter's, the adapter library, the
+# compiler driver for DOS sources (vga-cc, vga-c++), a
 # CMake package (find_package(vgalib CONFIG) -> vgalib::vgalib, vgalib::dos),
 # pkg-config files (vgalib, vgalib-dos), the DOS compatibility headers, and
 # the demo and examples as programs.
@@ -15,9 +16,12 @@ install(FILES adapter/include/vga/adapter.h DESTINATION ${VGA_INSTALL_INCLUDEDIR
 install(DIRECTORY adapter/dos/ DESTINATION ${VGA_INSTALL_INCLUDEDIR}/dos FILES_MATCHING PATTERN "*.h")
 
 set_target_properties(vga_dos PROPERTIES EXPORT_NAME dos)
-install(TARGETS vga_adapter vgalib vga_dos EXPORT vgalibTargets
+# The compiler driver for DOS sources, vgalib::vga-cc to CMake (the launcher
+# of vgalib_add_dos_program).
+install(TARGETS vga_adapter vgalib vga_dos vga-cc vga-c++ EXPORT vgalibTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(TARGET vga_video)
   # Beside the adapter library, where it looks for it.
   install(TARGETS vga_video LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/vgalib)

@@ -1,6 +1,28 @@
-# vgalib_add_dos_program(NAME SOURCE...): an old DOS program, built as it
-# stands against the compatibility headers and the emulated adapter.
+# vgalib_add_dos_program(NAME [DOS_COMPILER turbo-c|watcom|djgpp] SOURCE...):
+# an old DOS program, built as it stands against the compatibility headers
+# and the emulated adapter, as vga-cc builds it: each compile goes through
+# vga-cc as the compiler launcher, which reads the sources as the DOS
+# compilers did (C for .C files, DOS file names, CR LF and Ctrl-Z, the
+# period's C, the compiler's macros and char); the target's own compile
+# options come after the driver's and win.
 function(vgalib_add_dos_program name)
-  add_executable(${name} ${ARGN})
+  cmake_parse_arguments(PARSE_ARGV 1 dos "" "DOS_COMPILER" "")
+  set(sources ${dos_UNPARSED_ARGUMENTS})
+  add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE vgalib::dos)
+  # A .C file is C, as it was to the DOS compilers (CMake takes it for C++).
+  foreach(source IN LISTS sources)
+    if(source MATCHES "\\.[cC]$")
+      set_source_files_properties(${source} TARGET_DIRECTORY ${name} PROPERTIES LANGUAGE C)
+    endif()
+  endforeach()
+  set(launcher "$<TARGET_FILE:vgalib::vga-cc>")
+  if(dos_DOS_COMPILER)
+    list(APPEND launcher "--dos-compiler=${dos_DOS_COMPILER}")
+  endif()
+  list(APPEND launcher --vga-launcher)
+  set_target_properties(${name} PROPERTIES C_COMPILER_LAUNCHER "${launcher}" CXX_COMPILER_LAUNCHER "${launcher}")
+  if(TARGET vga-cc)   # in vgalib's own tree: the driver is built first
+    add_dependencies(${name} vga-cc)
+  endif()
 endfunction()
