@@ -1,0 +1,1 @@
+#define GREY 7
