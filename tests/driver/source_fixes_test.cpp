@@ -59,10 +59,10 @@ INSTANTIATE_TEST_SUITE_P(
              "void mainloop(void);\nvoid f(void) { }\n"},
         Case{"#pragma aux naming a convention stays", "#pragma aux default \"*_\"\n", "#pragma aux default \"*_\"\n"},
         Case{"other pragmas stay", "#pragma inline\n", "#pragma inline\n"}),
-    [](const testing::TestParamInfo<Case> &info) {
+    [](const testing::TestParamInfo<Case> &param) {
         // The case's words as its name: "exit() after ;" is exit__after__.
         std::string name;
-        for (const char *c = info.param.what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        for (const char *c = param.param.what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
         return name;
     });
 
