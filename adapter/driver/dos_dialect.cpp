@@ -67,9 +67,9 @@ std::vector<std::string> dialect_options(DosCompiler compiler, Language language
         o.insert(o.end(), std::begin(c_only), std::end(c_only));
     } else {
         // C++ lenient about void * and string literals, as Borland C++ 3
-        // was; C++14, the last with `register`, and what the C++ library
-        // of DJGPP's later compilers gave (its headers need C++11).
-        for (const char *option : {"-std=gnu++14", "-fpermissive", "-Wno-write-strings", "-Wno-narrowing",
+        // was; the C++ of DJGPP's later compilers (their gcc's, std::optional
+        // among it), where `register` is only a warning, turned off.
+        for (const char *option : {"-std=gnu++17", "-fpermissive", "-Wno-write-strings", "-Wno-narrowing",
                                    "-Wno-register", "-Wno-deprecated"})
             o.push_back(option);
     }
