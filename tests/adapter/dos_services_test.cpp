@@ -308,16 +308,26 @@ TEST(Getch, TakesTheKeyKbhitReportsAndLeavesNoneBehindFromEachSource) {
 }
 
 TEST(Getch, AKeyWithoutACharacterGivesZeroThenItsScanCode) {
+    // Scan codes of both halves: F11 and F12 (0x85, 0x86) and Alt+Home
+    // (0x97) are the extended keyboard's own, above 0x7F.
+    const struct {
+        uint16_t code;
+        int first, then;
+        const char *key;
+    } cases[] = {
+        {0x4800, 0, 0x48, "up"},      {0x3B00, 0, 0x3B, "F1"},   {0x2000, 0, 0x20, "Alt+D"},
+        {0x8500, 0, 0x85, "F11"},     {0x8600, 0, 0x86, "F12"},  {0x9700, 0, 0x97, "Alt+Home"},
+        {0x0E08, 8, -1, "backspace"},
+    };
     KeyMachine k;
-    k.keys->console_keys = {0x4800 /* up */, 0x3B00 /* F1 */, 0x2000 /* Alt+D */, 0x0E08 /* backspace */};
-    EXPECT_EQ(k.t.m->getch(), 0);
-    EXPECT_TRUE(k.t.m->kbhit());   // the scan code waits
-    EXPECT_EQ(k.t.m->getch(), 0x48);
-    EXPECT_EQ(k.t.m->getch(), 0);
-    EXPECT_EQ(k.t.m->getch(), 0x3B);
-    EXPECT_EQ(k.t.m->getch(), 0);
-    EXPECT_EQ(k.t.m->getch(), 0x20);
-    EXPECT_EQ(k.t.m->getch(), 8);
+    for (const auto &c : cases) k.keys->console_keys.push_back(c.code);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(k.t.m->getch(), c.first);
+        if (c.then < 0) continue;
+        EXPECT_TRUE(k.t.m->kbhit());   // the scan code waits
+        EXPECT_EQ(k.t.m->getch(), c.then);
+    }
     EXPECT_FALSE(k.t.m->kbhit());
 }
 
