@@ -354,10 +354,18 @@ TEST(KeyboardBios, ReadWaitsAndTakesLookLeavesTheKeyAndSetsZeroWhenThereIsNone) 
     EXPECT_TRUE(look.flags & CpuRegs::kZero);
     k.keys->console_keys = {0x4B00 /* left */, 0x2C7A /* z */};
     for (uint16_t ah : {0x0100, 0x1100}) {
-        look = regs(ah);
-        EXPECT_TRUE(k.t.m->interrupt(0x16, look));
-        EXPECT_FALSE(look.flags & CpuRegs::kZero);
-        EXPECT_EQ(look.ax(), 0x4B00);
+        // From zeroed flags, and from a register block used again as DOS
+        // programs do (DJGPP's __dpmi_regs): the zero flag still set by the
+        // look before that found nothing, the carry beside it kept.
+        for (const uint32_t before : {0u, CpuRegs::kZero | CpuRegs::kCarry}) {
+            SCOPED_TRACE(before);
+            look = regs(ah);
+            look.flags = before;
+            EXPECT_TRUE(k.t.m->interrupt(0x16, look));
+            EXPECT_FALSE(look.flags & CpuRegs::kZero);
+            EXPECT_EQ(look.flags & CpuRegs::kCarry, before & CpuRegs::kCarry);
+            EXPECT_EQ(look.ax(), 0x4B00);
+        }
     }
     CpuRegs read = regs(0x0000);
     EXPECT_TRUE(k.t.m->interrupt(0x16, read));
