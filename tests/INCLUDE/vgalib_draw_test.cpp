@@ -33,6 +33,7 @@ std::string line_name(const LineCase &c) {
     auto n = [](int v) { return v < 0 ? "Minus" + std::to_string(-v) : std::to_string(v); };
     return "From" + n(c.x1) + "_" + n(c.y1) + "To" + n(c.x2) + "_" + n(c.y2);
 }
+void PrintTo(const LineCase &c, std::ostream *os) { *os << line_name(c); }
 
 TEST_P(LineOrder, SetsExactlyTheWalkedPixels) {
     const LineCase &c = GetParam();

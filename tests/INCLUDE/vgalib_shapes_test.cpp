@@ -61,6 +61,8 @@ struct BoxCase {
     int x, y, x1, y1;
 };
 
+void PrintTo(const BoxCase &c, std::ostream *os) { *os << "(" << c.x << "," << c.y << ")-(" << c.x1 << "," << c.y1 << ")"; }
+
 class BoxOutline : public testing::TestWithParam<BoxCase> {};
 
 TEST_P(BoxOutline, SetsExactlyTheBorder) {

@@ -16,6 +16,9 @@ struct Case {
     const char *clock;
 };
 
+// Named in GoogleTest's messages as in the test's name.
+void PrintTo(const Case &c, std::ostream *os) { *os << c.name; }
+
 class TwoThreads : public testing::TestWithParam<Case> {};
 
 TEST_P(TwoThreads, EndCleanlyWithAWholeRecording) {
