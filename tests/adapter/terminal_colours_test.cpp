@@ -26,8 +26,12 @@ TEST(TerminalColours, TheDepthIsWhatTheTerminalSaysOfItself) {
         {nullptr, "xterm-256color", ColourDepth::Palette256},
         {"", "xterm-256color", ColourDepth::Palette256},
         {"yes", "rxvt-unicode-256color", ColourDepth::Palette256},
+        // tmux and screen show 256 colours under any of their names (tmux's
+        // default-terminal may well be plain "tmux" or "screen").
         {nullptr, "tmux-256color", ColourDepth::Palette256},
+        {nullptr, "tmux", ColourDepth::Palette256},
         {nullptr, "screen", ColourDepth::Palette256},
+        {nullptr, "screen.xterm-new", ColourDepth::Palette256},
         {nullptr, "linux", ColourDepth::Palette16},
         {nullptr, "xterm", ColourDepth::Palette16},
         {nullptr, "vt220", ColourDepth::Palette16},
