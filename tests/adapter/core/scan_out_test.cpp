@@ -204,6 +204,8 @@ TEST(ScanOut, AFlipWithoutARetraceWaitTearsWhereTheBeamWas) {
     }
 }
 
+// The border's index goes through the mask as the pixels' do: the DAC is
+// all the overscan colour passes on its way out too.
 TEST(ScanOut, ThePelMaskIsAndedWithEachIndexFromTheLineAfterItIsWritten) {
     auto kept = std::make_unique<KeptPictures>();
     KeptPictures *k = kept.get();
@@ -212,6 +214,7 @@ TEST(ScanOut, ThePelMaskIsAndedWithEachIndexFromTheLineAfterItIsWritten) {
     t.bios(0x00, 0x13);
     EXPECT_EQ(t.m->in(0x3C6), 0xFF);   // open after a mode set
     std::memset(t.memory.data(), 0x1F, kMode13Pixels);
+    t.bios(0x10, 0x01, 0x3C);   // the border
     p.set_colour(0x0F, 63, 0, 0);
     p.set_colour(0x1F, 0, 63, 0);
     p.frame([&](int line) {
@@ -225,11 +228,16 @@ TEST(ScanOut, ThePelMaskIsAndedWithEachIndexFromTheLineAfterItIsWritten) {
     for (int y : {0, 99}) {
         EXPECT_EQ(f.pixels[(size_t)y * kMode13Width], 0x1F) << y;
         EXPECT_EQ(f.palette(y)[f.pixels[(size_t)y * kMode13Width]][1], 63) << y;
+        EXPECT_EQ(f.border_of(y), 0x3C) << y;
     }
     for (int y : {100, 199}) {
         EXPECT_EQ(f.pixels[(size_t)y * kMode13Width], 0x0F) << y;   // 0x1F & 0x0F
         EXPECT_EQ(f.palette(y)[f.pixels[(size_t)y * kMode13Width]][0], 63) << y;
+        EXPECT_EQ(f.border_of(y), 0x0C) << y;   // 0x3C & 0x0F
     }
+    // A whole refresh under the mask: the picture's own border is masked.
+    t.wretrace();
+    EXPECT_EQ(k->frames.back()->picture().border, 0x0C);
     t.bios(0x00, 0x13);
     EXPECT_EQ(t.m->in(0x3C6), 0xFF);   // a mode set opens it again
 }
