@@ -50,7 +50,12 @@ public:
     // (the picture, the time its scan began). Cheap when no row is due.
     template <class Show>
     void advance(uint64_t t, const ScanSource &source, Show &&show) {
-        while (t >= due_)
+        // A step takes every row begun by `t`, so three at most are due: the
+        // refresh in progress made whole, the newest of those passed since,
+        // and the one the beam is in. A step that leaves `due_` behind `t`
+        // past that is a fault in the rows' count: the rows stop being
+        // taken (and the pictures show it) rather than the caller hanging.
+        for (int steps = 0; t >= due_ && steps < kMostSteps; steps++)
             if (step(t, source)) show(picture(), refresh_time(frame_));
     }
 
@@ -88,6 +93,7 @@ private:
     struct Palette {
         uint8_t entries[256][3];
     };
+    static constexpr int kMostSteps = 4;   // per advance(): three are ever needed
 
     // Takes the rows due at `t`; true when that made the refresh whole and
     // to be shown.

@@ -253,6 +253,7 @@ TEST(ScanOut, ABorderChangedMidPictureHasRowsOfTheirOwn) {
         if (line == 100) t.bios(0x10, 0x01, 9);
     });
     t.wretrace();
+    ASSERT_FALSE(k->frames.empty());
     const Picture f = k->frames.back()->picture();
     ASSERT_FALSE(f.one_palette());
     EXPECT_EQ(f.border_of(0), 4);
