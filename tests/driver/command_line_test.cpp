@@ -68,7 +68,7 @@ TEST(AssemblyVerdict, OneLineForTheFirstPlaceAndACountOfTheRest) {
         "GFX.H:40:1: error: inline assembly (`#pragma aux vsync`) cannot be built: the emulated PC runs no x86 code\n"
         "FIRE.C:30:2: error: expected ';' before '}' token\n";
     EXPECT_EQ(vga_cc::assembly_verdict(gcc),
-              "FIRE.C:12: inline assembly (`_asm`) cannot be built: the emulated PC runs no x86 code (and 1 more places)");
+              "FIRE.C:12: error: inline assembly (`_asm`) cannot be built: the emulated PC runs no x86 code (and 1 more places)");
     EXPECT_FALSE(vga_cc::assembly_verdict("A.C:3:1: error: expected ';'\n"));
 }
 

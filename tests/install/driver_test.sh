@@ -65,7 +65,7 @@ check "assembly in a branch not compiled" "no assembly here" "$(run ./asm-tc)"
 vga-cc --dos-compiler=watcom -o asm-watcom ASM.C 2>asm.err && status=0 || status=$?
 check "inline assembly stops the build" 1 "$status"
 check "inline assembly said in one line" \
-  'ASM.C:8: inline assembly (`_asm`) cannot be built: the emulated PC runs no x86 code; write it in C (and 1 more places)' \
+  'ASM.C:8: error: inline assembly (`_asm`) cannot be built: the emulated PC runs no x86 code; write it in C (and 1 more places)' \
   "$(cat asm.err)"
 [ ! -e asm-watcom ] || { echo "a program was made of assembly"; failed=1; }
 
