@@ -83,9 +83,11 @@
 //   pixels one by one.
 //   WRetrace: busy-waits on port 0x3DA until the next retrace begins.
 //   GetPcx/GetSpritePcx: an open, a seek, then the file read in blocks of
-//   16 KiB and decoded in memory: literals and runs of one pixel 32 bytes
-//   of the file at a time where the processor has SSSE3, one block fill
-//   per longer run.
+//   16 KiB and decoded in memory, 64 bytes of the file at a time: where the
+//   processor has AVX-512 VBMI, a window of short codes as 64-pixel stores
+//   (its pixels found all at once); with SSSE3, literals and runs of one
+//   packed by shuffles, other codes one or four 16-byte stores each;
+//   elsewhere one code at a time, a run of up to 8 pixels one 8-byte store.
 //   GetRaw: an open, a seek and one 64000-byte block read.
 #ifndef VGALIB_H
 #define VGALIB_H
@@ -771,6 +773,20 @@ struct FastCodes {
     uint32_t zero_runs;   // zero-length runs just before `at`
 };
 
+// `count` (0..63) pixels of `value` at `to`, where 63 bytes from `to` on
+// are the picture's: a run of up to 8 as one 8-byte store, as most runs
+// that encoders write are that short (a call of memset would cost more
+// than the run). The bytes stored past the run are the next codes' to
+// write over.
+inline void PutShortOrLongRun(uint8_t *to, uint8_t value, uint32_t count) {
+    if (count <= 8) {
+        const uint64_t eight = value * 0x0101010101010101ull;
+        memcpy(to, &eight, 8);
+    } else {
+        memset(to, value, count);
+    }
+}
+
 // One code: a literal, a run, or a zero-length run that writes nothing.
 inline bool DecodeCode(FastCodes &s) {
     const uint8_t c = *s.at++;
@@ -783,8 +799,7 @@ inline bool DecodeCode(FastCodes &s) {
     const uint8_t value = *s.at++;
     if (count == 0) return ++s.zero_runs <= kMostZeroRunsInARow;
     s.zero_runs = 0;
-    if (count == 1) s.Where[s.k] = value;
-    else memset(s.Where + s.k, value, count);
+    PutShortOrLongRun(s.Where + s.k, value, count);
     s.k += count;
     return true;
 }
@@ -800,16 +815,16 @@ inline bool DecodeCodesPlain(FastCodes &codes) {
 
 #if VGALIB_X86_SIMD
 // Of the bytes whose top two bits are set (bit i of `high` for byte i of a
-// chunk that starts with a code), the ones that start a run. In a row of
+// window that starts with a code), the ones that start a run. In a row of
 // such bytes, runs and their values alternate from the row's first byte
 // on, so a row starting at an even byte has its runs at even bytes and one
 // starting at an odd byte at odd ones. Adding a row's first bit to the
-// mask carries through the row and clears it: that finds the odd rows.
-inline uint32_t RunStarts(uint32_t high) {
-    const uint64_t h = high;
+// mask carries through the row and clears it: that finds the odd rows (a
+// carry out of the top bit is lost, as there is no byte past it).
+inline uint64_t RunStarts(uint64_t h) {
     const uint64_t firsts = h & ~(h << 1);
-    const uint64_t odd_rows = h & ~(h + (firsts & 0xAAAAAAAAu));
-    return (uint32_t)((h & ~odd_rows & 0x55555555u) | (odd_rows & 0xAAAAAAAAu));
+    const uint64_t odd_rows = h & ~(h + (firsts & 0xAAAAAAAAAAAAAAAAull));
+    return (h & ~odd_rows & 0x5555555555555555ull) | (odd_rows & 0xAAAAAAAAAAAAAAAAull);
 }
 
 // For each set of bytes to drop from 8, the shuffle that moves the others
@@ -841,60 +856,193 @@ __attribute__((target("ssse3"))) inline uint32_t PackEight(uint8_t *to, __m128i 
     return p.kept;
 }
 
-// A run of other than one pixel: zero-length or long.
-inline bool IsLongRun(uint8_t c) { return (c & 0xC0) == 0xC0 && c != 0xC1; }
+// The window the fast loops below decode at a time: the codes that start
+// in the next 64 bytes of the file. The last may be a run whose value is
+// the 65th.
+inline constexpr size_t kWindow = 64;
+// How far past the window's first pixel its stores may reach: 32 runs of
+// 63 pixels and a literal, then the 64 bytes a last store may cover.
+inline constexpr size_t kWindowReach = 32 * 63 + 1 + 64;
+// The file bytes a window may read: a 16-byte piece of literals may start
+// at its last byte.
+inline constexpr size_t kWindowRead = kWindow + 15;
 
-// Thirty-two bytes at a time. In a picture that is not all long runs, most
-// codes are literals or runs of one (how encoders write a single pixel of
-// 0xC0 and above): in a chunk made of those, the pixels are the chunk's
-// bytes less the run bytes, packed to the front by shuffles. A run of one
-// may end a chunk and have its value start the next: the next chunk's first
-// byte is then a pixel, whatever its bits (`carry`). A run of any other
-// length ends the packed part and is decoded on its own. The next chunk's
-// place depends on the bytes only where such a run is, so the loads run
-// ahead of the decoding.
+// Bit i set for byte i of the window that `test` holds for.
+template <typename Test>
+__attribute__((target("ssse3"))) inline uint64_t WindowMask(const __m128i (&b)[4], Test test) {
+    uint64_t m = 0;
+    for (int i = 0; i < 4; i++) m |= (uint64_t)(uint32_t)_mm_movemask_epi8(test(b[i])) << (16 * i);
+    return m;
+}
+
+// A window of literals and runs of one (how encoders write a single pixel
+// of 0xC0 and above) only: its pixels are its bytes less the runs' first
+// bytes, packed to the front by shuffles. A run of one in the last byte has
+// its value past the window.
+__attribute__((target("ssse3"))) inline void PackWindow(FastCodes &s, const __m128i (&b)[4], uint64_t runs) {
+    for (int i = 0; i < 4; i++) {
+        s.k += PackEight(s.Where + s.k, b[i], (uint32_t)(runs >> (16 * i)) & 0xFF);
+        s.k += PackEight(s.Where + s.k, _mm_srli_si128(b[i], 8), (uint32_t)(runs >> (16 * i + 8)) & 0xFF);
+    }
+    s.at += kWindow;
+    if (runs >> 63) s.Where[s.k++] = *s.at++;
+}
+
+// A window with runs of other lengths: from run to run, the literals before
+// it moved in 16-byte pieces and the run stored as one 16-byte piece of its
+// value, four for a run of over 16. Each piece may reach past what it
+// decodes; the next ones are written over it, in order.
+__attribute__((target("ssse3"))) inline void RunWindow(FastCodes &s, uint64_t runs) {
+    const uint8_t *c = s.at;
+    uint8_t *to = s.Where + s.k;
+    size_t from = 0;   // the window's next literal, or its end
+    for (uint64_t m = runs; m != 0; m &= m - 1) {
+        const size_t r = (size_t)__builtin_ctzll(m);
+        size_t i = from;   // one piece even for no literals: a test would cost more
+        do {
+            _mm_storeu_si128((__m128i *)(to + (i - from)), _mm_loadu_si128((const __m128i *)(c + i)));
+            i += 16;
+        } while (i < r);
+        to += r - from;
+        const uint32_t count = c[r] & 0x3Fu;
+        const __m128i value = _mm_shuffle_epi8(_mm_cvtsi32_si128(c[r + 1]), _mm_setzero_si128());
+        _mm_storeu_si128((__m128i *)to, value);
+        if (count > 16) {
+            _mm_storeu_si128((__m128i *)(to + 16), value);
+            _mm_storeu_si128((__m128i *)(to + 32), value);
+            _mm_storeu_si128((__m128i *)(to + 48), value);
+        }
+        to += count;
+        from = r + 2;
+    }
+    for (size_t i = from; i < kWindow; i += 16)
+        _mm_storeu_si128((__m128i *)(to + (i - from)), _mm_loadu_si128((const __m128i *)(c + i)));
+    if (from < kWindow) to += kWindow - from;
+    s.at += from > kWindow ? from : kWindow;
+    s.k = (size_t)(to - s.Where);
+}
+
+// Sixty-four bytes of the file at a time. The runs' places in a window are
+// found from its bytes at once (RunStarts), so no code waits for the one
+// before it to be decoded. A window of literals and runs of one is packed;
+// one with other runs is decoded run by run; one with a zero-length run
+// (which no encoder writes) a code at a time, counting them.
 __attribute__((target("ssse3"))) inline bool DecodeCodesSsse3(FastCodes &codes) {
     // A copy in registers: the compiler cannot tell the picture's stores
     // from `codes` and would reload it after each.
     FastCodes s = codes;
-    const __m128i run_of_one = _mm_set1_epi8((char)0xC1);
-    uint32_t carry = 0;
+    const size_t window_end = s.fast_end > kWindowReach ? s.fast_end - kWindowReach : 0;
+    const __m128i run_of_one = _mm_set1_epi8((char)0xC1), zero_length = _mm_set1_epi8((char)0xC0);
     bool endless = false;
-    while (s.k < s.fast_end && s.end - s.at >= 33) {   // a run of one in the last byte has its value here
-        const __m128i x = _mm_loadu_si128((const __m128i *)s.at);
-        const __m128i y = _mm_loadu_si128((const __m128i *)(s.at + 16));
-        const uint32_t high = (uint32_t)_mm_movemask_epi8(_mm_and_si128(x, _mm_add_epi8(x, x))) |
-                              (uint32_t)_mm_movemask_epi8(_mm_and_si128(y, _mm_add_epi8(y, y))) << 16;
-        const uint32_t ones = (uint32_t)_mm_movemask_epi8(_mm_cmpeq_epi8(x, run_of_one)) |
-                              (uint32_t)_mm_movemask_epi8(_mm_cmpeq_epi8(y, run_of_one)) << 16;
-        const uint32_t runs = RunStarts(high & ~carry);
-        const uint32_t stop = runs & ~ones;   // a run longer or shorter than one
-        const uint32_t n = stop ? (uint32_t)__builtin_ctz(stop) : 32;
-        const uint32_t drop = n == 32 ? runs : runs | ~0u << n;
-        s.k += PackEight(s.Where + s.k, x, drop & 0xFF);
-        s.k += PackEight(s.Where + s.k, _mm_srli_si128(x, 8), drop >> 8 & 0xFF);
-        s.k += PackEight(s.Where + s.k, y, drop >> 16 & 0xFF);
-        s.k += PackEight(s.Where + s.k, _mm_srli_si128(y, 8), drop >> 24);
-        if (n > 0) s.zero_runs = 0;
-        if (stop == 0) {
-            s.at += 32;
-            carry = runs >> 31;
+    while (!endless && s.k < window_end && (size_t)(s.end - s.at) >= kWindowRead) {
+        __m128i b[4];
+        for (int i = 0; i < 4; i++) b[i] = _mm_loadu_si128((const __m128i *)(s.at + 16 * i));
+        const uint64_t runs = RunStarts(WindowMask(b, [](__m128i x) { return _mm_and_si128(x, _mm_add_epi8(x, x)); }));
+        const uint64_t ones = WindowMask(b, [&](__m128i x) { return _mm_cmpeq_epi8(x, run_of_one); });
+        const uint64_t zeros = WindowMask(b, [&](__m128i x) { return _mm_cmpeq_epi8(x, zero_length); });
+        if (runs & zeros) {
+            const uint8_t *window_last = s.at + kWindow;
+            while (!endless && s.at < window_last) endless = !DecodeCode(s);
             continue;
         }
-        s.at += n;
-        carry = 0;
-        // The run that ended it, and any such runs right after it.
-        while (!endless && s.k < s.fast_end && s.end - s.at >= 2 && IsLongRun(*s.at)) endless = !DecodeCode(s);
-        if (endless) break;
-    }
-    if (carry) {   // the value of a run of one: in the block, as 33 bytes were
-        s.Where[s.k++] = *s.at++;
-        s.zero_runs = 0;
+        s.zero_runs = 0;   // every code of the window puts a pixel
+        if ((runs & ~ones) == 0) PackWindow(s, b, runs);
+        else RunWindow(s, runs);
     }
     if (!endless) endless = !DecodeCodesPlain(s);
     codes = s;
     return !endless;
 }
+
+#define VGALIB_AVX512 __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+
+// The bytes of `x` at `index`, each index taken modulo 64. (GCC 12 warns of
+// the undefined vector inside the unmasked form.)
+VGALIB_AVX512 inline __m512i BytesAt(__m512i index, __m512i x) {
+    return _mm512_maskz_permutexvar_epi8(~0ull, index, x);
+}
+
+// The window's pixels, 64 at a time, with no code waiting for the one
+// before it. Each byte of the window is given the pixels it stands for: a
+// literal 1, a run's first byte 0 and its value the run's length; their
+// sums from the window's start (saturating at 255) say where each byte's
+// pixels end. Pixel p is then the first byte whose sum is above p, found by
+// a binary search for all 64 pixels at once. False, with nothing decoded,
+// when the window stands for 255 pixels or more (long runs, which RunWindow
+// decodes as well as any loop).
+VGALIB_AVX512 inline bool ExpandWindow(FastCodes &s, __m512i x, uint64_t runs) {
+    const uint64_t values = runs << 1;
+    const __m512i byte_index = _mm512_set_epi8(
+        63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46, 45, 44, 43, 42, 41, 40, 39, 38, 37,
+        36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9,
+        8, 7, 6, 5, 4, 3, 2, 1, 0);
+    const __m512i one = _mm512_set1_epi8(1);
+    // Byte i-1 beside byte i: a value's run length.
+    const __m512i before = BytesAt(_mm512_sub_epi8(byte_index, one), x);
+    __m512i sums = _mm512_mask_blend_epi8(values, _mm512_maskz_mov_epi8(~runs, one),
+                                          _mm512_and_si512(before, _mm512_set1_epi8(0x3F)));
+    for (int step = 1; step < 64; step *= 2) {
+        const __mmask64 from = ~0ull << step;   // bytes with a byte `step` before them
+        sums = _mm512_adds_epu8(sums, _mm512_maskz_permutexvar_epi8(
+                                          from, _mm512_sub_epi8(byte_index, _mm512_set1_epi8((char)step)), sums));
+    }
+    alignas(64) uint8_t last[64];
+    _mm512_store_si512((__m512i *)last, sums);
+    const uint32_t total = last[63];
+    if (total == 255) return false;
+    uint8_t *to = s.Where + s.k;
+    // Two pieces of 64 whatever the total (a window of short codes stands
+    // for under 128 pixels), more only for more.
+    for (uint32_t first = 0; first < 128 || first < total; first += 64) {
+        const __m512i pixel = _mm512_add_epi8(byte_index, _mm512_set1_epi8((char)first));
+        __m512i at = _mm512_setzero_si512();   // how many bytes end at or before the pixel
+        for (int step = 32; step > 0; step /= 2) {
+            const __m512i probe = _mm512_add_epi8(at, _mm512_set1_epi8((char)(step - 1)));
+            const __mmask64 below = _mm512_cmple_epu8_mask(BytesAt(probe, sums), pixel);
+            at = _mm512_mask_add_epi8(at, below, at, _mm512_set1_epi8((char)step));
+        }
+        _mm512_storeu_si512((__m512i *)(to + first), BytesAt(at, x));
+    }
+    s.k += total;
+    s.at += kWindow;
+    if (runs >> 63) {   // a run in the last byte: its value is past the window
+        const __m512i value = _mm512_set1_epi8((char)s.at[0]);
+        _mm512_storeu_si512((__m512i *)(s.Where + s.k), value);
+        s.k += s.at[-1] & 0x3Fu;
+        s.at++;
+    }
+    return true;
+}
+
+// As DecodeCodesSsse3, each window's pixels found at once where it is made
+// of short codes.
+VGALIB_AVX512 inline bool DecodeCodesAvx512(FastCodes &codes) {
+    FastCodes s = codes;
+    const size_t window_end = s.fast_end > kWindowReach ? s.fast_end - kWindowReach : 0;
+    bool endless = false;
+    while (!endless && s.k < window_end && (size_t)(s.end - s.at) >= kWindowRead) {
+        const __m512i x = _mm512_loadu_si512((const void *)s.at);
+        const uint64_t runs = RunStarts(_mm512_movepi8_mask(_mm512_and_si512(x, _mm512_add_epi8(x, x))));
+        if (runs & _mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8((char)0xC0))) {
+            const uint8_t *window_last = s.at + kWindow;
+            while (!endless && s.at < window_last) endless = !DecodeCode(s);
+            continue;
+        }
+        s.zero_runs = 0;   // every code of the window puts a pixel
+        if (!ExpandWindow(s, x, runs)) RunWindow(s, runs);
+    }
+    if (!endless) endless = !DecodeCodesPlain(s);
+    codes = s;
+    return !endless;
+}
+
+inline bool HasAvx512Vbmi() {
+    static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx512f") != 0 &&
+                                                       __builtin_cpu_supports("avx512bw") != 0 &&
+                                                       __builtin_cpu_supports("avx512vbmi") != 0);
+    return has;
+}
+#undef VGALIB_AVX512
 
 inline bool HasSsse3() {
     static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3") != 0);
@@ -904,6 +1052,7 @@ inline bool HasSsse3() {
 
 inline bool DecodeCodes(FastCodes &s) {
 #if VGALIB_X86_SIMD
+    if (HasAvx512Vbmi()) return DecodeCodesAvx512(s);
     if (HasSsse3()) return DecodeCodesSsse3(s);
 #endif
     return DecodeCodesPlain(s);
@@ -915,8 +1064,8 @@ inline bool DecodeCodes(FastCodes &s) {
 // The stream's pixels go straight to the picture when its lines have no
 // pad; while every run fits in the picture and in `Where`, and the block
 // holds a whole run, the fast loops decode without any of the checks. They
-// may store a few bytes past the last pixel they decode, always below the
-// picture's end: the pixels after them are written over them, as every
+// may store bytes past the last pixel they decode (a few hundred at most),
+// always below the picture's end: the pixels after them are written over them, as every
 // byte up to the end is decoded (a stream that ends early fills with 255).
 //
 // `fast` is the fast loop to use (any of them gives the same pixels).

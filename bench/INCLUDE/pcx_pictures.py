@@ -77,9 +77,10 @@ def save_with_imagemagick(image, path):
     os.remove(png)
 
 
-def main():
-    plasma_pcx, out = sys.argv[1], sys.argv[2]
+def write_pictures(plasma_pcx, out):
+    """Writes the six pictures into `out`; returns their paths."""
     os.makedirs(out, exist_ok=True)
+    paths = []
     with Image.open(plasma_pcx) as plasma:
         plasma.load()
         pictures = {"plasma": plasma.copy(), "paint": paint(), "photo": photo()}
@@ -88,11 +89,14 @@ def main():
         # to 256 colours first, dithered, as Pillow's own convert does it.
         pillow = image if image.mode == "P" else image.convert("P", palette=Image.ADAPTIVE, colors=256,
                                                                dither=Image.FLOYDSTEINBERG)
-        pillow.save(os.path.join(out, f"pillow_{name}.pcx"), "PCX")
-        save_with_imagemagick(image, os.path.join(out, f"imagemagick_{name}.pcx"))
+        paths.append(os.path.join(out, f"pillow_{name}.pcx"))
+        pillow.save(paths[-1], "PCX")
+        paths.append(os.path.join(out, f"imagemagick_{name}.pcx"))
+        save_with_imagemagick(image, paths[-1])
+    return paths
 
 
 if __name__ == "__main__":
     if len(sys.argv) != 3:
         sys.exit("usage: pcx_pictures.py PLASMA_PCX OUT_DIR")
-    main()
+    write_pictures(sys.argv[1], sys.argv[2])

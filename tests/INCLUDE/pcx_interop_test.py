@@ -9,6 +9,11 @@ library's loader (through the pcx_dump helper) must give the very pixels and
 palette, divided by 4, that Pillow's reader gives, and for every pixel the
 colour ImageMagick's own reader gives.
 
+The PCX benchmark's pictures are checked the same way: the palette
+example's picture as Pillow wrote it (bands of runs of 2 to 6), and Pillow's
+and ImageMagick's files of it, of a paint program's flat shapes (runs of
+63) and of a dithered photo (literals, runs of one and of two).
+
     pcx_interop_test.py PATH_TO_PCX_DUMP
 """
 import os
@@ -20,6 +25,12 @@ import unittest
 
 from PIL import Image
 
+HERE = os.path.dirname(os.path.abspath(__file__))
+TOP = os.path.join(HERE, "..", "..")
+sys.path.insert(0, os.path.join(TOP, "bench", "INCLUDE"))
+import pcx_pictures  # noqa: E402  (the benchmark's pictures)
+
+PLASMA = os.path.join(TOP, "examples", "assets", "picture.pcx")
 CONVERT = "/usr/bin/convert"  # ImageMagick itself, not a stand-in elsewhere on PATH
 DUMP = None
 
@@ -122,6 +133,20 @@ class PcxInterop(unittest.TestCase):
                     self.assertGreater(high, len(pixels) // 3, "many pixels that must be stored as runs")
                     if (width, height) == (18, 18):
                         self.assertEqual(self.check_file(path, "sprite", width, height), pixels)
+
+    def test_pictures_the_benchmark_decodes(self):
+        paths = [PLASMA] + pcx_pictures.write_pictures(PLASMA, self.dir.name)
+        runs_of_a_few = 0
+        for path in paths:
+            with self.subTest(picture=os.path.basename(path)):
+                with open(path, "rb") as f:
+                    data = f.read()
+                self.assertEqual((data[3], data[65]), (8, 1), "8 bits, one plane")
+                self.check_file(path, "picture", 320, 200)
+                runs_of_a_few += sum(1 for i in range(128, len(data) - 769) if 0xC2 <= data[i] <= 0xC6)
+        # Counted loosely (a pixel of 0xC2..0xC6 counts too): the files are
+        # made mostly of such runs, the case this test is for.
+        self.assertGreater(runs_of_a_few, 40000, "runs of 2 to 6 in the pictures")
 
 
 if __name__ == "__main__":

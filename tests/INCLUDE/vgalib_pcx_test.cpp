@@ -503,13 +503,16 @@ Bytes DecodeOneAtATime(const Bytes &stream, size_t pixels) {
 }
 
 // The kinds of code a stream is made of, by weight: literals, runs of one,
-// runs of 2 to 63, zero-length runs. `high_values` of the run values are
-// 0xC0 and above, so runs and values make rows of such bytes of every
-// length, which the fast loops must split exactly.
+// runs of 2 to `longest`, zero-length runs. `high_values` of the run values
+// are 0xC0 and above, so runs and values make rows of such bytes of every
+// length, which the fast loops must split exactly. Runs of a few pixels,
+// as encoders write bands and dithering, fill a window of the file with
+// codes that stand for under 255 pixels; long ones with more.
 struct CodeMix {
     const char *name;
     int literals, runs_of_one, long_runs, zero_runs;
     double high_values;
+    int longest = 63;
 };
 
 void PrintTo(const CodeMix &m, std::ostream *os) { *os << m.name; }
@@ -535,7 +538,7 @@ Bytes StreamOf(const CodeMix &m, size_t pixels, uint32_t seed) {
             out.insert(out.end(), {0xC1, value()});
             made++;
         } else if (pick < m.literals + m.runs_of_one + m.long_runs) {
-            const uint8_t n = (uint8_t)(2 + rand(62));
+            const uint8_t n = (uint8_t)(2 + rand((uint32_t)m.longest - 1));
             out.insert(out.end(), {(uint8_t)(0xC0 | n), value()});
             made += n;
         } else {
@@ -558,6 +561,7 @@ TEST_P(PcxLongStream, EveryLoopDecodesAsOneCodeAtATime) {
         {"plain", vgalib_detail::DecodeCodesPlain}};
 #if VGALIB_X86_SIMD
     if (vgalib_detail::HasSsse3()) loops.push_back({"ssse3", vgalib_detail::DecodeCodesSsse3});
+    if (vgalib_detail::HasAvx512Vbmi()) loops.push_back({"avx512", vgalib_detail::DecodeCodesAvx512});
 #endif
     const Bytes header = PcxHeaderBytes(0, 0, 319, 199, 320);
     for (uint32_t seed = 1; seed <= 4; seed++) {
@@ -602,7 +606,10 @@ INSTANTIATE_TEST_SUITE_P(
                     CodeMix{"LiteralsAndRunsOfOne", 3, 1, 0, 0, 0.5},
                     CodeMix{"AsAPicture", 12, 4, 1, 0, 0.5},
                     CodeMix{"ZeroLengthRunsAmongTheRest", 4, 4, 1, 2, 0.7},
-                    CodeMix{"LongRunsOfHighValues", 1, 1, 6, 1, 0.9}),
+                    CodeMix{"LongRunsOfHighValues", 1, 1, 6, 1, 0.9},
+                    CodeMix{"ShortRunsAsBandsAre", 2, 1, 6, 0, 0.5, 6},
+                    CodeMix{"ShortRunsOfHighValuesAndLiterals", 3, 2, 4, 0, 0.9, 12},
+                    CodeMix{"RunsUpTo31", 1, 0, 4, 0, 0.5, 31}),
     [](const testing::TestParamInfo<CodeMix> &mix_info) { return std::string(mix_info.param.name); });
 
 // Every pixel ends a row of zero-length runs, in whatever loop it is
