@@ -18,6 +18,7 @@ and ImageMagick's files of it, of a paint program's flat shapes (runs of
 """
 import os
 import random
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -135,7 +136,9 @@ class PcxInterop(unittest.TestCase):
                         self.assertEqual(self.check_file(path, "sprite", width, height), pixels)
 
     def test_pictures_the_benchmark_decodes(self):
-        paths = [PLASMA] + pcx_pictures.write_pictures(PLASMA, self.dir.name)
+        plasma = os.path.join(self.dir.name, "picture.pcx")   # its dumps beside it, not in the sources
+        shutil.copyfile(PLASMA, plasma)
+        paths = [plasma] + pcx_pictures.write_pictures(PLASMA, self.dir.name)
         runs_of_a_few = 0
         for path in paths:
             with self.subTest(picture=os.path.basename(path)):
