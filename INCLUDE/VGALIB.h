@@ -79,8 +79,8 @@
 //   GetSprite/PutSprite: one block move per row (PutSprite's in 16-byte
 //   pieces). PutSpriteMul4: one block move of whole four-byte units per
 //   row. PutSpriteMask/PutSpriteClipMask: per row, the pixels tested and
-//   stored 16 at a time (32 where the processor has AVX2), rows of under 8
-//   pixels one by one.
+//   stored 16 at a time on x86 (32 where the processor has AVX2), 8 at a
+//   time in 64-bit words elsewhere, rows of under 8 pixels one by one.
 //   WRetrace: busy-waits on port 0x3DA until the next retrace begins.
 //   GetPcx/GetSpritePcx: an open, a seek, then the file read in blocks of
 //   16 KiB and decoded in memory, 64 bytes of the file at a time: where the
@@ -193,14 +193,43 @@ inline void CopyRows(uint8_t *to, size_t to_stride, const uint8_t *from, size_t 
 // rows `stride` bytes apart from `pixels`. All three give the same screen;
 // MaskRect picks the fastest the processor has.
 
+// Eight pixels in a 64-bit word, with no intrinsics (the path of every
+// processor but x86, the web build's among them): the screen where the
+// sprite's byte is 0, the sprite elsewhere. Adding 0x7F to a byte's low
+// seven bits sets its top bit unless they are all 0, and never carries into
+// the next byte; with the byte's own top bit or'd in, the top bit is clear
+// exactly in the bytes that are 0. Those bits, moved down and multiplied by
+// 0xFF, are the mask of the screen's bytes that show through.
+inline uint64_t Masked8(uint64_t screen, uint64_t sprite) {
+    const uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
+    const uint64_t through = ~(((sprite & low7) + low7) | sprite) & 0x8080808080808080ull;
+    return (screen & ((through >> 7) * 0xFF)) | sprite;
+}
+
+inline uint64_t Word8At(const uint8_t *p) {
+    uint64_t w;
+    memcpy(&w, p, 8);
+    return w;
+}
+
+inline void PutWord8(uint8_t *p, uint64_t w) { memcpy(p, &w, 8); }
+
+// As MaskRowSse2, 8 pixels at a time: the last piece overlaps the one
+// before it and is worked out from the screen as it was before the row.
+inline void MaskRowWords(uint8_t *row, const uint8_t *from, size_t n) {
+    if (n < 8) {
+        for (size_t i = 0; i < n; i++)
+            if (from[i] != 0) row[i] = from[i];
+        return;
+    }
+    const uint64_t last = Masked8(Word8At(row + n - 8), Word8At(from + n - 8));
+    for (size_t i = 0; i + 8 <= n; i += 8) PutWord8(row + i, Masked8(Word8At(row + i), Word8At(from + i)));
+    PutWord8(row + n - 8, last);
+}
+
 inline void MaskRectPlain(uint8_t *Where, size_t first, const uint8_t *pixels, size_t stride, int columns,
                           int rows) {
-    for (int j = 0; j < rows; j++) {
-        uint8_t *row = RowBelow(Where, first, j);
-        const uint8_t *from = pixels + (size_t)j * stride;
-        for (int i = 0; i < columns; i++)
-            if (from[i] != 0) row[i] = from[i];
-    }
+    for (int j = 0; j < rows; j++) MaskRowWords(RowBelow(Where, first, j), pixels + (size_t)j * stride, (size_t)columns);
 }
 
 #if VGALIB_X86_SIMD

@@ -264,6 +264,28 @@ TEST(MaskedPaths, EveryPathGivesTheModelsScreen) {
                 }
 }
 
+// Every pixel value beside a transparent one, and every one beside every
+// other in a row of its own, on each path: a path that tests several pixels
+// at once must not judge a pixel by its neighbours' bits (0x80 and 0x01
+// beside 0, 0xFF beside 0x00).
+TEST(MaskedPaths, EveryValueBesideATransparentPixel) {
+    const int w = 64, h = 9;
+    Bytes sprite{(uint8_t)w, (uint8_t)h};
+    for (int j = 0; j < 8; j++)
+        for (int i = 0; i < w; i++) sprite.push_back(i % 2 == 0 ? 0 : (uint8_t)(j * 32 + i / 2));
+    for (int i = 0; i < w; i++) sprite.push_back((uint8_t)(i % 4 == 0 ? 0 : i % 4 == 1 ? 0x80 : i % 4 == 2 ? 0x01 : 0xFF));
+    const Bytes bg = background();
+    GuardedScreen s;
+    for (const MaskPath &path : mask_paths()) {
+        s.assign(bg);
+        path.put(s.data(), 20 * 320 + 5, sprite.data() + 2, (size_t)w, w, h);
+        Bytes model = bg;
+        model_put(model, 5, 20, sprite, true);
+        EXPECT_EQ(first_difference(s, model), -1) << path.name;
+        EXPECT_TRUE(s.guards_intact()) << path.name;
+    }
+}
+
 TEST(MaskedPaths, TheProcessorsPathIsTheOneThePutsUse) {
     const Bytes sprite = make_sprite(77, 9, 5, 3);
     GuardedScreen via_put, via_path;
