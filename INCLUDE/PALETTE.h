@@ -45,6 +45,12 @@
 #ifndef PALETTE_H
 #define PALETTE_H
 
+// The header is C++ (inline variables, namespaces, std::mutex); a C
+// compiler is told so in one line, and nothing else of it is read.
+#ifndef __cplusplus
+#error "PALETTE.h is C++17 (g++, clang++); C programs use the DOS headers: pkg-config vgalib-dos (README: Bringing an old DOS program over)"
+#else
+
 #include <stdint.h>
 #include <string.h>
 
@@ -190,4 +196,5 @@ inline void GreyPal(uint8_t *pal) {
     }
 }
 
+#endif  // __cplusplus
 #endif

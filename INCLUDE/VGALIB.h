@@ -92,6 +92,12 @@
 #ifndef VGALIB_H
 #define VGALIB_H
 
+// The header is C++ (inline variables, namespaces, std::mutex); a C
+// compiler is told so in one line, and nothing else of it is read.
+#ifndef __cplusplus
+#error "VGALIB.h is C++17 (g++, clang++); C programs use the DOS headers: pkg-config vgalib-dos (README: Bringing an old DOS program over)"
+#else
+
 #include <errno.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -1189,4 +1195,5 @@ inline uint8_t GetRaw(const char *Fichero, uint8_t *Where, uint32_t Offset) {
     return 1;
 }
 
+#endif  // __cplusplus
 #endif
