@@ -6,5 +6,6 @@
 #include "vga_dos/base.h"
 #include "vga_dos/regs.h"
 #include "vga_dos/time.h"
+#include "vga_dos/vectors.h"
 
 #endif

@@ -1,5 +1,5 @@
-/* DJGPP's <pc.h>: the ports by size (inportb / outportb, inportw / outportw,
- * inportl / outportl, a long as four bytes from the port up), and the
+/* DJGPP's <pc.h>: the ports by size (inportb / outportb, inportw / outportw
+ * from vga_dos/ports.h, inportl / outportl, a long as four bytes from the port up), and the
  * (silent) speaker. */
 #ifndef VGA_DOS_PC_H
 #define VGA_DOS_PC_H
@@ -8,8 +8,6 @@
 #include "vga_dos/ports.h"
 #include "vga_dos/time.h"
 
-VGA_DOS_INLINE unsigned short inportw(unsigned short port) { return inport(port); }
-VGA_DOS_INLINE void outportw(unsigned short port, unsigned short value) { outport(port, value); }
 VGA_DOS_INLINE unsigned long inportl(unsigned short port) {
     return (unsigned long)inport(port) | (unsigned long)inport((unsigned short)(port + 2)) << 16;
 }

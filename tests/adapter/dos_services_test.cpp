@@ -81,10 +81,14 @@ TEST(VideoBiosServices, DacEntriesOneAtATimeAndInBlocksFromEsDx) {
     EXPECT_TRUE(t.m->interrupt(0x10, get));
     for (int i = 0; i < 12; i++) EXPECT_EQ(back[i], i);
 
-    // A block whose ES:DX names the first megabyte outside video memory
-    // points at nothing this adapter has: not served.
-    CpuRegs nowhere = regs(0x1012, 0, 1, 0x0100);
-    EXPECT_FALSE(t.m->interrupt(0x10, nowhere));
+    // A block whose ES:DX names the first megabyte outside video memory is
+    // read from the PC's memory there: 0000:0100 is the vector of int 0x40,
+    // F000:FF53 as the BIOS leaves it (53 FF 00 F0).
+    CpuRegs low = regs(0x1012, 0, 1, 0x0100);
+    EXPECT_TRUE(t.m->interrupt(0x10, low));
+    EXPECT_EQ(t.m->dac().entries()[0][0], 0x53 & 0x3F);
+    EXPECT_EQ(t.m->dac().entries()[0][1], 0xFF & 0x3F);
+    EXPECT_EQ(t.m->dac().entries()[0][2], 0x00);
 }
 
 TEST(VideoBiosServices, CursorIsKeptAndTeletypeWritesTheConsoleInTextModeOnly) {
@@ -231,7 +235,7 @@ TEST(UnservedCalls, LeaveTheRegistersAsTheyCameAndAreNamedOnceEachWithACount) {
         uint8_t number;
         uint16_t ax;
     } asked[] = {{0x10, 0x4F02}, {0x10, 0x4F02}, {0x10, 0x1130}, {0x33, 0x0000}, {0x21, 0x3D00}, {0x10, 0x0012},
-                 {0x16, 0x0200}};
+                 {0x16, 0x0500}};
     for (const auto &a : asked) {
         CpuRegs r = regs(a.ax, 0x1234, 0x5678, 0x9ABC);
         r.esi = 0x1111, r.edi = 0x2222, r.flags = 0x41;
@@ -243,9 +247,9 @@ TEST(UnservedCalls, LeaveTheRegistersAsTheyCameAndAreNamedOnceEachWithACount) {
     testing::internal::CaptureStderr();
     t.m->shutdown();
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("vga: BIOS and DOS calls not served: int 0x10 AX=0x4F02 (2 times), int 0x10 AX=0x1130 (once), "
-                       "int 0x33 AX=0x0000 (once), int 0x21 AH=0x3D (once), int 0x10 AH=0x00 (a mode this adapter "
-                       "does not have) (once), int 0x16 AH=0x02 (once)\n"),
+    EXPECT_NE(err.find("vga: BIOS and DOS calls not served: int 0x10 AX=0x4F02 (2 times), int 0x10 AX=0x1130 (only the 8x8 font "
+                       "is in this ROM) (once), int 0x33 AX=0x0000 (once), int 0x21 AH=0x3D (once), int 0x10 AH=0x00 "
+                       "(a mode this adapter does not have) (once), int 0x16 AH=0x05 (once)\n"),
               std::string::npos)
         << err;
 }

@@ -90,21 +90,29 @@ TEST(DosHeaders, SegmentAndLinearAccessReachVideoMemoryWhateverTheHostMapped) {
     _farpokel(_dos_ds, 0xA0000 + 400, 0x01020304);
     EXPECT_EQ(_farpeekl(_dos_ds, 0xA0000 + 400), 0x01020304ul);
     EXPECT_EQ(video[400], 4);
-    // The rest of the first megabyte is not emulated: nothing written, 0 read.
-    _farpokeb(_dos_ds, 0x46C, 0x77);
-    EXPECT_EQ(_farpeekb(_dos_ds, 0x46C), 0);
-    EXPECT_EQ(peekb(0x0040, 0x006C), 0);
+    // The rest of the first megabyte is the PC's own memory, by linear
+    // address and by segment alike; the BIOS data area says text mode 3.
+    _farpokeb(_dos_ds, 0x7000, 0x77);
+    EXPECT_EQ(_farpeekb(_dos_ds, 0x7000), 0x77);
+    EXPECT_EQ(peekb(0x0700, 0x0000), 0x77);
+    EXPECT_EQ(peekb(0x0040, 0x0049), 3);
 
-    // dosmemput is cut at the end of video memory.
+    // A copy across the end of video memory goes on into the memory after
+    // it, as on the PC, without wrapping round in video memory; one across
+    // the end of the megabyte is cut there.
     std::vector<unsigned char> block(300, 0x66);
     video[0] = 0;
     dosmemput(block.data(), block.size(), 0xAFF00);
     EXPECT_EQ(video[0xFF00], 0x66);
     EXPECT_EQ(video[0xFFFF], 0x66);
-    EXPECT_EQ(video[0], 0);   // nothing wrapped round
+    EXPECT_EQ(video[0], 0);
+    EXPECT_EQ(_farpeekb(_dos_ds, 0xB0000 + 43), 0x66);
+    EXPECT_EQ(_farpeekb(_dos_ds, 0xB0000 + 44), 0);
     std::vector<unsigned char> back(4, 0xEE);
     dosmemget(0xAFFFE, back.size(), back.data());
-    EXPECT_EQ(back, (std::vector<unsigned char>{0x66, 0x66, 0, 0}));
+    EXPECT_EQ(back, (std::vector<unsigned char>{0x66, 0x66, 0x66, 0x66}));
+    dosmemget(0xFFFFE, back.size(), back.data());
+    EXPECT_EQ(back, (std::vector<unsigned char>{0xFC, 0, 0, 0}));   // the model byte, a 0, then past the end
 
     EXPECT_EQ(__djgpp_nearptr_enable(), 1);
     EXPECT_EQ(__djgpp_conventional_base, 0);

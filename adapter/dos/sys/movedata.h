@@ -1,7 +1,8 @@
 /* DJGPP's <sys/movedata.h>: copies between the program's memory and
- * conventional memory by linear address. Video memory (0xA0000..0xAFFFF)
- * is there; a copy is cut at its end, and the rest of the first megabyte
- * is not emulated: nothing is copied there, and reads from it give 0. */
+ * conventional memory by linear address: the first megabyte of the
+ * emulated PC, video memory at 0xA0000..0xAFFFF among it (see
+ * vga_dos_address). A copy is cut at the end of the megabyte; what lies
+ * past it reads as 0. */
 #ifndef VGA_DOS_SYS_MOVEDATA_H
 #define VGA_DOS_SYS_MOVEDATA_H
 
@@ -9,21 +10,36 @@
 
 #include "vga_dos/base.h"
 
-/* How many bytes from linear address `a` on are video memory. */
-VGA_DOS_INLINE size_t vga_dos_video_room(unsigned long a) {
-    return (a >= 0xA0000ul && a < 0xB0000ul) ? (size_t)(0xB0000ul - a) : 0;
+/* How many bytes from linear address `a` on lie in one block of the
+ * emulated PC's memory (video memory is a block of its own). */
+VGA_DOS_INLINE size_t vga_dos_block_room(unsigned long a) {
+    if (a < 0xA0000ul) return (size_t)(0xA0000ul - a);
+    if (a < 0xB0000ul) return (size_t)(0xB0000ul - a);
+    if (a < 0x100000ul) return (size_t)(0x100000ul - a);
+    return 0;
 }
 
 VGA_DOS_INLINE void dosmemput(const void *buffer, size_t length, unsigned long offset) {
-    const size_t room = vga_dos_video_room(offset);
-    if (room) memcpy(vga_dos_address(offset), buffer, length < room ? length : room);
+    const unsigned char *from = (const unsigned char *)buffer;
+    while (length) {
+        const size_t room = vga_dos_block_room(offset);
+        const size_t n = length < room ? length : room;
+        if (!n) return;
+        memcpy(vga_dos_address(offset), from, n);
+        from += n, offset += n, length -= n;
+    }
 }
 
 VGA_DOS_INLINE void dosmemget(unsigned long offset, size_t length, void *buffer) {
-    const size_t room = vga_dos_video_room(offset);
-    const size_t n = length < room ? length : room;
-    if (n) memcpy(buffer, vga_dos_address(offset), n);
-    memset((unsigned char *)buffer + n, 0, length - n);
+    unsigned char *to = (unsigned char *)buffer;
+    while (length) {
+        const size_t room = vga_dos_block_room(offset);
+        const size_t n = length < room ? length : room;
+        if (!n) break;
+        memcpy(to, vga_dos_address(offset), n);
+        to += n, offset += n, length -= n;
+    }
+    memset(to, 0, length);
 }
 
 #endif

@@ -1,7 +1,8 @@
 /* The port functions under each compiler's names: Turbo C's and DJGPP's
  * inportb / outportb and inport / outport (a word: the low byte at the port,
- * the high byte at the next), Watcom's and Turbo C's inp / outp and inpw /
- * outpw. They reach the adapter's ports one bus cycle per byte. */
+ * the high byte at the next), DJGPP's inportw / outportw (the same word, in
+ * its dos.h as in pc.h), Watcom's and Turbo C's inp / outp and inpw / outpw.
+ * They reach the adapter's ports one bus cycle per byte. */
 #ifndef VGA_DOS_PORTS_H
 #define VGA_DOS_PORTS_H
 
@@ -18,6 +19,9 @@ VGA_DOS_INLINE void outport(unsigned short port, unsigned short value) {
     vga_outb(port, (uint8_t)value);
     vga_outb((unsigned short)(port + 1), (uint8_t)(value >> 8));
 }
+
+VGA_DOS_INLINE unsigned short inportw(unsigned short port) { return inport(port); }
+VGA_DOS_INLINE void outportw(unsigned short port, unsigned short value) { outport(port, value); }
 
 VGA_DOS_INLINE int inp(unsigned port) { return vga_inb((uint16_t)port); }
 VGA_DOS_INLINE int outp(unsigned port, int value) {

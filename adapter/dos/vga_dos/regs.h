@@ -13,7 +13,10 @@
  * at memory (the DAC block at ES:DX, DOS's string at DS:DX) reads it at
  * (segment << 16) + offset, so give the segment with int86x / int386x /
  * intdosx, taken with FP_SEG, and the offset with FP_OFF. int86 and intdos
- * give no segments: such a request is not served. */
+ * give no segments: such a request is not served. An answer in ES (the
+ * BIOS font's segment) comes back in the SREGS as a real-mode segment;
+ * union REGS has no BP for its offset (intr's REGPACK and the pseudo-
+ * register _BP have). */
 #ifndef VGA_DOS_REGS_H
 #define VGA_DOS_REGS_H
 
@@ -71,7 +74,7 @@ struct SREGS {
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 #endif
-VGA_DOS_INLINE int vga_dos_interrupt(int number, const union REGS *in, union REGS *out, const struct SREGS *s,
+VGA_DOS_INLINE int vga_dos_interrupt(int number, const union REGS *in, union REGS *out, struct SREGS *s,
                                      int wide) {
     VgaIntRegs r;
     if (wide) {
@@ -84,7 +87,10 @@ VGA_DOS_INLINE int vga_dos_interrupt(int number, const union REGS *in, union REG
     r.ds_base = s ? (uintptr_t)s->ds << 16 : 0;
     r.es_base = s ? (uintptr_t)s->es << 16 : 0;
     r.flags = 0;
+    r.ebp = 0;
+    r.es_out = 0;
     vga_int((uint8_t)number, &r);
+    if (s && r.es_out) s->es = r.es_out;
     if (wide) {
         out->x.eax = r.eax, out->x.ebx = r.ebx, out->x.ecx = r.ecx;
         out->x.edx = r.edx, out->x.esi = r.esi, out->x.edi = r.edi;

@@ -93,11 +93,16 @@ int vga_getch(void);
 
 /* The registers of a software interrupt. Pointers in a request (ES:DX,
  * DS:DX) are ds_base/es_base + edx: the caller turns its segments into the
- * host address they start at. A 16-bit caller passes DX zero-extended. */
+ * host address they start at. A 16-bit caller passes DX zero-extended.
+ * An answer that names memory of the emulated PC by segment (the BIOS font
+ * of int 0x10 AX=0x1130 at ES:BP) gives that real-mode segment in es_out;
+ * es_out is 0 otherwise. */
 typedef struct VgaIntRegs {
     uint32_t eax, ebx, ecx, edx, esi, edi;
     uintptr_t ds_base, es_base;
     uint32_t flags;   /* bit 0 carry, bit 6 zero */
+    uint32_t ebp;
+    uint16_t es_out;
 } VgaIntRegs;
 
 /* INT number: 0x10 the video BIOS, 0x16 the keyboard BIOS, 0x21 DOS (the
@@ -111,14 +116,20 @@ void vga_delay(uint32_t ms);
 
 /* The host address behind a DOS linear address: video memory for
  * 0xA0000..0xAFFFF (and for 0xA0000000.., A000:0000 written as one number),
- * null for the rest of the first megabyte, which is not emulated, and the
- * address itself above it. */
+ * the emulated PC's own memory for the rest of the first megabyte (the
+ * interrupt vector table, the BIOS data area with the tick count as it
+ * stands now, the ROM with its 8x8 font at 0xFFA6E), and the address itself
+ * above it. */
 uint8_t *vga_dos_address(uintptr_t address);
 
-/* Also maps video memory at 0xA0000 and 0xA0000000, where programs written
- * for DOS write it by number. Says once on stderr where the host refuses
- * and goes on. Returns the places mapped: bit 0 0xA0000, bit 1 0xA0000000.
- * The compatibility headers call it before main. */
+/* Makes the PC's memory reachable where programs written for DOS reach it
+ * by number: video memory at 0xA0000 and 0xA0000000, the ROM (read-only) at
+ * 0xF0000 and 0xF0000000, and the vector table and BIOS data area at their
+ * flat addresses 0..0x4FF and as far pointers 0000:xxxx and 0040:xxxx
+ * (carried out by the fault route: a host maps nothing at page 0). Says
+ * once on stderr where the host refuses and goes on. Returns the video
+ * places mapped: bit 0 0xA0000, bit 1 0xA0000000. The compatibility
+ * headers call it before main. */
 int vga_map_dos_addresses(void);
 
 #ifdef __cplusplus

@@ -80,6 +80,9 @@ public:
     uint64_t now() const override { return now_; }
     void sleep_until(uint64_t) override {}
     bool real() const override { return false; }
+    void advance_to(uint64_t t) override {
+        if (t > now_) now_ = t;
+    }
 
 private:
     uint64_t step_;

@@ -37,6 +37,11 @@ public:
     // the program, held_back_time.h), and goes on from there with the
     // host's. Virtual clock: nothing, no host time is in its count.
     virtual void hold_back(uint64_t) {}
+
+    // Virtual clock: time moves on to `t` (if it is not there yet) without
+    // an access: a program waits for what only time brings. Real clock:
+    // nothing, the host's time is what passes.
+    virtual void advance_to(uint64_t) {}
 };
 
 // About one ISA bus cycle (0.99 us).

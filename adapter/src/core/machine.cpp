@@ -8,6 +8,8 @@
 #include <ctime>
 #include <thread>
 
+#include "device/bios_data_area.h"
+#include "device/conventional_memory.h"
 #include "device/dos_services.h"
 #include "device/keyboard_bios.h"
 #include "device/timing.h"
@@ -30,6 +32,8 @@ Machine::Machine(uint8_t *memory, MachineParts parts)
       monitor_(display_.get(), recorder_.get()),
       pacing_(clock_->real()),
       host_time_taken_ns_(clock_->real() ? std::move(parts.host_time_taken_ns) : nullptr),
+      keys_(conventional_memory() + bda::kBase),
+      time_of_day_(clock_->real() ? TimeOfDay::host_ticks_now() : 0),
       key_after_at_(settings_.key_after),
       entry_lock_(parts.entry_lock) {
     ports_.claim(status_.ports());
@@ -45,6 +49,7 @@ Machine::~Machine() { shutdown(); }
 // One bus cycle. Time moves, the refreshes it passed are shown, and a break
 // that arrived meanwhile ends the program here.
 uint64_t Machine::access(bool status_poll) {
+    accesses_++;
     uint64_t t = clock_->tick();
     // The last stretch of a wait polls the status port: a poll that the host
     // held off past a whole pulse came late as a wake can.
@@ -358,8 +363,38 @@ bool Machine::interrupt(uint8_t number, CpuRegs &regs) {
         break;
     case 0x21:
         pacing_.after_other();
-        o = dos_services(regs, bios_.graphics());
+        if (regs.ah() == 0x2C || regs.ah() == 0x2A) o = time_of_day_.dos(regs, clock_->now());
+        else o = dos_services(regs, bios_.graphics());
         break;
+    case 0x1A:
+        pacing_.after_other();
+        // A read right after a read that found the same count (this call's
+        // own bus cycle between them) waits for the next tick, as a read of
+        // the count in memory does.
+        if (regs.ah() == 0x00 && !clock_->real()) {
+            const uint64_t t = clock_->now();
+            const bool again = time_read_access_ + 1 == accesses_ && time_read_at_ == 0 &&
+                               time_read_ticks_ == time_of_day_.ticks(t);
+            if (again) {
+                clock_->advance_to(time_of_day_.next_tick_time(t));
+                catch_up(clock_->now());
+            }
+        }
+        o = time_of_day_.bios(regs, clock_->now());
+        if (regs.ah() == 0x00) {
+            time_read_access_ = accesses_;
+            time_read_at_ = 0;
+            time_read_ticks_ = (uint32_t)regs.cx() << 16 | regs.dx();
+        }
+        note_time_of_day(clock_->now());
+        break;
+    case 0x11:   // the equipment word, as the data area has it
+    case 0x12: { // the conventional memory in KiB
+        pacing_.after_other();
+        const uint8_t *d = conventional_memory() + bda::kBase + (number == 0x11 ? bda::kEquipment : bda::kMemoryKiB);
+        regs.set_ax((uint16_t)(d[0] | d[1] << 8));
+        break;
+    }
     default:
         pacing_.after_other();
         o.served = false;
@@ -370,6 +405,7 @@ bool Machine::interrupt(uint8_t number, CpuRegs &regs) {
         unserved_.record(number, asked, o.why);
         return false;
     }
+    if (number == 0x10) note_video_state(conventional_memory(), bios_.mode(), bios_.cursor_row(), bios_.cursor_column());
     if (o.mode_switched) mode_switched(was_graphics);
     if (!o.console.empty()) to_console(o.console);
     if (o.ends_program) std::exit(o.exit_status);
@@ -380,6 +416,13 @@ bool Machine::interrupt(uint8_t number, CpuRegs &regs) {
 // is read into the buffer first. A look is a key poll, and like kbhit it
 // never waits; a read waits for a key.
 BiosOutcome Machine::keyboard(CpuRegs &regs) {
+    if (regs.ah() == 0x02 || regs.ah() == 0x12) {   // the shift flags, as the data area has them
+        pacing_.after_other();
+        const uint8_t *flags = conventional_memory() + bda::kBase + bda::kKeyboardFlags;
+        regs.set_al(flags[0]);
+        if (regs.ah() == 0x12) regs.set_ah(flags[1]);
+        return BiosOutcome{};
+    }
     uint16_t code;
     if (keys_.empty() && display_ && display_->take_waiting_key(code)) keys_.push(code);
     if (keys_.empty()) host_events();
@@ -457,6 +500,33 @@ void Machine::delay(uint32_t ms) {
         if (clock_->real()) sleep_towards(target);
         else access();
     }
+}
+
+void Machine::note_time_of_day(uint64_t t) {
+    const uint32_t ticks = time_of_day_.ticks(t);
+    note_ticks(conventional_memory(), ticks, time_of_day_.midnight());
+}
+
+// A read of the count (0x46C..0x46F) at the address the last one read, with
+// no bus cycle since and the same count found: the program waits on it.
+bool Machine::time_read_again(uintptr_t linear, uint32_t ticks) {
+    const bool again = time_read_access_ == accesses_ && time_read_at_ == linear && time_read_ticks_ == ticks;
+    time_read_access_ = accesses_;
+    time_read_at_ = linear;
+    time_read_ticks_ = ticks;
+    return again;
+}
+
+void Machine::low_memory_read(uintptr_t linear) {
+    uint64_t t = clock_->now();
+    const bool count = linear >= bda::kBase + bda::kTicks && linear < bda::kBase + bda::kTicks + 4;
+    if (count && !clock_->real() && time_read_again(linear, time_of_day_.ticks(t))) {
+        clock_->advance_to(time_of_day_.next_tick_time(t));
+        t = clock_->now();
+        catch_up(t);
+        time_read_ticks_ = time_of_day_.ticks(t);
+    }
+    note_time_of_day(t);
 }
 
 std::optional<NoKeyUntil> Machine::no_key_until() const {

@@ -22,6 +22,7 @@
 #include "device/dac.h"
 #include "device/input_status.h"
 #include "device/key_buffer.h"
+#include "device/time_of_day.h"
 #include "device/ports.h"
 #include "contracts/display.h"
 #include "pacing/run_queue_watch.h"
@@ -90,6 +91,12 @@ public:
     int getch();
     // Emulated time passes; on the real clock the host's too.
     void delay(uint32_t ms);
+    // The program reads the PC's low memory by address (0 to 0x4FF, at
+    // `linear`): the tick count there is brought to the time now. On the
+    // virtual clock a read of the count that finds it where the read before
+    // it did, with no access between, is a wait on it: time moves to its
+    // next tick (docs: the virtual clock's rule for waits on counters).
+    void low_memory_read(uintptr_t linear);
 
     // After a key poll that found no key, on the real clock: until when
     // that answer holds. Nothing on the virtual clock (every poll is a bus
@@ -147,6 +154,8 @@ private:
     void toggle_key_recording();
     void stop_key_recording(uint64_t t);
     [[noreturn]] void act_on_break(int sig);
+    void note_time_of_day(uint64_t t);
+    bool time_read_again(uintptr_t linear, uint32_t ticks);
     void log(TraceEvent::Kind kind, uint16_t port, uint32_t value) {
         if (trace) trace(TraceEvent{kind, port, value, clock_->now()});
     }
@@ -182,7 +191,12 @@ private:
     uint64_t latest_seen_ = 0;      // the latest time the machine has caught up to
     uint64_t next_refresh_ = 1;     // number of the next refresh to come
     uint64_t refreshes_ = 0;
-    KeyBuffer keys_;                // key presses waiting to be read
+    KeyBuffer keys_;                // key presses waiting to be read, in the BIOS data area
+    TimeOfDay time_of_day_;
+    uint64_t accesses_ = 0;         // bus cycles so far
+    uint64_t time_read_access_ = UINT64_MAX;   // the access count at the last read of the tick count
+    uintptr_t time_read_at_ = 0;    // and the address it read
+    uint32_t time_read_ticks_ = 0;  // and what it found
     int pending_scan_ = -1;         // the scan code getch gives next, after its 0
     bool pausing_ = false;          // Pause pressed: halted until the next key
     std::optional<uint64_t> key_after_at_;   // the refresh that brings VGA_KEY_AFTER's key

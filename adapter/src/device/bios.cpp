@@ -1,5 +1,7 @@
 #include "device/bios.h"
 
+#include "device/bios_data_area.h"
+
 #include <cstring>
 
 #include "os/mapped_memory.h"
@@ -52,6 +54,8 @@ BiosOutcome VideoBios::serve(CpuRegs &r) {
         return o;
     case 0x10:
         return palette(r);
+    case 0x11:
+        return font_information(r);
     case 0x1A:
         if (r.al() != 0x00) return not_served();
         r.set_al(0x1A);   // function supported
@@ -61,6 +65,21 @@ BiosOutcome VideoBios::serve(CpuRegs &r) {
     default:
         return not_served();
     }
+}
+
+// AX=0x1130: where a font is. The ROM's 8x8 one (BH=3, and BH=1 by the
+// vector 0x43 that points at it) is at F000:FA6E; the 8x14 and 8x16 fonts
+// of the text modes are not in this ROM. Answers ES:BP, CX bytes a
+// character, DL rows less one.
+BiosOutcome VideoBios::font_information(CpuRegs &r) {
+    if (r.al() != 0x30) return not_served();
+    if (r.bh() != 0x01 && r.bh() != 0x03) return not_served("only the 8x8 font is in this ROM");
+    r.es_out = kRomSegment;
+    r.es_base = (uintptr_t)kRomSegment << 16;
+    r.set_bp(kRomFontOffset);
+    r.set_cx(8);
+    r.set_dl(24);
+    return BiosOutcome{};
 }
 
 // AH=0x10: the overscan register and the DAC. A block is the table of red,

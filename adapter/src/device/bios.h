@@ -33,6 +33,7 @@ public:
 private:
     bool set_mode(uint8_t al);
     BiosOutcome palette(CpuRegs &r);
+    BiosOutcome font_information(CpuRegs &r);
     BiosOutcome pixel(CpuRegs &r);
     BiosOutcome teletype(uint8_t c);
 

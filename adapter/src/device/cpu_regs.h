@@ -14,6 +14,8 @@ struct CpuRegs {
     uint32_t eax = 0, ebx = 0, ecx = 0, edx = 0, esi = 0, edi = 0;
     uintptr_t ds_base = 0, es_base = 0;
     uint32_t flags = 0;
+    uint32_t ebp = 0;
+    uint16_t es_out = 0;   // a real-mode segment the answer gives in ES
 
     static constexpr uint32_t kCarry = 0x01;
     static constexpr uint32_t kZero = 0x40;
@@ -22,11 +24,13 @@ struct CpuRegs {
         CpuRegs c;
         c.eax = r.eax, c.ebx = r.ebx, c.ecx = r.ecx, c.edx = r.edx, c.esi = r.esi, c.edi = r.edi;
         c.ds_base = r.ds_base, c.es_base = r.es_base, c.flags = r.flags;
+        c.ebp = r.ebp, c.es_out = 0;
         return c;
     }
     void to(VgaIntRegs &r) const {
         r.eax = eax, r.ebx = ebx, r.ecx = ecx, r.edx = edx, r.esi = esi, r.edi = edi;
         r.ds_base = ds_base, r.es_base = es_base, r.flags = flags;
+        r.ebp = ebp, r.es_out = es_out;
     }
     static CpuRegs from(const VgaRegs &r) {
         CpuRegs c;
@@ -50,6 +54,9 @@ struct CpuRegs {
     uint16_t bx() const { return (uint16_t)ebx; }
     uint16_t cx() const { return (uint16_t)ecx; }
     uint16_t dx() const { return (uint16_t)edx; }
+    void set_cx(uint16_t v) { ecx = (ecx & 0xFFFF0000u) | v; }
+    void set_dx(uint16_t v) { edx = (edx & 0xFFFF0000u) | v; }
+    void set_bp(uint16_t v) { ebp = (ebp & 0xFFFF0000u) | v; }
 
     void set_al(uint8_t v) { set_lo(eax, v); }
     void set_ah(uint8_t v) { set_hi(eax, v); }

@@ -18,6 +18,8 @@
 
 #include <vga/adapter.h>
 
+#include "device/conventional_memory.h"
+#include "device/video_memory.h"
 #include "os/signals_held_back.h"
 
 namespace {
@@ -117,7 +119,7 @@ void map_dos_addresses() {
 
 extern "C" uint8_t *vga_memory(void) { return segment(); }
 
-extern "C" int vga_map_dos_addresses(void) {
+int vga::map_video_aliases() {
     static std::once_flag once;
     std::call_once(once, map_dos_addresses);
     return g_mapped;
@@ -127,6 +129,10 @@ extern "C" uint8_t *vga_dos_address(uintptr_t address) {
     if (address >= kFlatAddress && address < kFlatAddress + kSegmentSize) return segment() + (address - kFlatAddress);
     if (address >= kFarPointerAddress && address < kFarPointerAddress + kSegmentSize)
         return segment() + (address - kFarPointerAddress);
-    if (address < 0x100000) return nullptr;   // the rest of the first megabyte is not emulated
+    if (address < 0x100000) {
+        // The vector table and the data area hold the time now.
+        if (address < 0x500) vga::refresh_low_memory(address);
+        return vga::conventional_memory() + address;
+    }
     return reinterpret_cast<uint8_t *>(address);
 }

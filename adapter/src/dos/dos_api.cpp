@@ -2,7 +2,18 @@
 #include <vga/adapter.h>
 
 #include "adapter_instance.h"
+#include "device/conventional_memory.h"
 #include "device/cpu_regs.h"
+#include "device/video_memory.h"
+#include "dos/low_memory_faults.h"
+
+namespace {
+
+// The PC's low memory read by address: the machine brings the tick count
+// there to the time now.
+void low_memory_read(uintptr_t linear) { vga::Entered().machine().low_memory_read(linear); }
+
+}  // namespace
 
 extern "C" {
 
@@ -16,6 +27,13 @@ int vga_int(uint8_t number, VgaIntRegs *regs) {
 }
 
 void vga_delay(uint32_t ms) { vga::Entered().machine().delay(ms); }
+
+int vga_map_dos_addresses(void) {
+    vga::set_low_memory_refresh(low_memory_read);
+    vga::map_rom_views();
+    vga::install_low_memory_faults();
+    return vga::map_video_aliases();
+}
 
 // DJGPP's near pointers: conventional memory at its own linear address, so
 // 0xA0000 + __djgpp_conventional_base is 0xA0000.

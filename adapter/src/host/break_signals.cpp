@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "os/fault_filter.h"
 #include "os/signal_handler.h"
 #include "record/recording_file.h"
 
@@ -86,10 +87,25 @@ void on_other_end(int sig) {
     die_by_signal(sig);
 }
 
-void on_crash(int sig) {
+// A fault the DOS route carries out (an access to page 0) is no crash: the
+// program goes on.
+void on_crash(int sig, siginfo_t *info, void *context) {
+    if (filter_fault(sig, info, context)) return;
     put_back_in_haste();
     signal(sig, SIG_DFL);
     raise(sig);
+}
+
+// Not reset on entry: a fault the DOS route carries out leaves the handler
+// in place for the next one; a crash resets it itself.
+void install_crash_handler(int sig, const sigset_t &mask) {
+    struct sigaction was;
+    if (sigaction(sig, nullptr, &was) != 0 || was.sa_handler == SIG_IGN) return;
+    struct sigaction sa = {};
+    sa.sa_sigaction = on_crash;
+    sa.sa_mask = mask;
+    sa.sa_flags = SA_SIGINFO | SA_NODEFER;
+    sigaction(sig, &sa, nullptr);
 }
 
 // Blocked while any handler runs: a handler is never cut into on its own
@@ -118,7 +134,7 @@ void install_signal_handlers() {
     for (int sig : real_time_signals()) install_unless_ignored_or_caught(sig, on_other_end, 0, &mask);
     // A crash handler of the program's own (a sanitizer's, say) is replaced:
     // the host must be put back whatever crashed.
-    for (int sig : kCrashes) install_unless_ignored(sig, on_crash, SA_RESETHAND | SA_NODEFER, nullptr, &mask);
+    for (int sig : kCrashes) install_crash_handler(sig, mask);
 }
 
 void set_emergency_display(Display *display) {

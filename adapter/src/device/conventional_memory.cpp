@@ -1,0 +1,108 @@
+#include "device/conventional_memory.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <string>
+
+#include "device/bios_data_area.h"
+#include "os/signals_held_back.h"
+
+namespace vga {
+
+namespace {
+
+constexpr uintptr_t kRomLinear = 0xF0000;
+constexpr size_t kRomSize = 0x10000;
+constexpr uintptr_t kRomFarAddress = 0xF0000000;
+
+alignas(4096) uint8_t g_static_block[kConventionalSize];
+int g_fd = -1;
+std::atomic<void (*)(uintptr_t)> g_refresh{nullptr};
+
+// A memory file counts against the file size limit (ulimit -f): one too
+// small for it means the plain block, never SIGXFSZ.
+bool sized(int fd) {
+    SignalsHeldBack quiet;
+    if (ftruncate(fd, kConventionalSize) == 0) return true;
+    quiet.drop_raised();
+    return false;
+}
+
+uint8_t *make_block() {
+    uint8_t *block = g_static_block;
+    const int fd = memfd_create("vga-conventional", MFD_CLOEXEC);
+    if (fd >= 0 && sized(fd)) {
+        void *p = mmap(nullptr, kConventionalSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        if (p != MAP_FAILED) {
+            g_fd = fd;
+            block = static_cast<uint8_t *>(p);
+        }
+    }
+    if (fd >= 0 && g_fd < 0) close(fd);
+    lay_out_low_memory(block);
+    return block;
+}
+
+std::string map_rom_at(uintptr_t at) {
+    if (g_fd < 0) return "the adapter could not make its memory shareable (memfd_create)";
+    void *want = reinterpret_cast<void *>(at);
+    void *p = mmap(want, kRomSize, PROT_READ, MAP_SHARED | MAP_FIXED_NOREPLACE, g_fd, (off_t)kRomLinear);
+    if (p == want) return "";
+    const int err = errno;
+    if (p != MAP_FAILED) {   // a kernel before 4.17 takes the address as a hint only
+        munmap(p, kRomSize);
+        return "the address is already in use in this process";
+    }
+    return err == EEXIST ? "the address is already in use in this process" : std::strerror(err);
+}
+
+int g_rom_mapped = 0;
+
+void map_rom() {
+    const struct {
+        uintptr_t at;
+        int bit;
+        const char *what;
+    } places[] = {
+        {kRomFarAddress, 1, "0xF0000000 (F000:0000 written as one 32-bit number)"},
+        {kRomLinear, 2, "0xF0000 (its flat address)"},
+    };
+    conventional_memory();
+    for (const auto &place : places) {
+        const std::string why = map_rom_at(place.at);
+        if (why.empty()) {
+            g_rom_mapped |= place.bit;
+            continue;
+        }
+        std::fprintf(stderr, "vga: the ROM (its 8x8 font) cannot also be mapped at %s: %s\n", place.what,
+                     why.c_str());
+    }
+    std::fflush(stderr);
+}
+
+}  // namespace
+
+uint8_t *conventional_memory() {
+    static uint8_t *const block = make_block();
+    return block;
+}
+
+void set_low_memory_refresh(void (*refresh)(uintptr_t)) { g_refresh.store(refresh); }
+
+void refresh_low_memory(uintptr_t linear) {
+    if (void (*f)(uintptr_t) = g_refresh.load()) f(linear);
+}
+
+int map_rom_views() {
+    static std::once_flag once;
+    std::call_once(once, map_rom);
+    return g_rom_mapped;
+}
+
+}  // namespace vga

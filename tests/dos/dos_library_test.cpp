@@ -1,0 +1,84 @@
+// Programs of our own in the manner of the time, each run headless on the
+// virtual clock as a user runs it: Turbo C's pseudo-registers and intr, the
+// ROM font, the BIOS clock read by address four ways and through the BIOS,
+// the period's C library (rand, far heap, bios.h, the keyboard buffer by
+// address, dir.h), and conio linked with no header included.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "support/run_program.h"
+
+namespace {
+
+std::map<std::string, std::string> headless(const std::string &key_after = "5") {
+    return {{"VGA_DISPLAY", "none"}, {"VGA_CLOCK", "virtual"}, {"VGA_KEY_AFTER", key_after}, {"VGA_RECORD", ""}};
+}
+
+// Lines of stderr other than the far-pointer note a host may add.
+std::string without_mapping_notes(const std::string &err) {
+    std::string kept, line;
+    std::istringstream in(err);
+    while (std::getline(in, line))
+        if (line.find("cannot also be mapped") == std::string::npos) kept += line + "\n";
+    return kept;
+}
+
+TEST(DosLibrary, PseudoRegistersAndRegpackReachTheBiosAndTheRomFont) {
+    const RunResult r = run_program(TC_REGISTERS_PATH, headless());
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(without_mapping_notes(r.err), "");
+    // Escape from VGA_KEY_AFTER through _AX after geninterrupt(0x16).
+    EXPECT_EQ(r.out, "mode 13, font F000:FA6E, 8 bytes a character, rows agree: yes, key 011B\n");
+}
+
+// Four routes to the same count agree; a second of waiting on the count is
+// 18 ticks and (at 18.2065 ticks a second) just under a second of the day;
+// a read right after another is a wait for the next tick.
+TEST(DosLibrary, TheTickCountReadFourWaysAdvancesInEmulatedTime) {
+    const RunResult r = run_program(TC_TICKS_PATH, headless("0"), 30);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(without_mapping_notes(r.err), "");
+    // 200000 key polls are 200000 bus cycles of 0.99 us: 0.199 s, 3 ticks.
+    EXPECT_NE(r.out.find("count 3: same same same same same\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("waited 18 ticks, 0.16 s to 1.15 s of the day\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("int 1Ah moved on by 1, biostime read right after it by 1, _bios_timeofday after a key "
+                         "poll by 0\n"),
+              std::string::npos)
+        << r.out;
+}
+
+TEST(DosLibrary, ThePeriodsCLibraryAroundTheAdapter) {
+    const std::string dir = scratch_dir();
+    for (const char *name : {"a.txt", "NOTES.TXT", "long_name_file.txt", "other.dat"}) std::ofstream(dir + "/" + name) << "x";
+    RunningProgram p(TC_LIBRARY_PATH, headless(), dir);
+    const RunResult r = p.finish(30);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(without_mapping_notes(r.err), "");
+    // Borland's sequence from seed 1; random(10) goes on from it.
+    EXPECT_NE(r.out.find("rand: 346 130 10982 1090 11656 (RAND_MAX 32767)\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("random(10): "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("randomize twice at once: same\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("far block: 7 7, core left enough\n"), std::string::npos) << r.out;
+    // Escape waits at the buffer's start, 0040:001E; the head moved by the
+    // program takes it.
+    EXPECT_NE(r.out.find("bioskey(1) 011B after polls; buffer 1E..20 holds 011B\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("after the head moved: bioskey(1) 0\n"), std::string::npos) << r.out;
+    // The long name is not a DOS one; the match ignores case.
+    EXPECT_TRUE(r.out.find("2 .TXT files, last A.TXT\n") != std::string::npos ||
+                r.out.find("2 .TXT files, last NOTES.TXT\n") != std::string::npos)
+        << r.out;
+}
+
+TEST(DosLibrary, ConioLinksWithoutItsHeaderAndAHandlerIsSaidNotToBeCalled) {
+    const RunResult r = run_program(TC_NO_CONIO_PATH, headless());
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, "press a key: [1B]");
+    const std::string err = without_mapping_notes(r.err);
+    EXPECT_NE(err.find("tc_no_conio.c:13: setvect(0x1C): this adapter calls no interrupt handler"), std::string::npos)
+        << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+}  // namespace
