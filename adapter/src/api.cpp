@@ -40,17 +40,18 @@ KeyPollGate g_key_polls;
 // The display named in VGA_DISPLAY, or the first in the table that opens
 // (`passed_over` then says why each before it did not). One asked for that
 // cannot be had is an error, never a quiet fallback.
-std::unique_ptr<Display> open_display(const std::string &name, std::string &passed_over) {
+std::unique_ptr<Display> open_display(const Settings &settings, std::string &passed_over) {
+    const std::string &name = settings.display;
     std::string why_not;
     if (!name.empty()) {
         const DisplayEntry *d = find_display(name);
         if (!d) refuse("VGA_DISPLAY must be one of " + display_names() + ", not '" + name + "'");
-        std::unique_ptr<Display> display = d->open(why_not);
+        std::unique_ptr<Display> display = d->open(settings, why_not);
         if (!display) refuse("VGA_DISPLAY=" + name + ": " + why_not);
         return display;
     }
     for (const DisplayEntry &d : display_table()) {
-        if (std::unique_ptr<Display> display = d.open(why_not)) return display;
+        if (std::unique_ptr<Display> display = d.open(settings, why_not)) return display;
         passed_over += (passed_over.empty() ? "" : "; ") + std::string(d.name) + ": " + why_not;
     }
     refuse("no display could be opened: " + passed_over);
@@ -118,7 +119,7 @@ Machine &start() {
     // The display first: opening a window can take a good part of a second,
     // which is not the program's time.
     std::string passed_over;
-    parts.display = open_display(parts.settings.display, passed_over);
+    parts.display = open_display(parts.settings, passed_over);
     set_emergency_display(parts.display.get());
     explain_a_run_that_cannot_end_by_a_key(parts.settings, *parts.display, passed_over);
     parts.clock = parts.settings.clock == ClockKind::Virtual ? make_virtual_clock() : make_real_clock();

@@ -12,25 +12,6 @@ namespace {
 
 using namespace vga;
 
-// Variables taken out of the environment for as long as it lives.
-class EnvironmentWithout {
-public:
-    explicit EnvironmentWithout(std::initializer_list<const char *> names) {
-        for (const char *name : names) {
-            const char *v = getenv(name);
-            saved_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
-            unsetenv(name);
-        }
-    }
-    ~EnvironmentWithout() {
-        for (const auto &[name, value] : saved_)
-            if (value) setenv(name.c_str(), value->c_str(), 1);
-    }
-
-private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
-
 TEST(DisplayTable, NamesAreUniqueFoundByNameAndListedBestFirst) {
     std::set<std::string> seen;
     for (const DisplayEntry &d : display_table()) {
@@ -47,12 +28,13 @@ TEST(DisplayTable, NamesAreUniqueFoundByNameAndListedBestFirst) {
 // or no display server answers: an answer either way, never a silent null.
 TEST(DisplayTable, EveryEntryOpensOrSaysWhyNot) {
     std::string why_not;
-    EXPECT_NE(find_display("none")->open(why_not), nullptr) << why_not;
+    const Settings settings;
+    EXPECT_NE(find_display("none")->open(settings, why_not), nullptr) << why_not;
 
-    // No display server to be found.
-    EnvironmentWithout no_server({"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+    // No display server in the settings: the environment read at start-up is
+    // what counts, whatever the process's environment says now.
     why_not.clear();
-    EXPECT_EQ(find_display("window")->open(why_not), nullptr);
+    EXPECT_EQ(find_display("window")->open(settings, why_not), nullptr);
 #ifdef VGA_HAVE_WINDOW
     EXPECT_NE(why_not.find("no display server"), std::string::npos) << why_not;
 #else

@@ -151,8 +151,8 @@ TEST(ScreenshotPng, SavesUnderFreshNamesInTheWorkingDirectory) {
     ASSERT_NE(getcwd(before, sizeof before), nullptr);
     ASSERT_EQ(chdir(dir.c_str()), 0);
     std::string error;
-    const std::string first = save_screenshot(t.picture(), "demo", error);
-    const std::string second = save_screenshot(t.picture(), "demo", error);
+    const std::string first = save_screenshot(t.picture(), "demo", "", error);
+    const std::string second = save_screenshot(t.picture(), "demo", "", error);
     ASSERT_EQ(chdir(before), 0);
 
     ASSERT_FALSE(first.empty()) << error;

@@ -8,6 +8,7 @@
 
 #include "host/break_signals.h"
 #include "contracts/display.h"
+#include "core/settings.h"
 #include "host/terminal/cell_encoder.h"
 #include "host/terminal/tty_mode.h"
 #include "support/pty_run.h"
@@ -27,7 +28,9 @@ void raise_at_the_chosen_step(RestoreStep step) {
 // break at the chosen step. Exits 0 only if the second break did not end it.
 int give_back_with_a_break_at_the_chosen_step() {
     std::string error;
-    std::unique_ptr<Display> display = find_display("terminal")->open(error);
+    Settings settings;
+    if (!parse_settings([](const char *name) { return getenv(name); }, settings, error)) return 3;
+    std::unique_ptr<Display> display = find_display("terminal")->open(settings, error);
     if (!display) return 3;
     install_signal_handlers();
     set_emergency_display(display.get());

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "contracts/picture.h"
+#include "core/settings.h"
 #include "figures/live_figures.h"
 
 namespace vga {
@@ -70,11 +71,12 @@ public:
 };
 
 // One display in the table: its name (the value of VGA_DISPLAY) and its one
-// entry point, which either opens it or returns null with a one-line reason
-// why it cannot be had here.
+// entry point, which either opens it with the run's settings (read once, at
+// start-up: a display reads no environment of its own) or returns null with
+// a one-line reason why it cannot be had here.
 struct DisplayEntry {
     const char *name;
-    std::unique_ptr<Display> (*open)(std::string &why_not);
+    std::unique_ptr<Display> (*open)(const Settings &settings, std::string &why_not);
 };
 
 // Every display the adapter knows, best first (the automatic choice takes

@@ -80,9 +80,9 @@ struct RowChange {
 // consumer was given before.
 class PictureChanges {
 public:
-    // None yet, for a picture of `width` x `height`.
-    explicit PictureChanges(int width = kMode13Width, int height = kMode13Height)
-        : width_(width), height_(height), first_(height) {}
+    // None yet, for a picture of `width` x `height` (mode 0x13's by default).
+    PictureChanges() : PictureChanges(kMode13Width, kMode13Height) {}
+    PictureChanges(int width, int height) : width_(width), height_(height), first_(height) {}
     // Every row, whole: for a consumer's first picture, or when the palette
     // of every row changed.
     static PictureChanges everything(int width = kMode13Width, int height = kMode13Height);

@@ -199,7 +199,7 @@ void Machine::toggle_key_recording() {
     const RecordingFormat *format = find_recording_format(settings_.record_format);
     if (!format) return;
     std::string error;
-    const std::string path = fresh_recording_path(program_invocation_short_name, format->name, error);
+    const std::string path = fresh_recording_path(program_invocation_short_name, format->name, settings_.host.tmpdir, error);
     if (path.empty()) {
         std::fprintf(stderr, "vga: recording not started: %s\n", error.c_str());
         return;

@@ -90,6 +90,16 @@ bool parse_settings(const Getenv &getenv, Settings &out, std::string &error) {
     }
     if (const char *v = getenv("VGA_SCALE"); v && *v)
         if (!parse_choice("VGA_SCALE", v, "sharp", "integer", s.integer_scale, error)) return false;
+    auto host = [&](const char *name) {
+        const char *v = getenv(name);
+        return std::string(v ? v : "");
+    };
+    s.host.term = host("TERM");
+    s.host.colorterm = host("COLORTERM");
+    s.host.sdl_videodriver = host("SDL_VIDEODRIVER");
+    s.host.x_display = host("DISPLAY");
+    s.host.wayland_display = host("WAYLAND_DISPLAY");
+    s.host.tmpdir = host("TMPDIR");
     out = s;
     return true;
 }

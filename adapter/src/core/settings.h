@@ -17,10 +17,14 @@
 //   VGA_STATS      1: one line of figures on stderr at exit; live: that,
 //                  and the figures of the last second once a second
 //   VGA_SCALE      sharp (default) | integer: how the window enlarges the
-//                  picture (the window reads it itself once it is checked)
+//                  picture
 //   VGA_TERMINAL_COLOURS  24bit | 256 | 16: the terminal display's colours;
-//                  unset: what the terminal says of itself (the terminal
-//                  reads it itself once it is checked)
+//                  unset: what the terminal says of itself
+//
+// With them, once, the host's own variables the displays and recordings
+// go by (HostEnvironment): the environment is read nowhere else, and never
+// after start-up or on another thread. Each display's and recorder's
+// opener is handed what it needs of these.
 #ifndef VGA_SETTINGS_H
 #define VGA_SETTINGS_H
 
@@ -33,6 +37,14 @@ namespace vga {
 
 enum class ClockKind { Real, Virtual };
 
+// What the host's environment says, as it was at start-up.
+struct HostEnvironment {
+    std::string term, colorterm;                   // TERM, COLORTERM
+    std::string sdl_videodriver;                   // SDL_VIDEODRIVER: a window's driver, asked for by name
+    std::string x_display, wayland_display;        // DISPLAY, WAYLAND_DISPLAY
+    std::string tmpdir;                            // TMPDIR, where a file that cannot go beside the program goes
+};
+
 struct Settings {
     std::string display;               // empty: choose automatically
     ClockKind clock = ClockKind::Real;
@@ -44,6 +56,7 @@ struct Settings {
     bool stats_live = false;           // and one each second
     bool integer_scale = false;        // VGA_SCALE=integer
     std::string terminal_colours;      // VGA_TERMINAL_COLOURS: 24bit, 256, 16, or empty
+    HostEnvironment host;
 };
 
 using Getenv = std::function<const char *(const char *)>;

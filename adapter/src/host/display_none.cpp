@@ -18,6 +18,6 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Display> open_none_display(std::string &) { return std::make_unique<NoneDisplay>(); }   // always had
+std::unique_ptr<Display> open_none_display(const Settings &, std::string &) { return std::make_unique<NoneDisplay>(); }   // always had
 
 }  // namespace vga

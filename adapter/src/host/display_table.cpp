@@ -4,14 +4,14 @@
 namespace vga {
 
 // Each display's entry point, in its own room.
-std::unique_ptr<Display> open_window_display(std::string &why_not);
-std::unique_ptr<Display> open_terminal_display(std::string &why_not);
-std::unique_ptr<Display> open_none_display(std::string &why_not);
+std::unique_ptr<Display> open_window_display(const Settings &settings, std::string &why_not);
+std::unique_ptr<Display> open_terminal_display(const Settings &settings, std::string &why_not);
+std::unique_ptr<Display> open_none_display(const Settings &settings, std::string &why_not);
 
 namespace {
 
 #ifndef VGA_HAVE_WINDOW
-std::unique_ptr<Display> no_window_display(std::string &why_not) {
+std::unique_ptr<Display> no_window_display(const Settings &, std::string &why_not) {
     why_not = "this build has no window display";
     return nullptr;
 }

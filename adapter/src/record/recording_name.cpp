@@ -20,14 +20,14 @@ std::string current_directory() {
 
 }  // namespace
 
-std::string fresh_recording_path(const std::string &stem, const std::string &extension, std::string &error) {
+std::string fresh_recording_path(const std::string &stem, const std::string &extension, const std::string &tmpdir,
+                                 std::string &error) {
     const time_t now = time(nullptr);
     tm local;
     localtime_r(&now, &local);
     char stamp[32];
     strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    const char *tmp = std::getenv("TMPDIR");
-    const std::string dirs[] = {current_directory(), tmp && *tmp ? std::string(tmp) : std::string("/tmp")};
+    const std::string dirs[] = {current_directory(), tmpdir.empty() ? std::string("/tmp") : tmpdir};
     error = "no directory to write it in";
     for (const std::string &dir : dirs) {
         if (access(dir.c_str(), W_OK | X_OK) != 0) {

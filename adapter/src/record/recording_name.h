@@ -8,8 +8,11 @@
 
 namespace vga {
 
-// "" with the reason in `error` when no place will take a new file.
-std::string fresh_recording_path(const std::string &stem, const std::string &extension, std::string &error);
+// A new file's name in the working directory, else in `tmpdir` (TMPDIR as
+// the run started; /tmp when empty): "" with the reason in `error` when no
+// place will take a new file.
+std::string fresh_recording_path(const std::string &stem, const std::string &extension, const std::string &tmpdir,
+                                 std::string &error);
 
 }  // namespace vga
 

@@ -31,6 +31,23 @@ TEST(Settings, DefaultsWhenNothingIsSet) {
     EXPECT_EQ(s.record_format, "gif");
 }
 
+// The host's own variables are taken once, with the settings, for the
+// displays and recordings to go by: none of them reads the environment.
+TEST(Settings, TheHostsVariablesAreTakenWithThem) {
+    Settings s;
+    std::string error;
+    ASSERT_TRUE(parse({{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}, {"SDL_VIDEODRIVER", "x11"},
+                       {"DISPLAY", ":7"}, {"WAYLAND_DISPLAY", "wayland-1"}, {"TMPDIR", "/var/tmp"}},
+                      s, error))
+        << error;
+    EXPECT_EQ(s.host.term, "xterm-256color");
+    EXPECT_EQ(s.host.colorterm, "truecolor");
+    EXPECT_EQ(s.host.sdl_videodriver, "x11");
+    EXPECT_EQ(s.host.x_display, ":7");
+    EXPECT_EQ(s.host.wayland_display, "wayland-1");
+    EXPECT_EQ(s.host.tmpdir, "/var/tmp");
+}
+
 TEST(Settings, GoodValues) {
     Settings s;
     std::string error;

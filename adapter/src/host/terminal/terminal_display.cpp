@@ -26,20 +26,22 @@ namespace vga {
 namespace {
 
 // Why this process's terminal cannot show the picture, or "".
-std::string unsuitable() {
+std::string unsuitable(const HostEnvironment &host) {
     if (isatty(STDOUT_FILENO) != 1) return "standard output is not a terminal";
     if (isatty(STDIN_FILENO) != 1) return "standard input is not a terminal, so no key could end the program";
-    const char *term = std::getenv("TERM");
-    if (term && std::strcmp(term, "dumb") == 0) return "TERM=dumb: this terminal cannot show colour or move its cursor";
+    if (host.term == "dumb") return "TERM=dumb: this terminal cannot show colour or move its cursor";
     return "";
 }
 
 // VGA_TERMINAL_COLOURS when set (the settings refused a bad value before
 // anything was shown), else what the terminal says of itself.
-ColourDepth terminal_colour_depth() {
+ColourDepth terminal_colour_depth(const Settings &settings) {
     ColourDepth depth;
-    if (const char *v = std::getenv("VGA_TERMINAL_COLOURS"); v && *v && parse_colour_depth(v, depth)) return depth;
-    return guess_colour_depth(std::getenv("COLORTERM"), std::getenv("TERM"));
+    if (!settings.terminal_colours.empty() && parse_colour_depth(settings.terminal_colours.c_str(), depth))
+        return depth;
+    const HostEnvironment &host = settings.host;
+    return guess_colour_depth(host.colorterm.empty() ? nullptr : host.colorterm.c_str(),
+                              host.term.empty() ? nullptr : host.term.c_str());
 }
 
 class TerminalDisplay final : public Display {
@@ -94,10 +96,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Display> open_terminal_display(std::string &why_not) {
-    why_not = unsuitable();
+std::unique_ptr<Display> open_terminal_display(const Settings &settings, std::string &why_not) {
+    why_not = unsuitable(settings.host);
     if (!why_not.empty()) return nullptr;
-    return std::make_unique<TerminalDisplay>(terminal_colour_depth());
+    return std::make_unique<TerminalDisplay>(terminal_colour_depth(settings));
 }
 
 }  // namespace vga

@@ -124,9 +124,9 @@ bool write_indexed_png(const std::string &path, const Picture &picture, std::str
     return ok;
 }
 
-std::string save_screenshot(const Picture &picture, const std::string &stem, std::string &error) {
-    const char *tmp = std::getenv("TMPDIR");
-    const std::string dirs[] = {absolute("."), tmp && *tmp ? std::string(tmp) : std::string("/tmp")};
+std::string save_screenshot(const Picture &picture, const std::string &stem, const std::string &tmpdir,
+                            std::string &error) {
+    const std::string dirs[] = {absolute("."), tmpdir.empty() ? std::string("/tmp") : tmpdir};
     for (const std::string &dir : dirs) {
         const std::string base = fresh_name(dir, stem);
         for (int n = 1; n < 100; n++) {

@@ -21,7 +21,8 @@ bool write_indexed_png(const std::string &path, const Picture &picture, std::str
 // Saves under a fresh name, `stem`-YYYYMMDD-HHMMSS.png, in the current
 // directory, or in $TMPDIR (else /tmp) when that cannot be written. Returns
 // the file's path, or "" with the reason in `error`.
-std::string save_screenshot(const Picture &picture, const std::string &stem, std::string &error);
+std::string save_screenshot(const Picture &picture, const std::string &stem, const std::string &tmpdir,
+                            std::string &error);
 
 }  // namespace vga
 

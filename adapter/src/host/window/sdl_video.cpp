@@ -12,7 +12,7 @@ std::string program_name() {
     return name && *name ? name : "vga";
 }
 
-bool bring_up_video(std::string &error, std::string &where) {
+bool bring_up_video(const HostEnvironment &host, std::string &error, std::string &where) {
     // The adapter handles SIGINT and SIGTERM itself (a break).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // A window, not a game: leave the desktop's compositor alone.
@@ -28,12 +28,9 @@ bool bring_up_video(std::string &error, std::string &where) {
         error += "the display server does not answer (" + server + "): " + SDL_GetError();
         return false;
     };
-    const char *asked = std::getenv("SDL_VIDEODRIVER");
-    if (asked && *asked) return attempt(nullptr, std::string("SDL_VIDEODRIVER=") + asked);
-    const char *x11 = std::getenv("DISPLAY");
-    const char *wayland = std::getenv("WAYLAND_DISPLAY");
-    if (x11 && *x11 && attempt("x11", std::string("DISPLAY=") + x11)) return true;
-    if (wayland && *wayland && attempt("wayland", std::string("WAYLAND_DISPLAY=") + wayland)) return true;
+    if (!host.sdl_videodriver.empty()) return attempt(nullptr, "SDL_VIDEODRIVER=" + host.sdl_videodriver);
+    if (!host.x_display.empty() && attempt("x11", "DISPLAY=" + host.x_display)) return true;
+    if (!host.wayland_display.empty() && attempt("wayland", "WAYLAND_DISPLAY=" + host.wayland_display)) return true;
     if (error.empty()) error = "no display server to open a window on (DISPLAY and WAYLAND_DISPLAY are unset)";
     return false;
 }

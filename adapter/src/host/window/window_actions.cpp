@@ -48,7 +48,7 @@ void toggle_overlay(WindowState &s) {
 void save_screenshot_of(const WindowState &s) {
     if (!s.frame) return;
     std::string error;
-    const std::string path = save_screenshot(s.frame->picture(), program_name(), error);
+    const std::string path = save_screenshot(s.frame->picture(), program_name(), s.screenshot_fallback_dir, error);
     if (path.empty()) std::fprintf(stderr, "vga: screenshot not saved: %s\n", error.c_str());
     else std::fprintf(stderr, "vga: screenshot saved to %s\n", path.c_str());
 }

@@ -52,8 +52,8 @@ private:
 
 // Brings SDL up on a display server, then makes the window (hidden until
 // mode 0x13 is entered).
-std::unique_ptr<Display> open_window_display(std::string &why_not) {
-    std::unique_ptr<WindowHost> host = WindowHost::start(why_not);
+std::unique_ptr<Display> open_window_display(const Settings &settings, std::string &why_not) {
+    std::unique_ptr<WindowHost> host = WindowHost::start(WindowOptions::from(settings), why_not);
     if (!host || !host->open_window(why_not)) return nullptr;
     return std::make_unique<WindowDisplay>(std::move(host));
 }

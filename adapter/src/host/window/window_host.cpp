@@ -43,8 +43,9 @@ bool wait_for(WindowThreadShared &s, std::chrono::milliseconds limit, Pred done)
 
 WindowHost::WindowHost(std::shared_ptr<WindowThreadShared> shared) : shared_(std::move(shared)) {}
 
-std::unique_ptr<WindowHost> WindowHost::start(std::string &error) {
+std::unique_ptr<WindowHost> WindowHost::start(const WindowOptions &options, std::string &error) {
     auto shared = std::make_shared<WindowThreadShared>();
+    shared->options = options;
     if (!shared->mail.wake.ok()) {
         error = "cannot make the window's wake-up pipe";
         return nullptr;

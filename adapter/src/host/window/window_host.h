@@ -27,16 +27,16 @@
 
 #include "contracts/display.h"
 #include "host/window/window_mailbox.h"
+#include "host/window/window_thread_shared.h"
 
 namespace vga {
 
-struct WindowThreadShared;
 
 class WindowHost {
 public:
     // Starts the thread and brings SDL's video up on a display server. Null,
     // with the reason in `error`, when none answers.
-    static std::unique_ptr<WindowHost> start(std::string &error);
+    static std::unique_ptr<WindowHost> start(const WindowOptions &options, std::string &error);
     // Stops and joins the thread (see stop()).
     ~WindowHost();
     WindowHost(const WindowHost &) = delete;

@@ -139,9 +139,8 @@ void loop(WindowThreadShared &shared, WindowState &s) {
     }
 }
 
-void say_how_it_was_presented(const WindowState &s, const WindowMailbox &mail) {
-    const char *stats = std::getenv("VGA_STATS");   // checked with the other settings
-    if (!s.presenter || !stats || (std::string(stats) != "1" && std::string(stats) != "live")) return;
+void say_how_it_was_presented(const WindowOptions &options, const WindowState &s, const WindowMailbox &mail) {
+    if (!s.presenter || !options.say_how_presented) return;
     std::fprintf(stderr, "vga: presenting %s: %llu frames drawn in the window\n", s.presenter->describe().c_str(),
                  (unsigned long long)mail.frames_drawn.load());
 }
@@ -151,7 +150,7 @@ void say_how_it_was_presented(const WindowState &s, const WindowMailbox &mail) {
 void run_window_thread(WindowThreadShared &shared) {
     t_window_thread = true;
     std::string error, where;
-    const bool up = bring_up_video(error, where);
+    const bool up = bring_up_video(shared.options.host, error, where);
     {
         std::lock_guard<std::mutex> lock(shared.mutex);
         shared.video_up = up;
@@ -176,7 +175,8 @@ void run_window_thread(WindowThreadShared &shared) {
             std::string why;
             int fd = -1;
             g_watching.store(&shared);
-            const bool made = make_window(scale_mode_from_environment(), connection_lost, s, fd, why);
+            s.screenshot_fallback_dir = shared.options.host.tmpdir;
+            const bool made = make_window(shared.options.scale, connection_lost, s, fd, why);
             shared.connection_fd.store(fd);
             {
                 std::lock_guard<std::mutex> lock(shared.mutex);
@@ -188,7 +188,7 @@ void run_window_thread(WindowThreadShared &shared) {
             if (made) loop(shared, s);
         }
         lost = shared.mail.lost.load();
-        say_how_it_was_presented(s, shared.mail);
+        say_how_it_was_presented(shared.options, s, shared.mail);
         if (lost) s.abandon();
     }
     WindowThreadShared *me = &shared;

@@ -45,11 +45,6 @@ std::string window_title(bool paused) {
     return program_name() + " - VGA 320x200  (F1 figures, F10 record, F11 full screen, F12 screenshot, Pause)";
 }
 
-ScaleMode scale_mode_from_environment() {
-    const char *v = std::getenv("VGA_SCALE");
-    return v && std::strcmp(v, "integer") == 0 ? ScaleMode::Integer : ScaleMode::Sharp;
-}
-
 bool make_window(ScaleMode mode, ConnectionLost on_lost, WindowState &s, int &connection_fd, std::string &error) {
     connection_fd = -1;
     s.window = new_window();

@@ -16,9 +16,6 @@ namespace vga {
 // program is halted by Pause.
 std::string window_title(bool paused);
 
-// VGA_SCALE, already checked with the other settings: integer or sharp.
-ScaleMode scale_mode_from_environment();
-
 // Fills s.window, s.presenter and s.x_display; false with the reason.
 // `connection_fd` is the display server's socket, for the window thread to
 // wait on, or -1 when it cannot be had.

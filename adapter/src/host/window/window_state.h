@@ -34,6 +34,7 @@ struct WindowState {
     bool paused = false;                 // as the title says
     int pointer_x = 0, pointer_y = 0;    // in the window's coordinates
     bool pointer_inside = false;
+    std::string screenshot_fallback_dir;   // TMPDIR: F12's where the working directory takes none
 
     WindowState() = default;
     WindowState(const WindowState &) = delete;

@@ -10,11 +10,30 @@
 #include <mutex>
 #include <string>
 
+#include "core/settings.h"
+#include "host/window/cpu_scaler.h"
 #include "host/window/window_mailbox.h"
 
 namespace vga {
 
+// What the window goes by, from the run's settings: fixed before its thread
+// starts, which reads no environment of its own.
+struct WindowOptions {
+    ScaleMode scale = ScaleMode::Sharp;   // VGA_SCALE
+    bool say_how_presented = false;       // VGA_STATS: how the window presented, at the end
+    HostEnvironment host;                 // the display servers to try; TMPDIR for screenshots
+
+    static WindowOptions from(const Settings &s) {
+        WindowOptions o;
+        o.scale = s.integer_scale ? ScaleMode::Integer : ScaleMode::Sharp;
+        o.say_how_presented = s.stats || s.stats_live;
+        o.host = s.host;
+        return o;
+    }
+};
+
 struct WindowThreadShared {
+    WindowOptions options;               // set before the thread starts
     WindowMailbox mail;
     std::string server;                  // where the window went, for messages; set before the watch
     std::atomic<int> connection_fd{-1};  // the display server's socket, once the window is made
