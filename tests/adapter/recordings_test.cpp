@@ -151,7 +151,15 @@ TEST(Recordings, EachFormatReadBackHasTheFramesTheirTimesPixelsAndShape) {
             const double at = (double)(run.shown[i].refresh - run.shown[0].refresh) * kRefreshS;
             EXPECT_NEAR(m.frames[i].start_s, at, tolerance) << "frame " << i;
         }
-        EXPECT_NEAR(m.total_s, run.seconds(), kRefreshS) << "the whole recording's time";
+        // The last picture lasts until the run ended, and so the whole: to
+        // the container's step (a last frame one refresh short or long is
+        // a fault, not a rounding). FFmpeg's reader gives a video's frames
+        // no durations of their own; Pillow gives the animated PNG's.
+        EXPECT_NEAR(m.total_s, run.seconds(), tolerance) << "the whole recording's time";
+        if (extension_of(path) == "png")
+            EXPECT_NEAR(m.frames.back().duration_s, (double)(run.end_refresh - run.shown.back().refresh) * kRefreshS,
+                        tolerance)
+                << "the last frame's time";
         // The pixels: exact where the format is lossless, else close on the
         // enlarged picture, one-pixel stripes and all.
         for (size_t i : {size_t(0), size_t(5), size_t(11), size_t(12), m.frames.size() - 1}) {
