@@ -141,7 +141,10 @@ TEST(Recordings, EachFormatReadBackHasTheFramesTheirTimesPixelsAndShape) {
         ASSERT_EQ(m.error, "");
         EXPECT_EQ(m.width, kMode13Width * c.scale);
         EXPECT_EQ(m.height, kMode13Height * c.scale);
-        EXPECT_EQ(m.aspect_x * 6, m.aspect_y * 5) << m.aspect_x << ":" << m.aspect_y;
+        // Pixels 5 wide by 6 tall: a video's sample aspect ratio 5:6; PNG's
+        // pHYs, in pixels per unit, 6 across to 5 down (as F12's screenshot).
+        if (extension_of(path) == "png") EXPECT_EQ(m.aspect_x * 5, m.aspect_y * 6) << m.aspect_x << ":" << m.aspect_y;
+        else EXPECT_EQ(m.aspect_x * 6, m.aspect_y * 5) << m.aspect_x << ":" << m.aspect_y;
         EXPECT_GT(m.aspect_x, 0);
         // One frame per changed refresh, each at its own time: exact to the
         // container's step, never drifting.

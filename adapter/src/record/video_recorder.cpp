@@ -154,7 +154,12 @@ private:
         codec_->pix_fmt = pixels;
         codec_->time_base = kRefresh;
         codec_->framerate = av_inv_q(kRefresh);
-        codec_->sample_aspect_ratio = kPixelShape;
+        // FFmpeg's PNG encoder writes the sample aspect ratio into pHYs as
+        // it stands (x the width, y the height), but pHYs counts pixels per
+        // unit: a pixel 5 wide by 6 tall is 6 a unit across and 5 down, as
+        // the screenshot says. The animated PNG is given the ratio that way.
+        codec_->sample_aspect_ratio =
+            std::strcmp(format_.muxer, "apng") == 0 ? AVRational{kPixelShape.den, kPixelShape.num} : kPixelShape;
         codec_->max_b_frames = 0;
         codec_->thread_count = 4;
         if (pixels != AV_PIX_FMT_RGB24) {
@@ -177,7 +182,7 @@ private:
         stream_->time_base = kRefresh;
         stream_->avg_frame_rate = av_inv_q(kRefresh);
         stream_->r_frame_rate = av_inv_q(kRefresh);
-        stream_->sample_aspect_ratio = kPixelShape;
+        stream_->sample_aspect_ratio = codec_->sample_aspect_ratio;
         rc = avcodec_parameters_from_context(stream_->codecpar, codec_);
         if (rc < 0) return av_reason(rc);
 
