@@ -35,7 +35,11 @@ TEST(InputStatus, Bit0MarksBlankedDisplay) {
         {10 * kDotsPerLine + kHBlankEnd - 1, 1},
         {10 * kDotsPerLine + kHBlankEnd, 0},
         {399 * kDotsPerLine + 100, 0},                  // the last visible line
-        {420 * kDotsPerLine + 100, 1},                  // vertical blank
+        {400 * kDotsPerLine, 1},                        // the vertical blank's first dot
+        {405 * kDotsPerLine + 100, 1},                  // the blank before the pulse
+        {411 * kDotsPerLine + 799, 1},                  // its last dot before the pulse
+        {412 * kDotsPerLine + 100, 1},                  // in the pulse
+        {420 * kDotsPerLine + 100, 1},                  // the blank after it
         {448 * kDotsPerLine + 799, 1},                  // its last dot
         {kDotsPerFrame + 5 * kDotsPerLine, 0},          // next frame, active
     };
