@@ -6,6 +6,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -200,6 +202,33 @@ TEST(CpuScaler, TapsBlendByAreaOnlyWhereAScreenPixelStraddlesAnEdge) {
     EXPECT_NEAR(rows[3].weight, 256 * 0.4, 1);
     // A whole multiple never blends.
     for (const Tap &t : sharp_taps(960, 320, 0, 960)) EXPECT_EQ(t.weight, 0);
+}
+
+// Each blend's weight is the nearest 256th of the share the next picture
+// pixel has: of the screen pixel's area when enlarging, of the distance
+// between the two nearest centres when shrinking. Sizes of every kind: a
+// little over the picture, between whole multiples, a tall screen's.
+TEST(CpuScaler, EachBlendWeightIsTheNearest256thOfTheNextPixelsShare) {
+    const struct {
+        int out, in;
+    } cases[] = {{400, 320}, {641, 320}, {1000, 320}, {1366, 320}, {1920, 320}, {240, 200},
+                 {601, 200}, {720, 200}, {1080, 200}, {1440, 200}, {250, 320}, {150, 200}};
+    for (const auto &c : cases) {
+        const std::vector<Tap> taps = sharp_taps(c.out, c.in, 0, c.out);
+        int blends = 0;
+        for (int x = 0; x < c.out; x++) {
+            const Tap t = taps[(size_t)x];
+            const double per = (double)c.in / c.out;   // picture pixels a screen pixel spans
+            double share;
+            if (c.out >= c.in) share = std::max(0.0, ((x + 1) * per - (t.index + 1)) / per);
+            else share = (x + 0.5) * per - 0.5 - t.index;
+            if (t.index + 1 >= c.in) share = 0;   // nothing after the last pixel
+            EXPECT_LE(std::abs(t.weight - share * 256), 0.5 + 1e-9)
+                << c.out << " from " << c.in << ", screen pixel " << x << ": weight " << t.weight;
+            blends += t.weight != 0;
+        }
+        EXPECT_EQ(blends > 0, c.out % c.in != 0) << c.out << " from " << c.in;   // a whole multiple never blends
+    }
 }
 
 // A border changed while the beam drew the picture: beside each row its own,
