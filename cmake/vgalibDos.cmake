@@ -16,7 +16,14 @@ function(vgalib_add_dos_program name)
       set_source_files_properties(${source} TARGET_DIRECTORY ${name} PROPERTIES LANGUAGE C)
     endif()
   endforeach()
-  set(launcher "$<TARGET_FILE:vgalib::vga-cc>")
+  # The driver's path itself, not a generator expression: CMake before 3.21
+  # takes a launcher's words as they are.
+  if(TARGET vga-cc)   # in vgalib's own tree
+    get_target_property(driver_dir vga-cc RUNTIME_OUTPUT_DIRECTORY)
+    set(launcher "${driver_dir}/vga-cc")
+  else()
+    get_target_property(launcher vgalib::vga-cc LOCATION)
+  endif()
   if(dos_DOS_COMPILER)
     list(APPEND launcher "--dos-compiler=${dos_DOS_COMPILER}")
   endif()
