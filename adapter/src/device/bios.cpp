@@ -18,13 +18,6 @@ uint8_t columns(uint8_t mode) { return (mode == 0x00 || mode == 0x01 || mode == 
 
 }  // namespace
 
-bool VideoBios::call(VgaRegs &regs) {
-    CpuRegs r = CpuRegs::from(regs);
-    const BiosOutcome o = serve(r);
-    r.to(regs);
-    return o.mode_switched;
-}
-
 BiosOutcome VideoBios::serve(CpuRegs &r) {
     BiosOutcome o;
     switch (r.ah()) {

@@ -21,9 +21,6 @@ public:
 
     BiosOutcome serve(CpuRegs &regs);
 
-    // The 8-bit register form: true when the request switched the mode.
-    bool call(VgaRegs &regs);
-
     uint8_t mode() const { return mode_; }
     bool graphics() const { return mode_ == 0x13; }
     uint8_t border() const { return border_; }

@@ -119,10 +119,7 @@ void TerminalPainter::paint(bool everything) {
     const bool whole = everything || !shown_valid_ || (l.has_surround() && border != shown_border_);
     out_.clear();
     encode_cells(whole ? nullptr : shown_.data(), next_.data(), l, out_, whole && l.has_surround() ? &border : nullptr);
-    if (!out_.empty() && !silenced_.load()) {
-        write_frame();
-        frames_written_++;
-    }
+    if (!out_.empty() && !silenced_.load()) write_frame();
     std::swap(shown_, next_);
     shown_border_ = border;
     shown_valid_ = true;

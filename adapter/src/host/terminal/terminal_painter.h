@@ -44,8 +44,6 @@ public:
     // From a signal handler: nothing more is written.
     void silence() noexcept { silenced_.store(true); }
 
-    uint64_t frames_written() const { return frames_written_.load(); }
-
 private:
     void run();
     void relayout();
@@ -59,7 +57,6 @@ private:
     std::thread thread_;
     std::atomic<bool> quit_{false};
     std::atomic<bool> silenced_{false};
-    std::atomic<uint64_t> frames_written_{0};
     LatestFrame slot_;
 
     // The painter's own, touched only on its thread.

@@ -112,7 +112,6 @@ HostEvents WindowHost::take_events() {
     return e;
 }
 
-uint64_t WindowHost::frames_drawn() const { return shared_->mail.frames_drawn.load(); }
 
 bool WindowHost::lost() const { return shared_->mail.lost.load(); }
 

@@ -56,8 +56,6 @@ public:
     void set_paused(bool paused);
     // What the window saw since the last call.
     HostEvents take_events();
-
-    uint64_t frames_drawn() const;
     // True once the display server has gone away.
     bool lost() const;
 
