@@ -1016,6 +1016,9 @@ VGALIB_AVX512 inline bool ExpandWindow(FastCodes &s, __m512i x, uint64_t runs) {
     const __m512i before = BytesAt(_mm512_sub_epi8(byte_index, one), x);
     __m512i sums = _mm512_mask_blend_epi8(values, _mm512_maskz_mov_epi8(~runs, one),
                                           _mm512_and_si512(before, _mm512_set1_epi8(0x3F)));
+    // The sums' steps and the search's below unrolled: their constants
+    // then stay in registers.
+#pragma GCC unroll 6
     for (int step = 1; step < 64; step *= 2) {
         const __mmask64 from = ~0ull << step;   // bytes with a byte `step` before them
         sums = _mm512_adds_epu8(sums, _mm512_maskz_permutexvar_epi8(
@@ -1031,6 +1034,7 @@ VGALIB_AVX512 inline bool ExpandWindow(FastCodes &s, __m512i x, uint64_t runs) {
     for (uint32_t first = 0; first < 128 || first < total; first += 64) {
         const __m512i pixel = _mm512_add_epi8(byte_index, _mm512_set1_epi8((char)first));
         __m512i at = _mm512_setzero_si512();   // how many bytes end at or before the pixel
+#pragma GCC unroll 6
         for (int step = 32; step > 0; step /= 2) {
             const __m512i probe = _mm512_add_epi8(at, _mm512_set1_epi8((char)(step - 1)));
             const __mmask64 below = _mm512_cmple_epu8_mask(BytesAt(probe, sums), pixel);
