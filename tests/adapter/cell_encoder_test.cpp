@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 #include <vector>
 
 #include "host/terminal/cell_encoder.h"
@@ -47,6 +48,44 @@ TEST(CellEncoder, AWholePaintInsideSynchronizedOutputShowsEveryCell) {
         for (int c = 0; c < cols; c++) {
             const Cell &cell = cells[(size_t)r * cols + c];
             EXPECT_EQ(screen.at(c, r).glyph, cell.top == cell.bottom ? " " : "\xE2\x96\x80");
+        }
+}
+
+// The Linux console: 16 foregrounds, 8 backgrounds. Every pair of its 16
+// colours as a cell, and a bright surround: no bright background is ever
+// asked for; a cell with a dark colour, or of one colour, shows exactly;
+// of two bright ones, the one nearer its dark background becomes it.
+TEST(CellEncoder, EightBackgroundsGetNoBrightOneAndEveryCellTheColoursItCan) {
+    ColourMapper mapper(ColourDepth::Palette16Back8);
+    const DarkBackgrounds *dark = mapper.dark_backgrounds();
+    ASSERT_NE(dark, nullptr);
+    CellLayout area;
+    area.cols = area.rows = 16;
+    area.term_cols = area.term_rows = 20;
+    area.area_col = area.area_row = 2;
+    std::vector<Cell> cells;
+    for (int top = 0; top < 16; top++)
+        for (int bottom = 0; bottom < 16; bottom++) cells.push_back(Cell{kIndexed | top, kIndexed | bottom});
+    const TermColour surround = kIndexed | 12;   // bright blue
+    std::string out;
+    encode_cells(nullptr, cells.data(), area, out, &surround, dark);
+    TermScreen screen(area.term_cols, area.term_rows);
+    screen.feed(out);
+    ASSERT_TRUE(screen.errors().empty()) << screen.errors().front();
+    EXPECT_EQ(screen.bright_backgrounds(), 0);
+    EXPECT_EQ(screen.at(0, 0).bg, xterm_palette(index_of(dark->of(surround))));
+    for (int top = 0; top < 16; top++)
+        for (int bottom = 0; bottom < 16; bottom++) {
+            SCOPED_TRACE(std::to_string(top) + " over " + std::to_string(bottom));
+            const TermCell &shown = screen.at(area.area_col + bottom, area.area_row + top);
+            Rgb want_top = xterm_palette(top), want_bottom = xterm_palette(bottom);
+            if (top >= 8 && bottom >= 8 && top != bottom) {
+                const TermColour t = kIndexed | top, b = kIndexed | bottom;
+                if (dark->cost(b) <= dark->cost(t)) want_bottom = xterm_palette(index_of(dark->of(b)));
+                else want_top = xterm_palette(index_of(dark->of(t)));
+            }
+            EXPECT_EQ(shown.top(), want_top);
+            EXPECT_EQ(shown.bottom(), want_bottom);
         }
 }
 

@@ -32,7 +32,8 @@ TEST(TerminalColours, TheDepthIsWhatTheTerminalSaysOfItself) {
         {nullptr, "tmux", ColourDepth::Palette256},
         {nullptr, "screen", ColourDepth::Palette256},
         {nullptr, "screen.xterm-new", ColourDepth::Palette256},
-        {nullptr, "linux", ColourDepth::Palette16},
+        {nullptr, "linux", ColourDepth::Palette16Back8},   // no bright backgrounds
+        {nullptr, "linux-16color", ColourDepth::Palette16Back8},
         {nullptr, "xterm", ColourDepth::Palette16},
         {nullptr, "vt220", ColourDepth::Palette16},
         {nullptr, nullptr, ColourDepth::Palette16},
@@ -98,6 +99,26 @@ TEST(TerminalColours, SixteenColoursShowTheTextColoursExactly) {
         EXPECT_EQ(terminal_palette_rgb(index_of(got)), default_colour(i)) << i;
     }
     for (int i = 0; i < 256; i++) EXPECT_LT(index_of(m.map(default_colour(i))), 16) << i;
+}
+
+// The Linux console's backgrounds: each bright colour stands in as the dark
+// one of its own hue (bright yellow as brown, not green), dark grey as light
+// grey; a terminal of 16 backgrounds has no stand-ins.
+TEST(TerminalColours, EightBackgroundsStandInForTheBrightOnesByHue) {
+    ColourMapper console(ColourDepth::Palette16Back8);
+    const DarkBackgrounds *dark = console.dark_backgrounds();
+    ASSERT_NE(dark, nullptr);
+    const int want[8] = {7, 1, 2, 3, 4, 5, 6, 7};   // for 8..15, in ANSI order
+    for (int bright = 8; bright < 16; bright++) {
+        EXPECT_EQ(index_of(dark->of(kIndexed | bright)), want[bright - 8]) << bright;
+        EXPECT_GT(dark->cost(kIndexed | bright), 0.0f) << bright;
+    }
+    for (int n = 0; n < 8; n++) EXPECT_EQ(dark->of(kIndexed | n), kIndexed | n) << n;
+    EXPECT_EQ(dark->of(rgb32(255, 255, 85)), rgb32(255, 255, 85));   // 24-bit: not an entry
+    // The same 16 colours as a 16-colour terminal's.
+    ColourMapper sixteen(ColourDepth::Palette16);
+    EXPECT_EQ(sixteen.dark_backgrounds(), nullptr);
+    for (int i = 0; i < 256; i++) EXPECT_EQ(console.map(default_colour(i)), sixteen.map(default_colour(i))) << i;
 }
 
 TEST(TerminalColours, TheTerminalsPaletteIsXtermsCubeAndRamp) {

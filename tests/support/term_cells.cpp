@@ -5,6 +5,8 @@
 namespace {
 
 const char *const kUpperHalf = "\xE2\x96\x80";
+const char *const kLowerHalf = "\xE2\x96\x84";
+const char *const kFullBlock = "\xE2\x96\x88";
 
 size_t utf8_length(unsigned char lead) {
     if (lead < 0x80) return 1;
@@ -28,11 +30,15 @@ std::vector<int> numbers(const std::string &s) {
     return out;
 }
 
-// The colours of `params` applied to `pen`.
-void apply_sgr(TermCell &pen, const std::vector<int> &p) {
+// The colours of `params` applied to `pen`; `bright_backgrounds` counts the
+// backgrounds asked for among palette entries 8..15.
+void apply_sgr(TermCell &pen, const std::vector<int> &p, int *bright_backgrounds = nullptr) {
     auto set = [&](bool fg, const Rgb &c, TermCell::Form form) {
         if (fg) pen.fg = c, pen.fg_default = false, pen.fg_form = form;
         else pen.bg = c, pen.bg_default = false, pen.bg_form = form;
+    };
+    auto count_bright = [&](bool fg, int entry) {
+        if (!fg && entry >= 8 && entry < 16 && bright_backgrounds) ++*bright_backgrounds;
     };
     for (size_t i = 0; i < p.size(); i++) {
         if (p[i] == 0) {
@@ -42,11 +48,13 @@ void apply_sgr(TermCell &pen, const std::vector<int> &p) {
             i += 4;
         } else if ((p[i] == 38 || p[i] == 48) && i + 2 < p.size() && p[i + 1] == 5) {
             set(p[i] == 38, xterm_palette(p[i + 2]), p[i + 2] < 16 ? TermCell::Form::Sixteen : TermCell::Form::Indexed);
+            count_bright(p[i] == 38, p[i + 2]);
             i += 2;
         } else if ((p[i] >= 30 && p[i] <= 37) || (p[i] >= 40 && p[i] <= 47)) {
             set(p[i] < 40, xterm_palette(p[i] % 10), TermCell::Form::Sixteen);
         } else if ((p[i] >= 90 && p[i] <= 97) || (p[i] >= 100 && p[i] <= 107)) {
             set(p[i] < 100, xterm_palette(8 + p[i] % 10), TermCell::Form::Sixteen);
+            count_bright(p[i] < 100, 8 + p[i] % 10);
         } else if (p[i] == 39) {
             pen.fg_default = true;
         } else if (p[i] == 49) {
@@ -73,10 +81,10 @@ Rgb xterm_palette(int n) {
     return Rgb{levels[i / 36], levels[i / 6 % 6], levels[i % 6]};
 }
 
-Rgb TermCell::top() const { return glyph == kUpperHalf ? fg : bg; }
-Rgb TermCell::bottom() const { return bg; }
+Rgb TermCell::top() const { return glyph == kUpperHalf || glyph == kFullBlock ? fg : bg; }
+Rgb TermCell::bottom() const { return glyph == kLowerHalf || glyph == kFullBlock ? fg : bg; }
 
-void TermScreen::sgr(const std::vector<int> &params) { apply_sgr(pen_, params); }
+void TermScreen::sgr(const std::vector<int> &params) { apply_sgr(pen_, params, &bright_backgrounds_); }
 
 void TermScreen::feed(const std::string &b) {
     for (size_t i = 0; i < b.size();) {

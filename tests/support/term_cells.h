@@ -20,7 +20,8 @@ struct TermCell {
     bool fg_default = true, bg_default = true;
     Form fg_form = Form::Direct, bg_form = Form::Direct;
 
-    // The colours of the cell's upper and lower half as a person sees them.
+    // The colours of the cell's upper and lower half as a person sees them
+    // (a space, the upper or lower half block, or the full block).
     Rgb top() const;
     Rgb bottom() const;
 };
@@ -39,6 +40,9 @@ public:
     int rows() const { return rows_; }
     const std::vector<std::string> &errors() const { return errors_; }
     int glyphs_written() const { return glyphs_written_; }
+    // Backgrounds asked for among the bright entries (SGR 100..107, 48;5;8..15),
+    // which the Linux console shows dark.
+    int bright_backgrounds() const { return bright_backgrounds_; }
 
 private:
     void sgr(const std::vector<int> &params);
@@ -49,6 +53,7 @@ private:
     TermCell pen_;
     std::vector<std::string> errors_;
     int glyphs_written_ = 0;
+    int bright_backgrounds_ = 0;
 };
 
 // The colour of a terminal's palette entry n: xterm's 6x6x6 cube and grey

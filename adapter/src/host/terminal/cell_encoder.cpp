@@ -8,6 +8,32 @@ namespace vga {
 namespace {
 
 constexpr const char *kUpperHalfBlock = "\xE2\x96\x80";   // U+2580
+constexpr const char *kLowerHalfBlock = "\xE2\x96\x84";   // U+2584
+constexpr const char *kFullBlock = "\xE2\x96\x88";        // U+2588
+
+// How a cell is drawn: a glyph, and the pen colours it shows.
+struct Stroke {
+    const char *glyph;
+    bool uses_fg, uses_bg;
+    TermColour fg, bg;
+};
+
+// A cell of one colour is a space on it, of two the upper half block.
+Stroke stroke_of(const Cell &c) {
+    if (c.top == c.bottom) return Stroke{" ", false, true, 0, c.bottom};
+    return Stroke{kUpperHalfBlock, true, true, c.top, c.bottom};
+}
+
+// The same where bright colours cannot be backgrounds.
+Stroke stroke_of(const Cell &c, const DarkBackgrounds &dark) {
+    const bool top_bright = DarkBackgrounds::bright(c.top), bottom_bright = DarkBackgrounds::bright(c.bottom);
+    if (c.top == c.bottom) return top_bright ? Stroke{kFullBlock, true, false, c.top, 0} : stroke_of(c);
+    if (!bottom_bright) return stroke_of(c);
+    if (!top_bright) return Stroke{kLowerHalfBlock, true, true, c.bottom, c.top};
+    // Both bright: the one that loses least becomes a background.
+    if (dark.cost(c.bottom) <= dark.cost(c.top)) return Stroke{kUpperHalfBlock, true, true, c.top, dark.of(c.bottom)};
+    return Stroke{kLowerHalfBlock, true, true, c.bottom, dark.of(c.top)};
+}
 
 // A number 0..999 in decimal: the colour parts of every changed cell, where
 // a formatted print would be most of the encoder's time.
@@ -35,20 +61,19 @@ public:
     // The background the terminal was erased with.
     void erased_to(TermColour bg) { bg_ = bg, have_bg_ = true; }
 
-    void put(const Cell &c) {
-        const bool one_colour = c.top == c.bottom;
-        const bool fg_ok = one_colour || (have_fg_ && fg_ == c.top);
-        const bool bg_ok = have_bg_ && bg_ == c.bottom;
+    void put(const Stroke &s) {
+        const bool fg_ok = !s.uses_fg || (have_fg_ && fg_ == s.fg);
+        const bool bg_ok = !s.uses_bg || (have_bg_ && bg_ == s.bg);
         if (!fg_ok || !bg_ok) {
             out_ += "\x1b[";
-            if (!fg_ok) append_sgr_colour(out_, true, c.top);
+            if (!fg_ok) append_sgr_colour(out_, true, s.fg);
             if (!fg_ok && !bg_ok) out_ += ';';
-            if (!bg_ok) append_sgr_colour(out_, false, c.bottom);
+            if (!bg_ok) append_sgr_colour(out_, false, s.bg);
             out_ += 'm';
-            if (!fg_ok) fg_ = c.top, have_fg_ = true;
-            bg_ = c.bottom, have_bg_ = true;
+            if (!fg_ok) fg_ = s.fg, have_fg_ = true;
+            if (!bg_ok) bg_ = s.bg, have_bg_ = true;
         }
-        out_ += one_colour ? " " : kUpperHalfBlock;
+        out_ += s.glyph;
         col_++;
     }
 
@@ -81,7 +106,7 @@ void append_sgr_colour(std::string &out, bool foreground, TermColour c) {
 }
 
 void encode_cells(const Cell *before, const Cell *after, const CellLayout &area, std::string &out,
-                  const TermColour *surround) {
+                  const TermColour *surround, const DarkBackgrounds *eight) {
     const size_t start = out.size();
     out += kSyncBegin;
     const size_t body = out.size();
@@ -89,10 +114,11 @@ void encode_cells(const Cell *before, const Cell *after, const CellLayout &area,
     if (surround) {
         // Erasing fills with the background colour (as xterm, tmux and the
         // Linux console do).
+        const TermColour erase = eight ? eight->of(*surround) : *surround;
         out += "\x1b[";
-        append_sgr_colour(out, false, *surround);
+        append_sgr_colour(out, false, erase);
         out += "m\x1b[2J";
-        pen.erased_to(*surround);
+        pen.erased_to(erase);
     }
     for (int r = 0; r < area.rows; r++) {
         const size_t row = (size_t)r * area.cols;
@@ -102,7 +128,7 @@ void encode_cells(const Cell *before, const Cell *after, const CellLayout &area,
             const size_t i = row + c;
             if (before && before[i] == after[i]) continue;
             pen.move_to(r, c);
-            pen.put(after[i]);
+            pen.put(eight ? stroke_of(after[i], *eight) : stroke_of(after[i]));
         }
     }
     if (out.size() == body) out.resize(start);

@@ -10,6 +10,12 @@
 // palette as 38;5 / 48;5, and the first 16 in the forms every colour
 // terminal knows (30..37, 90..97, 40..47, 100..107). The cursor is moved
 // only where the changed cells are not next to each other.
+//
+// A terminal of 8 backgrounds (the Linux console) is never given a bright
+// one: a bright colour is drawn as a foreground, the cell's lower half as
+// the lower half block (U+2584) on the upper colour, a cell of one bright
+// colour as the full block (U+2588); a cell of two bright colours shows the
+// one whose nearest background is closer as that background.
 #ifndef VGA_HOST_TERMINAL_CELL_ENCODER_H
 #define VGA_HOST_TERMINAL_CELL_ENCODER_H
 
@@ -32,7 +38,7 @@ constexpr const char *kSyncEnd = "\x1b[?2026l";
 // Assumes nothing of the cursor or the colours the terminal has when the
 // output starts.
 void encode_cells(const Cell *before, const Cell *after, const CellLayout &area, std::string &out,
-                  const TermColour *surround = nullptr);
+                  const TermColour *surround = nullptr, const DarkBackgrounds *eight = nullptr);
 // The same for an area of cols x rows at the terminal's top left.
 void encode_cells(const Cell *before, const Cell *after, int cols, int rows, std::string &out);
 

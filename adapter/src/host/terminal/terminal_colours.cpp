@@ -58,6 +58,7 @@ ColourDepth guess_colour_depth(const char *colorterm, const char *term) {
         starts(term, "alacritty") || starts(term, "foot") || starts(term, "wezterm") || starts(term, "contour"))
         return ColourDepth::Direct24;
     if (has(term, "256color") || starts(term, "tmux") || starts(term, "screen")) return ColourDepth::Palette256;
+    if (starts(term, "linux")) return ColourDepth::Palette16Back8;
     return ColourDepth::Palette16;
 }
 
@@ -77,13 +78,26 @@ ColourMapper::ColourMapper(ColourDepth depth) : depth_(depth) {
     // With 16 colours, the nearest by lightness is often a grey far from
     // the colour's hue (the demo's orange, a mix of its red and yellow rows,
     // would be grey): there hue and saturation count double.
-    chroma_weight_ = depth == ColourDepth::Palette16 ? 2.0f : 1.0f;
+    chroma_weight_ = depth == ColourDepth::Palette256 ? 1.0f : 2.0f;
     const int first = depth == ColourDepth::Palette256 ? 16 : 0, last = depth == ColourDepth::Palette256 ? 255 : 15;
     for (int n = first; n <= last; n++) {
         const Oklab lab = to_oklab(terminal_palette_rgb((uint8_t)n));
         choices_.push_back(Lab{lab.l, chroma_weight_ * lab.a, chroma_weight_ * lab.b, (uint8_t)n});
     }
     nearest_.assign(64 * 64 * 64, kUnknown);
+    if (depth == ColourDepth::Palette16Back8) {
+        // A bright colour's background is the dark one of its hue (what the
+        // console itself shows for SGR 100..107): the nearest by distance
+        // alone would make bright yellow green. Dark grey has no hue: light
+        // grey is the nearer in lightness.
+        for (int bright = 8; bright < 16; bright++) {
+            const int dark = bright == 8 ? 7 : bright - 8;
+            const Lab &b = choices_[(size_t)bright], &d = choices_[(size_t)dark];
+            const float dl = b.l - d.l, da = b.a - d.a, db = b.b - d.b;
+            dark_.nearest[bright - 8] = (uint8_t)dark;
+            dark_.distance[bright - 8] = dl * dl + da * da + db * db;
+        }
+    }
 }
 
 uint16_t ColourMapper::nearest_entry(uint32_t key) const {

@@ -118,7 +118,8 @@ void TerminalPainter::paint(bool everything) {
     // whole area when its colour changes.
     const bool whole = everything || !shown_valid_ || (l.has_surround() && border != shown_border_);
     out_.clear();
-    encode_cells(whole ? nullptr : shown_.data(), next_.data(), l, out_, whole && l.has_surround() ? &border : nullptr);
+    encode_cells(whole ? nullptr : shown_.data(), next_.data(), l, out_, whole && l.has_surround() ? &border : nullptr,
+                 colours_.dark_backgrounds());
     if (!out_.empty() && !silenced_.load()) write_frame();
     std::swap(shown_, next_);
     shown_border_ = border;
