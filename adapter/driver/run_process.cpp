@@ -14,6 +14,8 @@ extern char **environ;
 
 namespace vga_cc {
 
+volatile sig_atomic_t running_child = 0;
+
 ProcessResult run_process(const std::vector<std::string> &argv, bool capture_stderr) {
     ProcessResult result;
     std::vector<char *> args;
@@ -41,6 +43,7 @@ ProcessResult run_process(const std::vector<std::string> &argv, bool capture_std
         result.status = 127;
         return result;
     }
+    running_child = pid;
     if (capture_stderr) {
         char buffer[4096];
         for (;;) {
@@ -53,6 +56,7 @@ ProcessResult run_process(const std::vector<std::string> &argv, bool capture_std
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
+    running_child = 0;
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : 1;
     return result;
 }

@@ -3,6 +3,8 @@
 // it straight on.
 #pragma once
 
+#include <signal.h>
+
 #include <string>
 #include <vector>
 
@@ -12,6 +14,10 @@ struct ProcessResult {
     int status = 0;
     std::string stderr_text;  // only when captured
 };
+
+// The process run_process waits for (0 when none), for a signal handler
+// to pass a signal on to.
+extern volatile sig_atomic_t running_child;
 
 // argv[0] is looked up in PATH. A program that cannot be started gives
 // status 127 and a line on stderr naming it.

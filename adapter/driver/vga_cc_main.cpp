@@ -26,8 +26,14 @@ using namespace vga_cc;
 
 namespace {
 
+// A signal sent to the driver alone (not to its terminal's whole process
+// group) is passed on to gcc, so that the driver can remove its folder and
+// end as the signal asks, without waiting out the compile.
 volatile sig_atomic_t stop_signal = 0;
-void note_signal(int signal) { stop_signal = signal; }
+void note_signal(int signal) {
+    stop_signal = signal;
+    if (running_child > 0) kill(running_child, signal);
+}
 
 const char *program_name = "vga-cc";
 

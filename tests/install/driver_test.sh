@@ -80,6 +80,25 @@ printf '/* one */\nint x = ;\n' > BAD.H
 vga-cc -c USEBAD.C 2>bad.err && { echo "USEBAD.C compiled"; failed=1; }
 grep -q '^BAD.H:2:' bad.err || { echo "the header's mistake is not named BAD.H:2:"; cat bad.err; failed=1; }
 
+# Ended by a signal while gcc runs: gcc is ended too, the driver's folder
+# of fixed copies is removed, and the driver ends by the same signal. A
+# compiler of the test's own stands in for gcc (through the launcher's
+# form), and says when it has started.
+mkdir "$work/tmp"
+printf '#!/bin/sh\ntouch "%s/started"\nexec sleep 60\n' "$work" > "$work/slow-cc"
+chmod +x "$work/slow-cc"
+printf 'int main(void) { return 0; }\n' > QUICK.C
+TMPDIR="$work/tmp" vga-cc --vga-launcher "$work/slow-cc" -I"$prefix/include/vgalib/dos" -c QUICK.C &
+driver=$!
+for _ in $(seq 600); do [ -e "$work/started" ] && break; sleep 0.05; done
+signalled=$(date +%s)
+kill -TERM "$driver"
+wait "$driver" && status=0 || status=$?
+# (the stand-in would run 60 s: a driver that waited it out took them)
+[ $(( $(date +%s) - signalled )) -lt 30 ] || { echo "the driver waited for the compiler to end by itself"; failed=1; }
+check "a signal ends the driver as it ends a program" 143 "$status"
+check "nothing left of the fixed copies" "" "$(ls "$work/tmp")"
+
 # The CMake route gives the same programs.
 cmake -S "$consumer" -B "$work/cmake-build" -DCMAKE_PREFIX_PATH="$prefix" -DDOS_SOURCES="$src" >/dev/null
 cmake --build "$work/cmake-build" >"$work/cmake-build.log" 2>&1 || { cat "$work/cmake-build.log"; exit 1; }
