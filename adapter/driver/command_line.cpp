@@ -124,6 +124,7 @@ DriverCommand parse_command_line(const std::vector<std::string> &argv) {
         else if (a == "-S") c.stop = std::max(c.stop, Stop::Assemble);
         else if (a == "-E" || a == "-M" || a == "-MM") c.stop = Stop::Preprocess;
         if (a == "-MD" || a == "-MMD") c.writes_depfile = true;
+        if (a == "-M" || a == "-MM") c.lists_dependencies = true;
         if (auto v = value_of(arg.words, "-o")) c.output = *v;
         else if (auto mf = value_of(arg.words, "-MF")) c.depfile = *mf;
         else if (auto q = value_of(arg.words, "-iquote")) c.quote_dirs.push_back(*q);

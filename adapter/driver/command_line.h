@@ -36,6 +36,7 @@ struct DriverCommand {
     std::optional<std::string> output;   // -o
     std::optional<std::string> depfile;  // -MF
     bool writes_depfile = false;         // -MD or -MMD
+    bool lists_dependencies = false;     // -M or -MM: the list is the output
     std::vector<std::string> quote_dirs, include_dirs, system_dirs;  // -iquote, -I, -isystem / -idirafter
     DosCompiler dos = DosCompiler::TurboC;
     std::optional<std::string> launched_compiler;  // --vga-launcher COMPILER: run as CMake's compiler launcher

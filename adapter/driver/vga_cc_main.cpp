@@ -11,6 +11,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -59,9 +61,16 @@ void usage() {
 // Where gcc writes the dependency list of a compile, if it writes one.
 std::optional<std::string> depfile_of(const DriverCommand &c, const std::string &source) {
     if (c.depfile) return c.depfile;
+    if (c.lists_dependencies) return c.output;  // or standard output, which the driver takes in
     if (!c.writes_depfile) return std::nullopt;
     fs::path base = c.output ? fs::path(*c.output) : fs::path(source).filename();
     return base.replace_extension(".d").string();
+}
+
+void print_file(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::cout << in.rdbuf();
+    std::cout.flush();
 }
 
 struct Step {
@@ -205,13 +214,24 @@ int main(int argc, char **argv) {
             } else {
                 step.argv = compile_argv(source, copy, true);
             }
+            // A list of dependencies gcc would print is written to a file
+            // first, to be printed with the user's names.
+            std::string listed;
+            if (c.lists_dependencies && !c.depfile && !c.output) {
+                listed = (fs::path(copies.folder()) / "dependencies").string();
+                step.argv.insert(step.argv.end(), {"-MF", listed});
+            }
             const int step_status = run_step(step);
             if (step_status != 0) {
                 status = step_status;
                 continue;
             }
-            if (c.stop != Stop::Link)
+            if (!listed.empty()) {
+                restore_dependency_names(listed, copies.copies());
+                print_file(listed);
+            } else if (c.stop != Stop::Link) {
                 if (auto depfile = depfile_of(c, original)) restore_dependency_names(*depfile, copies.copies());
+            }
         }
 
         if (c.stop == Stop::Link && status == 0 && !stop_signal) {

@@ -45,6 +45,11 @@ vga-cc -c MAIN.C FRAMES.C
 vga-cc -o oldstyle2 MAIN.o FRAMES.o
 check "compiled, then linked" "$oldstyle_expect" "$(run ./oldstyle2)"
 
+# make's dependency lists name the user's files, as the user spelled none
+# of them: the header found in another case is named as it is on disk.
+deps=$(vga-cc -MM MAIN.C | tr -d '\\\n' | tr -s ' ')
+check "vga-cc -MM" "MAIN.o: MAIN.C $prefix/include/vgalib/dos/vga_dos/prelude.h GLOBALS.H gfx/shades.h" "$deps"
+
 for dialect in "turbo-c:turbo-c 0x201 msdos char=signed int=32" \
                "watcom:watcom 1100 char=unsigned int=32" \
                "djgpp:djgpp 2 msdos char=signed int=32"; do
