@@ -15,6 +15,7 @@
 
 #include "device/timing.h"
 #include "contracts/recorder.h"
+#include "record/recording_file.h"
 #include "support/media_frames.h"
 #include "support/run_program.h"
 
@@ -229,6 +230,58 @@ std::vector<std::string> every_extension() {
     for (const VideoCase &c : kVideoCases) exts.push_back(c.ext);
 #endif
     return exts;
+}
+
+// What a signal handler that ends the process leaves of each format
+// (complete_recordings_in_haste, as the handlers call it): at the name, a
+// whole recording of the frames written whole so far, each the picture it
+// was (MP4 cut after its last fragment, Matroska and WebM after their last
+// cluster, the GIF with its trailer); before any frame, the GIF's one
+// black frame and no video at all; the animated PNG, which cannot be
+// completed so, no file. Never a file beside the name, and nothing more is
+// written after it.
+TEST(Recordings, ASignalHandlerCompletesEveryRecordingWithItsWholeFrames) {
+    // Long enough for the encoders' look-ahead to have given packets out.
+    Script run;
+    for (uint64_t k = 1; k <= 40; k++) run.shown.push_back(make_picture(k, (int)k % 20));
+    run.end_refresh = 50;
+    for (const std::string &ext : every_extension()) {
+        for (size_t shown : {run.shown.size(), size_t(0)}) {
+            SCOPED_TRACE(ext + ", " + std::to_string(shown) + " pictures");
+            const std::string dir = scratch_dir();
+            const std::string path = dir + "/haste." + ext;
+            RecordOptions options;
+            options.exact_rate = true;
+            auto rec = find_recording_format(ext)->open(path, options);
+            for (size_t i = 0; i < shown; i++) rec->frame(run.shown[i].picture(), refresh_time(run.shown[i].refresh));
+            complete_recordings_in_haste();
+            const std::string completed = contents(path);
+            rec->finish(refresh_time(run.end_refresh));
+            rec.reset();
+            EXPECT_EQ(contents(path), completed) << "written after the handler";
+            const RunResult ls = run_program("/bin/ls", {}, 10, {"-A", dir});
+            if (ext == "png" || (shown == 0 && ext != "gif")) {
+                EXPECT_EQ(ls.out, "") << "a file left";
+                continue;
+            }
+            EXPECT_EQ(ls.out, "haste." + ext + "\n");
+            const Media m = read_back(path);
+            ASSERT_EQ(m.error, "");
+            if (shown == 0) {
+                ASSERT_EQ(m.frames.size(), 1u);
+                EXPECT_EQ(m.frames[0].rgb, std::vector<uint8_t>(m.frames[0].rgb.size(), 0));
+                continue;
+            }
+            // The encoders hold a few frames back; what was whole is there.
+            ASSERT_GE(m.frames.size(), ext == "gif" ? shown - 2 : 3u);
+            ASSERT_LE(m.frames.size(), shown);
+            const int scale = m.width / kMode13Width;
+            for (size_t i : {size_t(0), m.frames.size() - 1}) {
+                const Difference d = difference(m.frames[i].rgb, run.shown[i].rgb(scale));
+                EXPECT_LT(d.mean, 1.5) << "frame " << i;
+            }
+        }
+    }
 }
 
 // A run that shows nothing (a key waiting from the start, a program that
