@@ -86,9 +86,16 @@ void expect_whole_or_none(const std::string &dir, const std::string &name, bool 
     EXPECT_GE(m.frames.size(), 1u);
 }
 
-// Waits until the recording has reached a format's first whole piece in the
-// file (the encoders hold their first frames back a while).
-void let_it_record() { std::this_thread::sleep_for(std::chrono::milliseconds(700)); }
+// Waits until the recording has its first whole piece in the file (the
+// encoders hold their first frames back a while, longer on a busy host);
+// the animated PNG, which has none before its end, runs a while.
+bool let_it_record(const std::string &path) {
+    if (path.substr(path.size() - 4) == ".png") {
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        return true;
+    }
+    return wait_for_a_recorded_frame(path, 20);
+}
 
 TEST(EveryEndingSignal, HeadlessEachEndsTheRunAndCompletesEachFormat) {
     const std::vector<std::string> fs = formats();
@@ -99,7 +106,7 @@ TEST(EveryEndingSignal, HeadlessEachEndsTheRunAndCompletesEachFormat) {
         SCOPED_TRACE(name_of(sig) + " with " + ext);
         const std::string dir = scratch_dir();
         RunningProgram p(TREMOLAN_PATH, {{"VGA_DISPLAY", "none"}, {"VGA_RECORD", dir + "/rec." + ext}}, "", no_core);
-        let_it_record();
+        ASSERT_TRUE(let_it_record(dir + "/rec." + ext)) << p.err_so_far();
         ASSERT_TRUE(p.running()) << p.err_so_far();
         kill(p.pid(), sig);
         const RunResult r = p.finish(10);
@@ -123,7 +130,7 @@ TEST(EveryEndingSignal, InTheTerminalEachPutsItBackAndCompletesEachFormat) {
                    90, 30, no_core);
         ASSERT_TRUE(run.read_until([](const std::string &o) { return count_of(o, vga::kSyncEnd) >= 10; }, 20))
             << run.err();
-        let_it_record();
+        ASSERT_TRUE(let_it_record(dir + "/rec." + ext)) << run.err();
         kill(run.pid(), sig);
         ASSERT_TRUE(run.wait(10));
         EXPECT_EQ(run.signal(), sig) << run.err();
@@ -155,7 +162,7 @@ TEST(EveryEndingSignal, InAWindowEachEndsTheRunAndCompletesEachFormat) {
                          "", no_core);
         const unsigned long w = x.wait_for_window(p.pid(), 20);
         ASSERT_NE(w, 0u) << p.err_so_far();
-        let_it_record();
+        ASSERT_TRUE(let_it_record(dir + "/rec." + ext)) << p.err_so_far();
         kill(p.pid(), sig);
         const RunResult r = p.finish(10);
         EXPECT_EQ(r.signal, sig) << r.err;
