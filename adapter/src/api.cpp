@@ -37,10 +37,20 @@ KeyPollGate g_key_polls;
     std::exit(2);
 }
 
+// The window failed on a display server that was there (one that stopped
+// answering, went away while the window opened, refused the window): not
+// one that is simply absent (none named, nothing listening), which is the
+// usual headless run and says nothing.
+bool a_display_server_was_reached(const Settings &settings, const std::string &why_not) {
+    for (const char *absent : {"the display server does not answer", "no display server to open a window on"})
+        if (why_not.rfind(absent, 0) == 0) return false;
+    return !settings.host.x_display.empty() || !settings.host.wayland_display.empty();
+}
+
 // The display named in VGA_DISPLAY, or the first in the table that opens
 // (`passed_over` then says why each before it did not). One asked for that
 // cannot be had is an error, never a quiet fallback.
-std::unique_ptr<Display> open_display(const Settings &settings, std::string &passed_over) {
+std::unique_ptr<Display> open_display(const Settings &settings, std::string &passed_over, std::string &window_failed) {
     const std::string &name = settings.display;
     std::string why_not;
     if (!name.empty()) {
@@ -50,9 +60,14 @@ std::unique_ptr<Display> open_display(const Settings &settings, std::string &pas
         if (!display) refuse("VGA_DISPLAY=" + name + ": " + why_not);
         return display;
     }
+    // A window passed over though a display server was named (one that
+    // stopped answering, went away while the window opened, refused it) is
+    // said in one line (start): the run goes on with the next display of
+    // the table, as the automatic choice has it.
     for (const DisplayEntry &d : display_table()) {
         if (std::unique_ptr<Display> display = d.open(settings, why_not)) return display;
         passed_over += (passed_over.empty() ? "" : "; ") + std::string(d.name) + ": " + why_not;
+        if (std::string(d.name) == "window" && a_display_server_was_reached(settings, why_not)) window_failed = why_not;
     }
     refuse("no display could be opened: " + passed_over);
 }
@@ -74,14 +89,15 @@ const RecordingFormat *check_recording_formats(const Settings &s) {
 // to come, would make a run that says nothing and never ends: one line says
 // what was chosen, why, and how the run ends. A run set up that way on
 // purpose (VGA_DISPLAY=none, VGA_KEY_AFTER) stays silent.
-void explain_a_run_that_cannot_end_by_a_key(const Settings &settings, const Display &chosen,
+bool explain_a_run_that_cannot_end_by_a_key(const Settings &settings, const Display &chosen,
                                             const std::string &passed_over) {
-    if (!settings.display.empty() || settings.key_after || !chosen.shows_nothing()) return;
-    if (isatty(STDIN_FILENO) == 1) return;   // a line typed there is a key
+    if (!settings.display.empty() || settings.key_after || !chosen.shows_nothing()) return false;
+    if (isatty(STDIN_FILENO) == 1) return false;   // a line typed there is a key
     std::fprintf(stderr,
                  "vga: nothing is shown (VGA_DISPLAY=none; %s) and no key can come, standard input is not a "
                  "terminal: the run ends after VGA_KEY_AFTER=N refreshes, or on a signal (Ctrl+C, kill)\n",
                  passed_over.c_str());
+    return true;
 }
 
 void stop_at_exit() {
@@ -119,9 +135,12 @@ Machine &start() {
     // The display first: opening a window can take a good part of a second,
     // which is not the program's time.
     std::string passed_over;
-    parts.display = open_display(parts.settings, passed_over);
+    std::string window_failed;
+    parts.display = open_display(parts.settings, passed_over, window_failed);
     set_emergency_display(parts.display.get());
-    explain_a_run_that_cannot_end_by_a_key(parts.settings, *parts.display, passed_over);
+    if (!explain_a_run_that_cannot_end_by_a_key(parts.settings, *parts.display, passed_over) && !window_failed.empty())
+        std::fprintf(stderr, "vga: no window: %s; the run goes on with the %s display\n", window_failed.c_str(),
+                     parts.display->shows_nothing() ? "none" : "terminal");
     parts.clock = parts.settings.clock == ClockKind::Virtual ? make_virtual_clock() : make_real_clock();
     if (parts.clock->real()) parts.host_time_taken_ns = run_queue_delay_ns;
     if (recording) {

@@ -138,15 +138,27 @@ void Machine::take_key_press(const HostEvents &e) {
 // count), until a key ends it. The display is looked at every 10 ms of the
 // host's time; a break still ends the program, and F10 still starts or
 // stops a recording (which then begins with the picture after the pause).
+// The halt never holds the entry lock while it sleeps: another thread of
+// the program, or an exit handler run on another thread (a library's, as
+// Xlib's exit was), may come in meanwhile. One that comes to the halt
+// itself waits it out; one that puts the adapter away ends it.
 void Machine::pause_until_key() {
+    if (in_pause_) {
+        while (pausing_ && !shut_down_) nap_unlocked();
+        return;
+    }
+    in_pause_ = true;
     clock_->hold();
     display_->paused(true);
     live_.set_paused(true);
     while (pausing_) {
         update_live_figures();
         if (const int sig = pending_break()) act_on_break(sig);
-        const timespec tick{0, 10 * 1000 * 1000};
-        nanosleep(&tick, nullptr);   // a signal cuts it short
+        nap_unlocked();   // a signal cuts it short
+        if (shut_down_) {
+            in_pause_ = false;
+            return;
+        }
         if (const int sig = pending_break()) act_on_break(sig);
         const HostEvents e = display_->poll();
         take_key_press(e);
@@ -156,6 +168,16 @@ void Machine::pause_until_key() {
     live_.set_paused(false);
     display_->paused(false);
     clock_->resume();
+    in_pause_ = false;
+}
+
+void Machine::nap_unlocked() {
+    const timespec tick{0, 10 * 1000 * 1000};
+    asleep_++;
+    if (entry_lock_) entry_lock_->unlock();
+    nanosleep(&tick, nullptr);
+    if (entry_lock_) entry_lock_->lock();
+    asleep_--;
 }
 
 // A key is waiting: in the keyboard buffer, half-read by getch, or in the

@@ -140,6 +140,8 @@ private:
     void host_events();
     void take_key_press(const HostEvents &e);
     void pause_until_key();
+    // Ten milliseconds of the host's, the entry lock let go.
+    void nap_unlocked();
     void update_live_figures();
     bool key_waiting();
     void wait_for_key();
@@ -199,6 +201,7 @@ private:
     uint32_t time_read_ticks_ = 0;  // and what it found
     int pending_scan_ = -1;         // the scan code getch gives next, after its 0
     bool pausing_ = false;          // Pause pressed: halted until the next key
+    bool in_pause_ = false;         // a thread is in pause_until_key
     std::optional<uint64_t> key_after_at_;   // the refresh that brings VGA_KEY_AFTER's key
     UnservedCalls unserved_;
     bool shut_down_ = false;

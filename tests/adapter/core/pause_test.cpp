@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <mutex>
 #include <csignal>
 #include <deque>
 #include <functional>
@@ -166,6 +168,50 @@ TEST(PauseDeathTest, ABreakEndsAHaltedProgram) {
             },
             ::testing::KilledBySignal(SIGINT), "");
     }
+}
+
+// The halt sleeps with the entry lock let go: another thread (one of the
+// program's, an exit handler run on another thread) gets it within a few
+// polls, and the halt goes on after it until its key.
+TEST(Pause, TheHaltLetsGoOfTheEntryLockWhileItSleeps) {
+    std::recursive_mutex entry;
+    auto display = std::make_unique<ScriptedDisplay>();
+    ScriptedDisplay &d = *display;
+    std::atomic<bool> halted{false}, end_it{false};
+    std::atomic<int> polls{0};
+    d.script.push_back(keys({kKeyPause}));
+    d.on_paused = [&](bool on) { halted.store(on); };
+    TestMachine t(make_virtual_clock(), {}, nullptr, std::move(display), &entry);
+    // The script is the program thread's own; the key that ends the halt
+    // comes through a flag.
+    d.on_poll = [&] {
+        polls++;
+        if (end_it.load() && d.script.empty()) d.script.push_back(keys({'a'}));
+    };
+    std::thread program([&] {
+        std::lock_guard<std::recursive_mutex> hold(entry);
+        t.bios(0x00, 0x13);
+        for (int i = 0; i < 5; i++) t.wretrace();
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!halted.load() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(halted.load()) << "never halted";
+    bool got = false;
+    for (int tries = 0; tries < 500 && !got; tries++) {
+        got = entry.try_lock();
+        if (!got) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(got) << "the halt held the entry lock for half a second";
+    if (got) {
+        const int polls_then = polls.load();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(polls.load(), polls_then) << "the halt went on while another thread held the lock";
+        EXPECT_TRUE(halted.load());
+        entry.unlock();
+    }
+    end_it.store(true);
+    program.join();
+    EXPECT_FALSE(halted.load());
 }
 
 // On the real clock the host time of a halt is left out of emulated time.

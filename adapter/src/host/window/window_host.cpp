@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "host/break_signals.h"
+#include "host/window/server_answers.h"
 #include "host/window/window_thread_shared.h"
 
 namespace vga {
@@ -39,6 +40,36 @@ bool wait_for(WindowThreadShared &s, std::chrono::milliseconds limit, Pred done)
     return s.changed.wait_for(lock, limit, done);
 }
 
+// The window thread's answer at start-up, awaited as long as the display
+// server answers: SDL waits inside the server's replies with no limit of
+// its own, so a server that has stopped (not gone: its socket still takes
+// a connection) would hold the program for ever. After a wait of the usual
+// start's length the server is asked on a connection of its own; silent,
+// it is given up on, some second beyond the normal start. One that answers
+// is only slow (a loaded machine, a sanitizer's build): waited for, to a
+// limit of half a minute.
+template <class Pred>
+bool wait_while_the_server_answers(WindowThreadShared &s, Pred done) {
+    using std::chrono::milliseconds;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const HostEnvironment &host = s.options.host;
+    const bool on_x = !host.x_display.empty() && (host.sdl_videodriver.empty() || host.sdl_videodriver == "x11");
+    while (!wait_for(s, milliseconds(700), done)) {
+        if (std::chrono::steady_clock::now() >= limit) return false;
+        if (on_x && x_server_answers(host.x_display, 400) == ServerAnswer::Silent) return wait_for(s, milliseconds(0), done);
+    }
+    return true;
+}
+
+// Given up on at start-up: the thread stays where it is, inside SDL, and
+// holds itself there if it ever comes out (run_window_thread).
+void give_up_on(WindowThreadShared &s, std::thread &thread, std::string &error) {
+    s.given_up.store(true);
+    std::lock_guard<std::mutex> lock(s.mutex);
+    error = "the display server stopped answering (" + (s.server.empty() ? std::string("?") : s.server) + ")";
+    thread.detach();
+}
+
 }  // namespace
 
 WindowHost::WindowHost(std::shared_ptr<WindowThreadShared> shared) : shared_(std::move(shared)) {}
@@ -61,12 +92,17 @@ std::unique_ptr<WindowHost> WindowHost::start(const WindowOptions &options, std:
     }
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
     if (!host->thread_.joinable()) return nullptr;
+    if (!wait_while_the_server_answers(*shared, [&] { return shared->video_answered || shared->mail.lost.load(); })) {
+        give_up_on(*shared, host->thread_, error);
+        return nullptr;
+    }
     std::unique_lock<std::mutex> lock(shared->mutex);
-    shared->changed.wait(lock, [&] { return shared->video_answered; });
-    if (!shared->video_up) {
+    if (!shared->video_up || !shared->video_answered) {
         error = shared->error;
+        const bool held = !shared->video_answered;   // the server went away under SDL: held there
         lock.unlock();
-        host->thread_.join();
+        if (held) host->thread_.detach();
+        else host->thread_.join();
         return nullptr;
     }
     return host;
@@ -77,8 +113,17 @@ WindowHost::~WindowHost() { stop(); }
 bool WindowHost::open_window(std::string &error) {
     WindowThreadShared &s = *shared_;
     shared_->set(&WindowThreadShared::window_asked);
+    if (!wait_while_the_server_answers(s, [&] { return s.window_answered || s.ended || s.mail.lost.load(); })) {
+        give_up_on(s, thread_, error);
+        return false;
+    }
     std::unique_lock<std::mutex> lock(s.mutex);
-    s.changed.wait(lock, [&] { return s.window_answered || s.ended; });
+    if (!s.window_answered && s.mail.lost.load()) {   // held inside SDL where it noticed
+        error = s.error;
+        lock.unlock();
+        thread_.detach();
+        return false;
+    }
     if (!s.window_made) error = s.error.empty() ? "the window's thread has ended" : s.error;
     return s.window_made;
 }
@@ -113,7 +158,7 @@ HostEvents WindowHost::take_events() {
 }
 
 
-bool WindowHost::lost() const { return shared_->mail.lost.load(); }
+bool WindowHost::lost() const { return shared_->mail.lost.load() || shared_->window_gone.load(); }
 
 void WindowHost::stop() {
     if (!thread_.joinable()) return;

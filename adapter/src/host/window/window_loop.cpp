@@ -3,6 +3,7 @@
 // picture, a draw when one is due) until shut-down or the display server's
 // loss, and SDL put away.
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <poll.h>
 #include <unistd.h>
@@ -50,6 +51,53 @@ void connection_lost() {
     s->mail.lost.store(true);
     s->mail.wake.wake();
     if (t_window_thread && s->given_up.load()) stay_here(*s);
+}
+
+// The server SDL will try first, for a message before it has said which.
+std::string server_named(const HostEnvironment &host) {
+    if (!host.x_display.empty()) return "DISPLAY=" + host.x_display;
+    if (!host.wayland_display.empty()) return "WAYLAND_DISPLAY=" + host.wayland_display;
+    return "no display server";
+}
+
+// Inside Xlib, before the window is made: the display server went away
+// while SDL brought its video up or made the window. The program's thread
+// is told (its wait for the answer ends), and this thread, inside SDL,
+// never returns there: SDL and the GL driver do not check every reply.
+void connection_lost_at_start() {
+    WindowThreadShared *s = g_watching.load();
+    if (!s) return;
+    {
+        std::lock_guard<std::mutex> lock(s->mutex);
+        s->error = "the display server went away while the window opened (" + s->server + ")";
+        s->mail.lost.store(true);
+    }
+    s->changed.notify_all();
+    if (t_window_thread) stay_here(*s);
+}
+
+// Another client destroyed the window (xdotool windowclose, a window
+// manager's kill): as closing it does, a key press, and the run goes on
+// without it. Inside Xlib, or from an event.
+void window_destroyed() {
+    WindowThreadShared *s = g_watching.load();
+    if (!s || s->window_gone.exchange(true)) return;
+    std::fprintf(stderr, "vga: the window was destroyed by another program: the run goes on without a window\n");
+    std::fflush(stderr);
+    s->mail.key.store(true);
+    s->mail.wake.wake();
+}
+
+// An X event SDL passes on: the window's own destruction.
+void on_system_event(const SDL_Event &e, const WindowState &s) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (e.type != SDL_SYSWMEVENT || !e.syswm.msg || e.syswm.msg->subsystem != SDL_SYSWM_X11) return;
+    const XEvent &x = e.syswm.msg->msg.x11.event;
+    if (x.type == DestroyNotify && s.x_window && x.xdestroywindow.window == s.x_window) window_destroyed();
+#else
+    (void)e;
+    (void)s;
+#endif
 }
 
 // Until something happens: a window event, a picture or a wish (the
@@ -118,11 +166,15 @@ void tend_overlay(WindowState &s, WindowMailbox &mail) {
 
 void loop(WindowThreadShared &shared, WindowState &s) {
     WindowMailbox &mail = shared.mail;
-    while (!mail.quit.load() && !mail.lost.load()) {
+    auto ended = [&] { return mail.quit.load() || mail.lost.load() || shared.window_gone.load(); };
+    while (!ended()) {
         wait_for_news(shared);
         SDL_Event e;
-        while (!mail.lost.load() && SDL_PollEvent(&e)) on_window_event(e, s, mail);
-        if (mail.lost.load()) break;
+        while (!mail.lost.load() && SDL_PollEvent(&e)) {
+            on_system_event(e, s);
+            on_window_event(e, s, mail);
+        }
+        if (ended()) break;
         apply_wish(s, mail.want_shown.load());
         if (mail.picture.take(s.frame) && s.presenter) {
             s.presenter->upload(s.frame->picture());
@@ -131,7 +183,7 @@ void loop(WindowThreadShared &shared, WindowState &s) {
         tend_overlay(s, mail);
         // Shut-down may have begun while this thread was busy: then nothing
         // more is drawn.
-        if (s.dirty && s.shown && s.presenter && !mail.quit.load() && !mail.lost.load()) {
+        if (s.dirty && s.shown && s.presenter && !ended()) {
             s.presenter->draw();
             mail.frames_drawn++;
             s.dirty = false;
@@ -149,8 +201,19 @@ void say_how_it_was_presented(const WindowOptions &options, const WindowState &s
 
 void run_window_thread(WindowThreadShared &shared) {
     t_window_thread = true;
+    g_watching.store(&shared);
+    // Xlib's handlers before SDL's first connection: no fault of the
+    // server's ends the process from here on (x_connection.h).
+    prepare_x_error_handling(connection_lost_at_start);
     std::string error, where;
+    {
+        std::lock_guard<std::mutex> lock(shared.mutex);
+        shared.server = server_named(shared.options.host);
+    }
     const bool up = bring_up_video(shared.options.host, error, where);
+    // The program's thread gave up waiting (a server that stopped
+    // answering, and answered later): it has gone on without a window.
+    if (shared.given_up.load()) stay_here(shared);
     {
         std::lock_guard<std::mutex> lock(shared.mutex);
         shared.video_up = up;
@@ -174,9 +237,11 @@ void run_window_thread(WindowThreadShared &shared) {
         if (!shared.mail.quit.load()) {
             std::string why;
             int fd = -1;
-            g_watching.store(&shared);
             s.screenshot_fallback_dir = shared.options.host.tmpdir;
-            const bool made = make_window(shared.options.scale, connection_lost, s, fd, why);
+            const bool made = make_window(shared.options.scale, connection_lost, window_destroyed, s, fd, why);
+            if (shared.given_up.load()) stay_here(shared);
+            // X events come through too: a window destroyed shows as one.
+            SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
             shared.connection_fd.store(fd);
             {
                 std::lock_guard<std::mutex> lock(shared.mutex);

@@ -45,7 +45,8 @@ std::string window_title(bool paused) {
     return program_name() + " - VGA 320x200  (F1 figures, F10 record, F11 full screen, F12 screenshot, Pause)";
 }
 
-bool make_window(ScaleMode mode, ConnectionLost on_lost, WindowState &s, int &connection_fd, std::string &error) {
+bool make_window(ScaleMode mode, ConnectionLost on_lost, WindowDestroyed on_destroyed, WindowState &s, int &connection_fd,
+                 std::string &error) {
     connection_fd = -1;
     s.window = new_window();
     if (!s.window) {
@@ -79,7 +80,9 @@ bool make_window(ScaleMode mode, ConnectionLost on_lost, WindowState &s, int &co
     if (SDL_GetWindowWMInfo(s.window, &wm)) {
         if (wm.subsystem == SDL_SYSWM_X11) {
             s.x_display = wm.info.x11.display;
-            if (watch_x_connection(wm.info.x11.display, on_lost)) connection_fd = ConnectionNumber(wm.info.x11.display);
+            if (watch_x_connection(wm.info.x11.display, wm.info.x11.window, on_lost, on_destroyed))
+                connection_fd = ConnectionNumber(wm.info.x11.display);
+            s.x_window = wm.info.x11.window;
         } else if (wm.subsystem == SDL_SYSWM_WAYLAND) {
             connection_fd = wayland_fd(wm.info.wl.display);
         }

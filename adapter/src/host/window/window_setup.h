@@ -19,7 +19,8 @@ std::string window_title(bool paused);
 // Fills s.window, s.presenter and s.x_display; false with the reason.
 // `connection_fd` is the display server's socket, for the window thread to
 // wait on, or -1 when it cannot be had.
-bool make_window(ScaleMode mode, ConnectionLost on_lost, WindowState &s, int &connection_fd, std::string &error);
+bool make_window(ScaleMode mode, ConnectionLost on_lost, WindowDestroyed on_destroyed, WindowState &s, int &connection_fd,
+                 std::string &error);
 
 }  // namespace vga
 

@@ -23,6 +23,7 @@ struct WindowState {
     SDL_Window *window = nullptr;
     std::unique_ptr<Presenter> presenter;
     void *x_display = nullptr;           // Xlib's Display* on X11, else null
+    unsigned long x_window = 0;          // the window's XID there
     std::unique_ptr<FrameCopy> frame;    // the newest picture taken
     bool shown = false;
     bool dirty = false;                  // the window needs drawing again

@@ -40,6 +40,9 @@ struct WindowThreadShared {
     // The program's thread waited in vain for the thread's end and closed
     // the connection under it (see WindowHost::stop).
     std::atomic<bool> given_up{false};
+    // The window destroyed by another client: the connection stays, the
+    // window is away.
+    std::atomic<bool> window_gone{false};
 
     std::mutex mutex;
     std::condition_variable changed;
