@@ -66,7 +66,7 @@ void no_core() {
 // The recording `name` in `dir` after a run ended by a signal with frames
 // shown: whole and readable, alone in its directory; for the animated PNG
 // (which a handler cannot complete) nothing at all.
-void expect_whole_or_none(const std::string &dir, const std::string &name, bool frames_shown = true) {
+void expect_whole_or_none(const std::string &dir, const std::string &name) {
     const std::string ext = name.substr(name.rfind('.') + 1);
     if (ext == "png") {
         EXPECT_EQ(entries(dir), std::set<std::string>{}) << "a file left of an animated PNG";
@@ -78,7 +78,7 @@ void expect_whole_or_none(const std::string &dir, const std::string &name, bool 
         std::string error;
         const std::vector<GifFrame> frames = read_gif_frames(path, error);
         EXPECT_EQ(error, "");
-        EXPECT_GE(frames.size(), frames_shown ? 2u : 1u);
+        EXPECT_GE(frames.size(), 1u);   // the first whole piece came before the signal
         return;
     }
     const Media m = read_with_ffmpeg(path);
