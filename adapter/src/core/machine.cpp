@@ -198,7 +198,7 @@ void Machine::wait_for_key() {
         access();
         host_events();
         if (const uint64_t until = pacing_.after_key_wait(!keys_.empty(), refresh_time(next_refresh_)))
-            sleep_towards(until);
+            sleep_towards(until, SleepFor::Other);
     }
 }
 
@@ -244,10 +244,19 @@ void Machine::stop_key_recording(uint64_t t) {
 }
 
 // Gives the host core back, waking once a refresh on the way (when its
-// picture is whole) so the picture reaches the display on time. The entry lock is let go meanwhile: another
-// thread may use the machine while this one sleeps, and it is looked at
-// afresh on each wake.
-void Machine::sleep_towards(uint64_t target) {
+// picture is whole) so the picture reaches the display on time. The entry
+// lock is let go meanwhile: another thread may use the machine while this
+// one sleeps, and it is looked at afresh on each wake.
+//
+// A read of the status port sleeps only through time in which every poll
+// would have read what it read (wait_pacing.h), so a wake past `target`
+// is held there: the read gives the state of the moment the program would
+// have polled next, and the emulated clock goes on from that moment, not
+// from past the edge the program waits for (a wake the host made late can
+// then never turn a wait's first loop into a wait for the next retrace, nor
+// step over a line's blank). The time held back is the scheduler latency's,
+// not the program's.
+void Machine::sleep_towards(uint64_t target, SleepFor why) {
     for (uint64_t t = clock_->now(); t < target; t = clock_->now()) {
         // In mode 0x13 the wake is when the picture becomes whole, so that
         // it is handed over then, on time and not in the last stretch before
@@ -261,12 +270,28 @@ void Machine::sleep_towards(uint64_t target) {
         clock_->sleep_until(wake);
         if (entry_lock_) entry_lock_->lock();
         asleep_--;
-        // The lateness the wait must cover is what is left of it.
-        const uint64_t woke = forgive_taken_time(wake, clock_->now());
-        pacing_.woke(wake, woke);
+        uint64_t woke = clock_->now();
+        if (why == SleepFor::StatusRead) {
+            // The margin covers the host's own lateness, all of it.
+            pacing_.woke(wake, woke);
+            if (woke > target) woke = hold_clock_at(target);
+        } else {
+            woke = forgive_taken_time(wake, woke);
+            pacing_.woke(wake, woke);
+        }
         catch_up(woke);
         if (const int sig = pending_break()) act_on_break(sig);
     }
+}
+
+// The emulated clock goes back to `t`, or to the latest time an access has
+// seen (another thread's, while this one slept) where that is later.
+uint64_t Machine::hold_clock_at(uint64_t t) {
+    const uint64_t now = clock_->now(), to = std::max(t, latest_seen_);
+    if (now <= to) return now;
+    clock_->hold_back(now - to);
+    held_back_ += now - to;
+    return clock_->now();
 }
 
 // Before a sleep: the host's time-taken figure of the calling thread, at the
@@ -317,7 +342,7 @@ uint8_t Machine::read_port(uint16_t port) {
     uint64_t t = access(status);
     uint8_t v = read_device(port, t);
     while (const uint64_t until = pacing_.after_read(port, v, t)) {
-        sleep_towards(until);
+        sleep_towards(until, SleepFor::StatusRead);
         t = access(status);
         v = read_device(port, t);
     }
@@ -519,7 +544,7 @@ void Machine::delay(uint32_t ms) {
     access();
     pacing_.after_other();
     while (clock_->now() < target) {
-        if (clock_->real()) sleep_towards(target);
+        if (clock_->real()) sleep_towards(target, SleepFor::Other);
         else access();
     }
 }

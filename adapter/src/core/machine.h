@@ -148,7 +148,11 @@ private:
     void key_read();
     BiosOutcome keyboard(CpuRegs &regs);
     void to_console(const std::string &text);
-    void sleep_towards(uint64_t target);
+    // A status read's sleep is held at its end (sleep_towards); a delay's
+    // or a wait for a key's is not.
+    enum class SleepFor { StatusRead, Other };
+    void sleep_towards(uint64_t target, SleepFor why);
+    uint64_t hold_clock_at(uint64_t t);
     uint8_t read_port(uint16_t port);
     uint8_t read_device(uint16_t port, uint64_t t);
     void write_port(uint16_t port, uint8_t value);

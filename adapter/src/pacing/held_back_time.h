@@ -1,32 +1,38 @@
-// What the emulated clock forgives of a late wake. An emulated machine does
-// not live through time its host did not give it: when the host woke a
-// sleeping wait late, and the thread spent that time ready to run but kept
-// off the processor by other work (the time the host took away), and so
-// late that a retrace came and went unseen, the emulated clock is held back
-// by that time, and the program meets the retrace in its pulse as it would
+// Held-back time: how far the emulated clock goes back for scheduler
+// latency. An emulated machine does not live through time its host did not
+// give it.
+//
+// A status read's sleep is held at its end however late the host wakes it
+// (the machine does that, machine.h): it slept only through time in which
+// every poll would have read the same. What is left is the time between two
+// accesses, where the program did not sleep: the polled last stretch of a
+// wait, or the start of a wait after the program's work. When the host kept
+// the thread off the processor meanwhile (run-queue delay), and so long
+// that a retrace came and went unseen, the emulated clock is held back by
+// that time, and the program meets the retrace in its pulse as it would
 // have on an idle host.
 //
-// Only the time the host took away is forgiven, and only where it cost the
-// program a retrace:
-//   - a wake late within the pulse, or before the edge, costs nothing and
+// Only run-queue delay is held back, and only where it cost the program a
+// retrace:
+//   - a poll late within the pulse, or before the edge, costs nothing and
 //     is left alone (time goes on with the host's, as it always does);
-//   - lateness the host did not account to a run queue (the timer's own,
-//     the hypervisor's) is not forgiven;
+//   - lateness the host did not account to a run queue (the hypervisor's)
+//     is not held back;
 //   - only what the host took while the thread was in the wait counts (from
 //     before its first sleep to the read that finds the retrace): time the
 //     program computed between its waits, even where the host took some of
 //     it, the length of a sleep it chose (a delay), or time blocked in a read,
-//     is never forgiven, and a program slower than a frame still misses
+//     is never held back, and a program slower than a frame still misses
 //     retraces as on the real machine;
-//   - the last stretch of a wait is polled: a poll that comes after a whole
-//     pulse went by since the one before it is a late wake too;
+//   - a poll that comes after a whole pulse went by since the one before it
+//     is a late wake too;
 //   - the clock never goes back past the time the wake was asked for, nor
 //     past a time an access has already seen (another thread's, while this
 //     one slept).
 // The refresh rate in emulated time stays what it is; refreshes per second
-// of the host's time fall by what was forgiven. On a host that has lately
-// taken nothing, most waits do not read the host's figure, and forgive
-// nothing (run_queue_watch.h).
+// of the host's time fall by what was held back. On a host that has lately
+// shown no run-queue delay, most waits do not read the host's figure, and
+// hold nothing back (run_queue_watch.h).
 #ifndef VGA_HELD_BACK_TIME_H
 #define VGA_HELD_BACK_TIME_H
 

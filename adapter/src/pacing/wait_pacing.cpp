@@ -8,11 +8,16 @@ uint64_t WaitPacing::after_read(uint16_t port, uint8_t value, uint64_t t) {
     const Last before = last_;
     const Last now = port != kInputStatusPort ? Last::Other : (value & kRetraceBit) ? Last::StatusSet : Last::StatusClear;
     if (now != Last::StatusClear) run_ended(now == Last::StatusSet);
+    set_reads_ = now == Last::StatusSet ? set_reads_ + 1 : 0;
     last_ = now;
     if (now == Last::StatusClear) follow_blank(value, t, before == Last::StatusClear);
     margin_wake_ = 0;
     if (!host_clock_ || last_ == Last::Other || last_ != before) return 0;
     if (last_ == Last::StatusSet) {
+        // The read that ended a wait, and the program's own first look
+        // after it, are where work in the pulse begins: only a third read
+        // with nothing between is a wait for the pulse to end.
+        if (set_reads_ < kSetReadsOfAWait) return 0;
         const uint64_t in_frame = t % kDotsPerFrame;
         if (in_frame < kRetraceStart || in_frame >= kRetraceEnd) return 0;   // a latched retrace
         const uint64_t end = t - in_frame + kRetraceEnd;
@@ -44,24 +49,25 @@ void WaitPacing::follow_blank(uint8_t value, uint64_t t, bool polling) {
 }
 
 uint64_t WaitPacing::clear_poll_sleep(uint8_t value, uint64_t t) {
-    uint64_t edge = InputStatus::next_retrace_start(t), margin = lateness_.margin();
     if (run_.at_edge) return 0;   // maybe the edge waited for: the program must see it now
+    const uint64_t in_frame = t % kDotsPerFrame;
+    const bool in_picture = in_frame < kActiveLines * kDotsPerLine;
+    // In the picture bit 0 rises and falls every line: a run that has not
+    // polled on past both edges may be a wait for this line's blank, or for
+    // its end, and one in a program that races the beam may be counting
+    // lines.
+    if (in_picture && (!run_.rise_passed || !run_.fall_passed || races_the_beam(t))) return 0;
+    uint64_t edge = InputStatus::next_retrace_start(t), margin = lateness_.margin();
+    // In the vertical blank bit 0 stays set until the next refresh begins:
+    // the nearer of that and the retrace's start is slept towards, woken
+    // early for the refresh (by the margin) only in a program seen to act
+    // on the picture's start.
     const bool blank = (value & kBlankBit) != 0;
-    if (!blank && !run_.rise_passed && races_the_beam(t)) return 0;   // maybe a wait for this line's blank
-    // The retrace's start, and maybe the end of the blank: the nearer is
-    // slept towards.
-    if (blank && !run_.fall_passed) {
-        // A line's blank ends within the line; the vertical blank's at the
-        // next refresh, woken for early only by a program seen to act on it.
-        const uint64_t in_frame = t % kDotsPerFrame;
-        if (in_frame < kActiveLines * kDotsPerLine) {
-            if (races_the_beam(t)) return 0;
-        } else {
-            const uint64_t end = t - in_frame + kDotsPerFrame;
-            if (end < edge) {
-                edge = end;
-                if (!acts_at_picture_start_) margin = 0;
-            }
+    if (!in_picture && blank && !run_.fall_passed) {
+        const uint64_t end = t - in_frame + kDotsPerFrame;
+        if (end < edge) {
+            edge = end;
+            if (!acts_at_picture_start_) margin = 0;
         }
     }
     if (edge - t <= margin + kShortestSleep) return 0;

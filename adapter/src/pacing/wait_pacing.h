@@ -5,6 +5,11 @@
 // does the sleeping (it wakes at each refresh on the way, so the picture is
 // shown on time) and tells how late each sleep ended.
 //
+// A read sleeps only through time in which every poll would have read what
+// it read: the machine holds a wake that comes later than the sleep's end
+// at that end (machine.h), so a read never gives a state later than the
+// one the program would have polled into next.
+//
 //   - A poll of 0x3DA that follows one which found no retrace, and finds
 //     none either, sleeps until shortly before the next retrace, when that
 //     is far enough off for a sleep to be worth its cost. How shortly is the
@@ -12,21 +17,25 @@
 //     (wake_margin.h); the last stretch is polled, so the edge is met on
 //     time. But such a run may be a wait for bit 0 instead: it never
 //     sleeps over the edge of bit 0 it has just read (the program may be
-//     waiting for it), and in the vertical blank, until it has let bit 0
+//     waiting for it); in the picture, where bit 0 rises and falls every
+//     line, it polls until it has polled on past a rise and a fall (a wait
+//     for a line's blank, or for its end, has returned by then), and in a
+//     program that races the beam (seen, within the last two refreshes, to
+//     act at an edge of bit 0, as raster effects time their work by the
+//     blanks) it polls all through the picture, as such a program may count
+//     lines by polling alone. In the vertical blank, until it has let bit 0
 //     fall, it may be waiting for the picture to begin: it sleeps towards
 //     the nearer of the retrace and the next refresh, woken early for the
 //     refresh (by the margin) only if the last such run ended within the
-//     first lines of the picture. In a program that races the beam (seen,
-//     within the last two refreshes, to act at an edge of bit 0, as raster
-//     effects time their work by the blanks) a run in the picture may be a
-//     wait for this line's blank, a few microseconds off: it polls until it
-//     has let a blank begin and end. A loop that counts lines by polling
-//     alone, with no other access between them, is taken for a wait for
-//     the retrace.
-//   - A poll that follows one which found the retrace, and finds it too (a
-//     wait for the retrace to end, the first half of every wait for the
-//     next one), sleeps until the pulse ends. Nothing is due then, so a
-//     late wake costs nothing.
+//     first lines of the picture. A loop that counts lines by polling alone,
+//     with no other access between them, in a program that has not yet
+//     acted on a blank, is taken for a wait for the retrace.
+//   - A third read in a row that finds the retrace (a wait for it to end,
+//     the first half of every wait for the next one) sleeps until the pulse
+//     ends. The read that ended a wait and the program's own look after it
+//     never sleep: work in the pulse (palette loads between polls of bit 3)
+//     begins there and gets the whole pulse. Nothing is due at the pulse's
+//     end, so a late wake costs nothing.
 //   - A key poll never sleeps: `kbhit` (and the keyboard BIOS's look at
 //     the buffer) never waits, and a loop that works between polls must run
 //     at the speed of the host. A loop that does nothing but poll the
@@ -87,6 +96,8 @@ public:
     // The end of the pulse has no deadline: a sleep there is worth it when
     // it is longer than the switches cost.
     static constexpr uint64_t kShortestSleepInPulse = kDotClockHz / 50000;   // 20 us
+    // Reads in a row that find the retrace before one sleeps to its end.
+    static constexpr unsigned kSetReadsOfAWait = 3;
 
 private:
     // The last access: a read of 0x3DA with bit 3 clear or set, a look of a
@@ -106,6 +117,7 @@ private:
 
     const bool host_clock_;
     Last last_ = Last::Other;
+    unsigned set_reads_ = 0;        // reads in a row that found the retrace
     WakeMargin lateness_;
     // Within a run of clear status polls: the edges of bit 0 it has read,
     // and those it has polled on after (passed); whether it read the

@@ -67,61 +67,46 @@ struct TakenByHost {
     }
 };
 
-// Every sleep ends 1.4 frames late: with that lateness kept off the
-// processor by the host, each wait meets its retrace in the pulse and no
-// frame is late; the same lateness that the host did not account for
-// (its timer's) costs retraces, which the latch shows late, once each.
-TEST(HeldBackTime, AWakeTheHostMadeLatePastARetraceIsForgiven) {
-    for (const bool taken : {true, false}) {
-        SCOPED_TRACE(taken);
+// A status read sleeps only through time in which every poll would have read
+// what it read: a wake later than the sleep's end, by a little or by more
+// than a frame, whether the host accounts the time to a run queue or not
+// (its timer's lateness), is held at that end. Every wait meets its retrace
+// in the pulse, none is late, and the time held back is the wakes'
+// lateness past their sleeps' ends.
+TEST(HeldBackTime, AStatusReadsSleepWokenLateIsHeldAtItsEnd) {
+    struct Case {
+        const char *what;
+        uint64_t overshoot;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"40 us late, within the margin", 1000, true},
+        {"1.4 frames late, kept off the processor", kDotsPerFrame + kDotsPerFrame * 2 / 5, true},
+        {"1.4 frames late, by the timer", kDotsPerFrame + kDotsPerFrame * 2 / 5, false},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
         auto clock = std::make_unique<FakeHostClock>();
         FakeHostClock *c = clock.get();
-        c->overshoot = kDotsPerFrame + kDotsPerFrame * 2 / 5;
+        c->overshoot = k.overshoot;
         TakenByHost host;
-        if (taken) c->on_sleep = [&] { host.take(c->overshoot); };
+        if (k.taken) c->on_sleep = [&] { host.take(c->overshoot); };
         TestMachine t(std::move(clock), {}, nullptr, nullptr, nullptr, host.source());
+        t.bios(0x00, 0x13);
         for (int frame = 0; frame < 30; frame++) {
+            t.m->out(0x3C8, 0);   // the frame's work: the next wait starts afresh
             t.wretrace();
-            if (taken) {
-                EXPECT_GE(t.m->now() % kDotsPerFrame, kRetraceStart);
-                EXPECT_LT(t.m->now() % kDotsPerFrame, kRetraceEnd);
-            }
+            EXPECT_GE(t.m->now() % kDotsPerFrame, kRetraceStart);
+            EXPECT_LT(t.m->now() % kDotsPerFrame, kRetraceEnd);
         }
+        ASSERT_GT(c->sleeps.size(), 30u);
         EXPECT_EQ(t.m->retraces_seen(), 30u);
-        if (taken) {
-            EXPECT_EQ(t.m->retraces_seen_late(), 0u);
-            EXPECT_EQ(t.m->retrace_waits().late(), 0u);
-            EXPECT_EQ(t.m->refreshes(), 29u);   // a retrace a frame, in emulated time
-            EXPECT_GT(t.m->held_back(), 29 * kDotsPerFrame);
-            EXPECT_EQ(t.m->held_back(), c->held_back);
-        } else {
-            EXPECT_EQ(t.m->retraces_seen_late(), 30u);   // the first wait's too
-            EXPECT_GT(t.m->retrace_waits().late(), 20u);
-            EXPECT_EQ(t.m->held_back(), 0u);
-            EXPECT_EQ(c->held_back, 0u);
-        }
+        EXPECT_EQ(t.m->retraces_seen_late(), 0u);
+        EXPECT_EQ(t.m->retrace_waits().late(), 0u);
+        EXPECT_EQ(t.m->refreshes(), 29u);   // a retrace a frame, in emulated time
+        EXPECT_GE(t.m->held_back(), 30 * k.overshoot);
+        EXPECT_EQ(t.m->held_back(), c->held_back);
     }
-}
-
-// A wake late within the pulse, or before the edge, cost the program
-// nothing: time goes on with the host's, however much the host took. Such a
-// wait asks the host once, before its first sleep, and never as it polls.
-TEST(HeldBackTime, AWakeLateWithinThePulseIsLeftAlone) {
-    auto clock = std::make_unique<FakeHostClock>();
-    FakeHostClock *c = clock.get();
-    c->overshoot = 1000;   // 40 us: within the margin and the pulse
-    TakenByHost host;
-    c->on_sleep = [&] { host.take(c->overshoot); };
-    TestMachine t(std::move(clock), {}, nullptr, nullptr, nullptr, host.source());
-    t.bios(0x00, 0x13);
-    for (int frame = 0; frame < 30; frame++) {
-        t.m->out(0x3C8, 0);   // the frame's work: the next wait starts afresh
-        t.wretrace();
-    }
-    ASSERT_GT(c->sleeps.size(), 60u);
-    EXPECT_EQ(host.reads, 30);
-    EXPECT_EQ(t.m->held_back(), 0u);
-    EXPECT_EQ(t.m->retraces_seen_late(), 0u);
 }
 
 // The last stretch of a wait is polled: a poll the host held off for over a

@@ -29,8 +29,10 @@ uint64_t margin_after_frames(const Case &c) {
     WaitPacing p(true);
     for (uint64_t f = 1; f <= 40; f++) {
         const uint64_t frame = f * kDotsPerFrame;
-        // In the pulse: the second read that finds it sleeps to its end.
+        // In the pulse: the third read in a row that finds it sleeps to its
+        // end.
         p.after_read(kInputStatusPort, kRetraceBit, frame + kRetraceStart + 10);
+        p.after_read(kInputStatusPort, kRetraceBit, frame + kRetraceStart + 15);
         const uint64_t end = p.after_read(kInputStatusPort, kRetraceBit, frame + kRetraceStart + 20);
         EXPECT_EQ(end, frame + kRetraceEnd);
         p.woke(end, end + (c.pulse_end_late ? kVeryLate : kOnTime));
@@ -43,11 +45,15 @@ uint64_t margin_after_frames(const Case &c) {
         EXPECT_EQ(key_wait, frame + 2 * kDotsPerFrame);
         p.woke(key_wait, key_wait + (c.key_wait_late ? kVeryLate : kOnTime));
         p.after_other();
-        // In the next frame's picture: the second read that finds no
-        // retrace sleeps to the margin before it, woken on the way first.
-        const uint64_t next = frame + kDotsPerFrame;
-        p.after_read(kInputStatusPort, 0, next + 20 * kDotsPerLine);
-        const uint64_t target = p.after_read(kInputStatusPort, 0, next + 20 * kDotsPerLine + 25);
+        // In the next frame's picture: the first read that finds no
+        // retrace after a line's blank has begun and ended sleeps to the
+        // margin before it, woken on the way first.
+        const uint64_t next = frame + kDotsPerFrame, line = next + 20 * kDotsPerLine;
+        EXPECT_EQ(p.after_read(kInputStatusPort, 0, line), 0u);
+        EXPECT_EQ(p.after_read(kInputStatusPort, 0, line + 25), 0u);
+        EXPECT_EQ(p.after_read(kInputStatusPort, kBlankBit, line + kHBlankStart), 0u);
+        EXPECT_EQ(p.after_read(kInputStatusPort, 0, line + kHBlankEnd), 0u);
+        const uint64_t target = p.after_read(kInputStatusPort, 0, line + kHBlankEnd + 25);
         EXPECT_EQ(target, next + kRetraceStart - p.wake_margin());
         const uint64_t on_the_way = next + 398 * kDotsPerLine;
         p.woke(on_the_way, on_the_way + (c.on_the_way_late ? kVeryLate : kOnTime));
