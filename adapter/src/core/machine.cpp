@@ -51,13 +51,55 @@ Machine::~Machine() { shutdown(); }
 uint64_t Machine::access(bool status_poll) {
     accesses_++;
     uint64_t t = clock_->tick();
-    // The last stretch of a wait polls the status port: a poll that the host
-    // held off past a whole pulse came late as a wake can.
-    if (status_poll) t = forgive_taken_time(latest_seen_ + 1, t);
-    else taken_mark_ = kNoWait;
+    if (status_poll) {
+        t = hold_late_poll(t);
+    } else {
+        taken_mark_ = kNoWait;
+        poll_run_thread_ = std::thread::id();
+    }
     catch_up(t);
     if (const int sig = pending_break()) act_on_break(sig);
     return t;
+}
+
+// A poll in a run of polls (a wait for the retrace, for a line's blank, for
+// the picture to begin) that came late past a change of the status
+// register is held back to that change: the program reads what it would
+// have polled into, with the time after it that it would have had
+// (held_back_time.h). Late by the host's doing, that is: a run whose loop
+// has gone round fast, and now took many times as long (poll_run.h), or one
+// whose thread the host kept on a run queue meanwhile. Otherwise the read
+// gives what the beam shows then, the latches keeping what it passed.
+uint64_t Machine::hold_late_poll(uint64_t t) {
+    const std::thread::id me = std::this_thread::get_id();
+    const bool in_run = poll_run_thread_ == me;
+    poll_run_thread_ = me;
+    if (!in_run) {
+        poll_run_.begin();
+        return t;
+    }
+    const uint64_t change = InputStatus::next_change(latest_seen_);
+    uint64_t to = poll_run_.polled(latest_seen_, t, change);
+    if (to == t && t >= change + PollRun::kLatePoll) to = run_queue_hold(t, change);
+    if (to >= t) return t;
+    clock_->hold_back(t - to);
+    held_back_ += t - to;
+    return clock_->now();
+}
+
+// Where the run-queue delay since the wait's mark covers the lateness of a
+// poll: as far back as it does, towards `change`.
+uint64_t Machine::run_queue_hold(uint64_t t, uint64_t change) {
+    if (!marked() || taken_mark_thread_ != std::this_thread::get_id()) return t;
+    if (taken_mark_ == kNotLooked) {
+        figure_watch_.retrace_lost(latest_seen_);
+        return t;
+    }
+    const int64_t taken = host_time_taken_ns_();
+    if (taken < taken_mark_) return t;
+    const uint64_t back = std::min(host_ns_to_dots(taken - taken_mark_), t - change);
+    taken_mark_ = taken;
+    return t - back;
 }
 
 // The beam takes the rows it began since the last access (scan_out.h), and
@@ -294,37 +336,36 @@ uint64_t Machine::hold_clock_at(uint64_t t) {
     return clock_->now();
 }
 
-// Before a sleep: the host's time-taken figure of the calling thread, at the
-// start of its wait, or later in it once the figure is watched again
-// (run_queue_watch.h).
+// At the first read of a run of polls, or before a sleep: the run-queue
+// delay of the calling thread as the host counts it, at the start of its
+// wait, or later in it once the figure is watched again (run_queue_watch.h).
 void Machine::mark_taken_time() {
     const std::thread::id me = std::this_thread::get_id();
-    if (taken_mark_ == kNoWait || taken_mark_thread_ != me) {
+    if (!marked() || taken_mark_thread_ != me) {
         taken_mark_thread_ = me;
-        taken_mark_ = figure_watch_.look_at_wait() ? host_time_taken_ns_() : kNotLooked;
-    } else if (taken_mark_ == kNotLooked && figure_watch_.look_within_wait()) {
+        taken_mark_ = figure_watch_.look_at_wait(latest_seen_) ? host_time_taken_ns_() : kNotLooked;
+    } else if (taken_mark_ == kNotLooked && figure_watch_.look_within_wait(latest_seen_)) {
         taken_mark_ = host_time_taken_ns_();
     } else {
         return;
     }
-    if (taken_mark_ >= 0) figure_watch_.looked(taken_mark_);
+    if (taken_mark_ >= 0) figure_watch_.looked(taken_mark_, latest_seen_);
 }
 
 // The calling thread has been in a wait (asleep, or polling the status
-// port), and done nothing else, since its figure of the time the host took
-// from it stood at `taken_mark_`; a sleep asked to end at `asked` (or a poll
-// due just after the access before it) has come at `woke`. Where that cost
-// the program a retrace, the clock is held back by what the host took
-// meanwhile (held_back_time.h). The host is asked only then: a wait that
-// keeps its retraces costs at most one look at the host's figure, before its
-// first sleep. A wait that did not look forgives nothing, and has the figure
-// watched again (run_queue_watch.h). Returns the time now.
+// port), and done nothing else, since its run-queue delay stood at
+// `taken_mark_`; a sleep that is not a status read's (a wait for a key, a
+// delay), asked to end at `asked`, has come at `woke`. Where that cost the
+// program a retrace, the clock is held back by the run-queue delay meanwhile
+// (held_back_time.h). The host is asked only then. A wait that did not look
+// holds nothing back, and has the figure watched again (run_queue_watch.h).
+// Returns the time now.
 uint64_t Machine::forgive_taken_time(uint64_t asked, uint64_t woke) {
-    if (taken_mark_ == kNoWait || taken_mark_thread_ != std::this_thread::get_id() ||
+    if (!marked() || taken_mark_thread_ != std::this_thread::get_id() ||
         !wake_cost_a_retrace(asked, woke, latest_seen_))
         return woke;
     if (taken_mark_ == kNotLooked) {
-        figure_watch_.retrace_lost();
+        figure_watch_.retrace_lost(latest_seen_);
         return woke;
     }
     const int64_t taken = host_time_taken_ns_();
@@ -347,8 +388,15 @@ uint8_t Machine::read_port(uint16_t port) {
         v = read_device(port, t);
     }
     // A read that found the retrace ends the wait for it: what the program
-    // does next is its own work, none of which is forgiven.
-    if (status && (v & kRetraceBit)) taken_mark_ = kNoWait;
+    // does next is its own work, none of which is held back, until a read
+    // that finds none begins the next run of polls. A run's first read
+    // marks the host's figure (run_queue_watch.h), so that a poll the host
+    // holds off can be measured against it.
+    if (status && (v & kRetraceBit)) poll_run_thread_ = std::thread::id();
+    if (status && host_time_taken_ns_) {
+        if (v & kRetraceBit) taken_mark_ = kInRetrace;
+        else if (!marked() || taken_mark_thread_ != std::this_thread::get_id()) mark_taken_time();
+    }
     return v;
 }
 

@@ -25,6 +25,7 @@
 #include "device/time_of_day.h"
 #include "device/ports.h"
 #include "contracts/display.h"
+#include "pacing/poll_run.h"
 #include "pacing/run_queue_watch.h"
 #include "pacing/wait_pacing.h"
 #include "figures/live_figures.h"
@@ -132,6 +133,9 @@ public:
 private:
     uint64_t access(bool status_poll = false);
     uint64_t forgive_taken_time(uint64_t asked, uint64_t woke);
+    uint64_t hold_late_poll(uint64_t t);
+    uint64_t run_queue_hold(uint64_t t, uint64_t change);
+    bool marked() const { return taken_mark_ >= 0 || taken_mark_ == kNotLooked; }
     void mark_taken_time();
     void catch_up(uint64_t t);
     ScanSource scan_source() const { return ScanSource{memory_, dac_, bios_.border(), bios_.graphics()}; }
@@ -189,8 +193,13 @@ private:
     // point since which that thread has only waited (slept, or polled the
     // status port without finding the retrace); kNoWait when it has done
     // anything else since, kNotLooked in a wait that did not read it
-    // (run_queue_watch.h).
-    static constexpr int64_t kNoWait = -1, kNotLooked = -2;
+    // (run_queue_watch.h), kInRetrace after a read that found the retrace
+    // (none of what follows is a wait until a read finds none).
+    static constexpr int64_t kNoWait = -1, kNotLooked = -2, kInRetrace = -3;
+    // The run of status polls the last access was in, and its thread (none
+    // after any other access).
+    PollRun poll_run_;
+    std::thread::id poll_run_thread_;
     int64_t taken_mark_ = kNoWait;
     RunQueueWatch figure_watch_;
     std::thread::id taken_mark_thread_;

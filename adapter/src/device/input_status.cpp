@@ -24,6 +24,29 @@ uint64_t InputStatus::next_retrace_start(uint64_t t) {
     return (uint64_t)(last + 1) * kDotsPerFrame + kRetraceStart;
 }
 
+uint8_t InputStatus::beam_state(uint64_t t) {
+    const uint64_t in_frame = t % kDotsPerFrame, in_line = t % kDotsPerLine;
+    const bool in_pulse = in_frame >= kRetraceStart && in_frame < kRetraceEnd;
+    const bool blank = in_frame >= kActiveLines * kDotsPerLine || (in_line >= kHBlankStart && in_line < kHBlankEnd);
+    return (uint8_t)((in_pulse ? kRetraceBit : 0) | (blank ? kBlankBit : 0));
+}
+
+// The value changes only at a line's blank's ends, a line's start, the
+// pulse's ends and the frame's start: those are walked in order until one
+// shows another value (at most the dozen lines of the vertical blank
+// before the pulse).
+uint64_t InputStatus::next_change(uint64_t t) {
+    const uint8_t now = beam_state(t);
+    for (uint64_t x = t;;) {
+        const uint64_t line = x - x % kDotsPerLine, frame = x - x % kDotsPerFrame;
+        uint64_t next = line + kDotsPerLine;
+        for (const uint64_t c : {line + kHBlankStart, line + kHBlankEnd, frame + kRetraceStart, frame + kRetraceEnd})
+            if (c > x && c < next) next = c;
+        if (beam_state(next) != now) return next;
+        x = next;
+    }
+}
+
 PortTable InputStatus::ports() {
     return {{kInputStatusPort, [this](uint64_t t) { return read(t); }, nullptr}};
 }

@@ -40,6 +40,10 @@ public:
 
     // The first retrace start strictly after t.
     static uint64_t next_retrace_start(uint64_t t);
+    // The first time strictly after t at which a read as the beam is then
+    // (the latches aside) gives another value than at t: a line's blank
+    // beginning or ending, the vertical blank's, the pulse's.
+    static uint64_t next_change(uint64_t t);
 
 private:
     // Index of the last retrace that began at or before t; -1 before the first.
@@ -47,6 +51,8 @@ private:
     // How many blanks began at or before t: 400 a frame, one at the end of
     // each visible line's pixels (the 400th runs on into the vertical blank).
     static uint64_t blanks_started(uint64_t t);
+    // Bits 3 and 0 as the beam shows them at t, without the latches.
+    static uint8_t beam_state(uint64_t t);
 
     int64_t latched_;   // the newest retrace a read has already reported
     bool last_bit3_ = false;

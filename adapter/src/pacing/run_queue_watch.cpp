@@ -2,10 +2,10 @@
 
 namespace vga {
 
-bool RunQueueWatch::look_at_wait() {
+bool RunQueueWatch::look_at_wait(uint64_t t) {
     waits_++;
-    if (watch_left_ > 0) {
-        watch_left_--;
+    if (watching(t)) {
+        if (watch_left_ > 0) watch_left_--;
         return true;
     }
     return from_figure_ < 0 || waits_ - last_look_wait_ >= kQuietEvery;
@@ -13,7 +13,7 @@ bool RunQueueWatch::look_at_wait() {
 
 // What the host took is measured over spans of at most kQuietEvery waits:
 // growth spread thinner than that is a quiet host's.
-void RunQueueWatch::looked(int64_t figure) {
+void RunQueueWatch::looked(int64_t figure, uint64_t t) {
     last_look_wait_ = waits_;
     if (from_figure_ < 0 || figure < from_figure_) {
         from_figure_ = figure;
@@ -21,7 +21,7 @@ void RunQueueWatch::looked(int64_t figure) {
         return;
     }
     const bool taking = figure - from_figure_ >= kTakingNs;
-    if (taking) watch_left_ = kWatchWaits;
+    if (taking) watch_from(t);
     if (taking || waits_ - from_wait_ >= kQuietEvery) {
         from_figure_ = figure;
         from_wait_ = waits_;

@@ -9,9 +9,10 @@
 //
 //   - While the host has lately taken time from the thread (a retrace
 //     pulse's length in all, 63.6 us, within 16 waits), and for 128 waits
-//     (about two seconds of a program that waits for every retrace) after,
-//     every wait reads the figure; so does the start of a run, until the
-//     host has shown itself quiet.
+//     and 128 refreshes of emulated time (about two seconds) after, every
+//     wait reads the figure; so does the start of a run, until the host has
+//     shown itself quiet. Both, as a wait is a run of polls: a wait for the
+//     retrace once a refresh, or a wait for each line's blank, 400 of them.
 //   - On a quiet host one wait in 16 reads it, to see when that changes.
 //   - A wake that costs a retrace in a wait that did not read the figure is
 //     not forgiven (there is nothing to measure it against), and every wait
@@ -28,22 +29,31 @@ namespace vga {
 class RunQueueWatch {
 public:
     // A wait begins: true when it is to read the figure.
-    bool look_at_wait();
+    // `t` is the emulated time.
+    bool look_at_wait(uint64_t t);
     // Within a wait that did not: true when it is to read it now.
-    bool look_within_wait() const { return watch_left_ > 0; }
-    // The figure (nanoseconds) as read.
-    void looked(int64_t figure);
-    // A wake cost a retrace in a wait that did not read the figure.
-    void retrace_lost() { watch_left_ = kWatchWaits; }
+    bool look_within_wait(uint64_t t) const { return watching(t); }
+    // The figure (nanoseconds) as read at `t`.
+    void looked(int64_t figure, uint64_t t);
+    // A wake or a poll came too late in a wait that did not read the figure.
+    void retrace_lost(uint64_t t) { watch_from(t); }
 
     static constexpr uint64_t kQuietEvery = 16;
     static constexpr uint64_t kWatchWaits = 128;
+    static constexpr uint64_t kWatchDots = kWatchWaits * kDotsPerFrame;
     // The host's taking that counts: a retrace pulse, in nanoseconds.
     static constexpr int64_t kTakingNs = (int64_t)ns_from_dots(kRetraceEnd - kRetraceStart);
 
 private:
+    bool watching(uint64_t t) const { return watch_left_ > 0 || t < watch_until_; }
+    void watch_from(uint64_t t) {
+        watch_left_ = kWatchWaits;
+        watch_until_ = t + kWatchDots;
+    }
+
     uint64_t waits_ = 0;              // waits begun
     uint64_t watch_left_ = kWatchWaits;
+    uint64_t watch_until_ = kWatchDots;
     uint64_t last_look_wait_ = 0;     // the wait of the latest look
     // The figure at the start of the span measured (-1 before the run's
     // first look), and its wait.

@@ -110,10 +110,11 @@ TEST(HeldBackTime, AStatusReadsSleepWokenLateIsHeldAtItsEnd) {
 }
 
 // The last stretch of a wait is polled: a poll the host held off for over a
-// frame, with that time spent off the processor, is forgiven as a late wake
-// is; held off by something the host did not account for, it sees the
-// retrace late.
-TEST(HeldBackTime, APollTheHostHeldOffPastTheRetraceIsForgiven) {
+// frame, in a loop that went round fast until then, is held back to the
+// retrace's start, where the program would have polled into it, whether the
+// host accounts the time to a run queue or not (an interrupt, the
+// hypervisor).
+TEST(HeldBackTime, APollTheHostHeldOffPastTheRetraceIsHeldBackToIt) {
     for (const bool taken : {true, false}) {
         SCOPED_TRACE(taken);
         auto clock = std::make_unique<FakeHostClock>();
@@ -135,14 +136,13 @@ TEST(HeldBackTime, APollTheHostHeldOffPastTheRetraceIsForgiven) {
         for (int frame = 0; frame < 30; frame++) t.wretrace();
         ASSERT_GE(stalls, 5);
         EXPECT_EQ(t.m->retraces_seen(), 30u);
-        if (taken) {
-            EXPECT_EQ(t.m->retraces_seen_late(), 0u);
-            EXPECT_EQ(t.m->retrace_waits().late(), 0u);
-            EXPECT_EQ(t.m->held_back(), (uint64_t)stalls * stall);
-        } else {
-            EXPECT_EQ(t.m->retraces_seen_late(), (uint64_t)stalls);
-            EXPECT_EQ(t.m->held_back(), 0u);
-        }
+        EXPECT_EQ(t.m->retraces_seen_late(), 0u);
+        EXPECT_EQ(t.m->retrace_waits().late(), 0u);
+        // Each stalled poll came at most 200 dots before the edge, and goes
+        // back to the edge itself.
+        EXPECT_LE(t.m->held_back(), (uint64_t)stalls * stall);
+        EXPECT_GE(t.m->held_back(), (uint64_t)stalls * (stall - 200 - 25));
+        EXPECT_EQ(t.m->held_back(), c->held_back);
     }
 }
 
@@ -225,8 +225,9 @@ TEST(HeldBackTime, AQuietHostIsAskedAtOneWaitInSixteenAndWatchedOnceItTakesTime)
 }
 
 // Another thread's polls, while a wait sleeps, are not that wait: the time
-// the host took from them is not measured from the sleeping thread's
-// figure, and not forgiven.
+// the host took from them is measured from that thread's own figure (which
+// here shows none taken), never from the sleeping thread's, and not held
+// back.
 TEST(HeldBackTime, AnotherThreadsPollIsNotForgivenFromTheSleepersFigure) {
     std::recursive_mutex entry;
     auto clock = std::make_unique<FakeHostClock>();
@@ -252,7 +253,12 @@ TEST(HeldBackTime, AnotherThreadsPollIsNotForgivenFromTheSleepersFigure) {
         });
         other.join();
     };
-    TestMachine t(std::move(clock), {}, nullptr, nullptr, &entry, host.source());
+    // The figure is the sleeping thread's: the other's shows nothing taken.
+    const std::thread::id sleeper = std::this_thread::get_id();
+    std::function<int64_t()> sleepers_figure = [&host, sleeper] {
+        return std::this_thread::get_id() == sleeper ? host.source()() : 0;
+    };
+    TestMachine t(std::move(clock), {}, nullptr, nullptr, &entry, sleepers_figure);
     machine = &t;
     std::lock_guard<std::recursive_mutex> lock(entry);
     t.wretrace();

@@ -10,12 +10,23 @@
 namespace {
 
 using vga::RunQueueWatch;
+using vga::kDotsPerFrame;
+
+// A program that waits once a refresh: the emulated time at its waits.
+struct Watch {
+    RunQueueWatch w;
+    uint64_t t = 0;
+    bool look_at_wait() { return w.look_at_wait(t += kDotsPerFrame); }
+    void looked(int64_t figure) { w.looked(figure, t); }
+    bool look_within_wait() const { return w.look_within_wait(t); }
+    void retrace_lost() { w.retrace_lost(t); }
+};
 
 constexpr int64_t kPulse = RunQueueWatch::kTakingNs;
 
 // `waits` waits on a host that takes `per_wait` ns from the thread at each;
 // returns how many of the last `counted` read the figure.
-int looks(RunQueueWatch &w, int64_t &figure, int waits, int64_t per_wait, int counted) {
+int looks(Watch &w, int64_t &figure, int waits, int64_t per_wait, int counted) {
     int n = 0;
     for (int i = 0; i < waits; i++) {
         figure += per_wait;
@@ -39,14 +50,14 @@ TEST(RunQueueWatch, EveryWaitLooksWhileTheHostTakesTimeOneInSixteenWhileItDoesNo
         {"a host taking more than a pulse at each wait", 3 * kPulse, 160},
     };
     for (const Case &c : cases) {
-        RunQueueWatch w;
+        Watch w;
         int64_t figure = 1000;
         EXPECT_EQ(looks(w, figure, 800, c.per_wait, 160), c.looks_of_the_last_160) << c.what;
     }
 }
 
 TEST(RunQueueWatch, TheRunStartsWatchedUntilTheHostShowsItselfQuiet) {
-    RunQueueWatch w;
+    Watch w;
     int64_t figure = 0;
     EXPECT_EQ(looks(w, figure, (int)RunQueueWatch::kWatchWaits, 0, (int)RunQueueWatch::kWatchWaits),
               (int)RunQueueWatch::kWatchWaits);
@@ -56,7 +67,7 @@ TEST(RunQueueWatch, TheRunStartsWatchedUntilTheHostShowsItselfQuiet) {
 // The host starts taking time: seen at the next look, within 16 waits, and
 // then every wait looks for 128 waits after the one that saw it.
 TEST(RunQueueWatch, TakingSeenAtAQuietLookIsWatchedForTheNextWaits) {
-    RunQueueWatch w;
+    Watch w;
     int64_t figure = 0;
     looks(w, figure, 400, 0, 0);
     figure += kPulse;   // taken once, between looks
@@ -75,7 +86,7 @@ TEST(RunQueueWatch, TakingSeenAtAQuietLookIsWatchedForTheNextWaits) {
 // A retrace lost in a wait that did not look: that wait looks at its next
 // sleep, and every wait after it.
 TEST(RunQueueWatch, ARetraceLostWithoutALookIsWatchedAtOnce) {
-    RunQueueWatch w;
+    Watch w;
     int64_t figure = 0;
     looks(w, figure, 400, 0, 0);
     ASSERT_FALSE(w.look_at_wait());
