@@ -240,7 +240,7 @@ void Machine::wait_for_key() {
         access();
         host_events();
         if (const uint64_t until = pacing_.after_key_wait(!keys_.empty(), refresh_time(next_refresh_)))
-            sleep_towards(until, SleepFor::Other);
+            sleep_towards(until);
     }
 }
 
@@ -290,15 +290,16 @@ void Machine::stop_key_recording(uint64_t t) {
 // lock is let go meanwhile: another thread may use the machine while this
 // one sleeps, and it is looked at afresh on each wake.
 //
-// A read of the status port sleeps only through time in which every poll
-// would have read what it read (wait_pacing.h), so a wake past `target`
-// is held there: the read gives the state of the moment the program would
-// have polled next, and the emulated clock goes on from that moment, not
-// from past the edge the program waits for (a wake the host made late can
-// then never turn a wait's first loop into a wait for the next retrace, nor
-// step over a line's blank). The time held back is the scheduler latency's,
-// not the program's.
-void Machine::sleep_towards(uint64_t target, SleepFor why) {
+// A wake later than `target` is held there: a status read sleeps only
+// through time in which every poll would have read what it read
+// (wait_pacing.h), so the read gives the state of the moment the program
+// would have polled next, and the emulated clock goes on from that moment,
+// not from past the edge the program waits for (a wake the host made late
+// can then never turn a wait's first loop into a wait for the next retrace,
+// nor step over a line's blank); a delay lasts what it asked for, and a wait
+// for a key ends at the refresh that brings keys. The time held back is the
+// scheduler latency's, not the program's.
+void Machine::sleep_towards(uint64_t target) {
     for (uint64_t t = clock_->now(); t < target; t = clock_->now()) {
         // In mode 0x13 the wake is when the picture becomes whole, so that
         // it is handed over then, on time and not in the last stretch before
@@ -313,14 +314,9 @@ void Machine::sleep_towards(uint64_t target, SleepFor why) {
         if (entry_lock_) entry_lock_->lock();
         asleep_--;
         uint64_t woke = clock_->now();
-        if (why == SleepFor::StatusRead) {
-            // The margin covers the host's own lateness, all of it.
-            pacing_.woke(wake, woke);
-            if (woke > target) woke = hold_clock_at(target);
-        } else {
-            woke = forgive_taken_time(wake, woke);
-            pacing_.woke(wake, woke);
-        }
+        // The margin covers the host's own lateness, all of it.
+        pacing_.woke(wake, woke);
+        if (woke > target) woke = hold_clock_at(target);
         catch_up(woke);
         if (const int sig = pending_break()) act_on_break(sig);
     }
@@ -352,38 +348,12 @@ void Machine::mark_taken_time() {
     if (taken_mark_ >= 0) figure_watch_.looked(taken_mark_, latest_seen_);
 }
 
-// The calling thread has been in a wait (asleep, or polling the status
-// port), and done nothing else, since its run-queue delay stood at
-// `taken_mark_`; a sleep that is not a status read's (a wait for a key, a
-// delay), asked to end at `asked`, has come at `woke`. Where that cost the
-// program a retrace, the clock is held back by the run-queue delay meanwhile
-// (held_back_time.h). The host is asked only then. A wait that did not look
-// holds nothing back, and has the figure watched again (run_queue_watch.h).
-// Returns the time now.
-uint64_t Machine::forgive_taken_time(uint64_t asked, uint64_t woke) {
-    if (!marked() || taken_mark_thread_ != std::this_thread::get_id() ||
-        !wake_cost_a_retrace(asked, woke, latest_seen_))
-        return woke;
-    if (taken_mark_ == kNotLooked) {
-        figure_watch_.retrace_lost(latest_seen_);
-        return woke;
-    }
-    const int64_t taken = host_time_taken_ns_();
-    if (taken < taken_mark_) return woke;
-    const uint64_t back = time_to_hold_back(LateWake{asked, woke, latest_seen_, host_ns_to_dots(taken - taken_mark_)});
-    taken_mark_ = taken;
-    if (back == 0) return woke;
-    clock_->hold_back(back);
-    held_back_ += back;
-    return clock_->now();
-}
-
 uint8_t Machine::read_port(uint16_t port) {
     const bool status = port == kInputStatusPort;
     uint64_t t = access(status);
     uint8_t v = read_device(port, t);
     while (const uint64_t until = pacing_.after_read(port, v, t)) {
-        sleep_towards(until, SleepFor::StatusRead);
+        sleep_towards(until);
         t = access(status);
         v = read_device(port, t);
     }
@@ -592,7 +562,7 @@ void Machine::delay(uint32_t ms) {
     access();
     pacing_.after_other();
     while (clock_->now() < target) {
-        if (clock_->real()) sleep_towards(target, SleepFor::Other);
+        if (clock_->real()) sleep_towards(target);
         else access();
     }
 }

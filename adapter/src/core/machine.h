@@ -132,7 +132,6 @@ public:
 
 private:
     uint64_t access(bool status_poll = false);
-    uint64_t forgive_taken_time(uint64_t asked, uint64_t woke);
     uint64_t hold_late_poll(uint64_t t);
     uint64_t run_queue_hold(uint64_t t, uint64_t change);
     bool marked() const { return taken_mark_ >= 0 || taken_mark_ == kNotLooked; }
@@ -152,10 +151,7 @@ private:
     void key_read();
     BiosOutcome keyboard(CpuRegs &regs);
     void to_console(const std::string &text);
-    // A status read's sleep is held at its end (sleep_towards); a delay's
-    // or a wait for a key's is not.
-    enum class SleepFor { StatusRead, Other };
-    void sleep_towards(uint64_t target, SleepFor why);
+    void sleep_towards(uint64_t target);
     uint64_t hold_clock_at(uint64_t t);
     uint8_t read_port(uint16_t port);
     uint8_t read_device(uint16_t port, uint64_t t);

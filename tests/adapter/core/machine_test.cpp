@@ -202,9 +202,10 @@ TEST(HostWait, TheWakeMarginFollowsTheHostsLateness) {
         EXPECT_EQ(aimed, 50u);
         size_t reads = 0;
         for (const TraceEvent &e : log) reads += e.kind == TraceEvent::In;
-        // The margin's polls, and a look at the picture's start (it may be
-        // what a wait in the vertical blank waits for).
-        EXPECT_LE(reads / 50, 3 + (WakeMargin::kGuard + late) / c->step);
+        // The margin's polls, a look at the picture's start (it may be what
+        // a wait in the vertical blank waits for), and its first line's
+        // (a wait for that line's blank, or for its end, ends within it).
+        EXPECT_LE(reads / 50, 3 + (WakeMargin::kGuard + late + kDotsPerLine) / c->step);
     }
 }
 

@@ -16,34 +16,6 @@ namespace {
 
 using namespace vga;
 
-constexpr uint64_t kPulse = kRetraceEnd - kRetraceStart;
-constexpr uint64_t kFrame2Edge = 2 * kDotsPerFrame + kRetraceStart;   // a retrace start
-
-TEST(TimeToHoldBack, OnlyWhatTheHostTookAndOnlyWhereItCostARetrace) {
-    struct Case {
-        const char *what;
-        LateWake w;
-        uint64_t forgiven;
-    };
-    const Case cases[] = {
-        {"woke before the edge", {kFrame2Edge - 500, kFrame2Edge - 10, 0, 5000}, 0},
-        {"woke within the pulse: seen as it happens", {kFrame2Edge - 500, kFrame2Edge + kPulse - 1, 0, 5000}, 0},
-        {"woke just past the pulse, all of it taken", {kFrame2Edge - 500, kFrame2Edge + kPulse, 0, 5000}, kPulse + 500},
-        {"woke frames late, all of it taken", {kFrame2Edge - 500, kFrame2Edge + 2 * kDotsPerFrame, 0, UINT32_MAX},
-         2 * kDotsPerFrame + 500},
-        {"part of the lateness taken: that part", {kFrame2Edge - 500, kFrame2Edge + 30000, 0, 12000}, 12000},
-        {"the timer's lateness: nothing taken", {kFrame2Edge - 500, kFrame2Edge + 30000, 0, 0}, 0},
-        {"never back past what an access saw", {kFrame2Edge - 500, kFrame2Edge + 30000, kFrame2Edge + 20000, 99999},
-         10000},
-        {"an access saw it all already", {kFrame2Edge - 500, kFrame2Edge + 30000, kFrame2Edge + 30000, 99999}, 0},
-        {"a sleep to the pulse's end, late by most of a frame",
-         {kFrame2Edge + kPulse, kFrame2Edge + kDotsPerFrame - 100, 0, 99999}, 0},
-        {"a sleep to the pulse's end, late past the next pulse",
-         {kFrame2Edge + kPulse, kFrame2Edge + kDotsPerFrame + kPulse, 0, UINT32_MAX}, kDotsPerFrame},
-        {"asked at the very start", {0, kRetraceStart + kPulse, 0, UINT32_MAX}, kRetraceStart + kPulse},
-    };
-    for (const Case &c : cases) EXPECT_EQ(time_to_hold_back(c.w), c.forgiven) << c.what;
-}
 
 TEST(TimeToHoldBack, HostNanosecondsInDots) {
     EXPECT_EQ(host_ns_to_dots(-5), 0u);
