@@ -13,7 +13,7 @@
 namespace {
 
 struct LiveLine {
-    double at = 0, over = 0, hz = 0, cpu = 0;
+    double at = 0, over = 0, hz = 0, cpu = 0, held_ms = 0;
     unsigned long long refreshes = 0, presented = 0, late = 0, waited = 0;
     unsigned long long total_refreshes = 0, total_seen = 0, total_presented = 0;
 };
@@ -22,10 +22,11 @@ bool parse_live(const std::string &line, LiveLine &l) {
     double mean = 0, longest = 0;
     return std::sscanf(line.c_str(),
                        "vga: at %lf s, over %lf s: %llu refreshes (%lf Hz), %llu frames presented, %llu late, "
-                       "%llu retraces waited for, frame time %lf ms mean %lf ms longest, %lf%% of one core; "
+                       "%llu retraces waited for, frame time %lf ms mean %lf ms longest, %lf%% of one core, "
+                       "%lf ms held back; "
                        "so far %llu refreshes, %llu retraces seen, %llu frames presented",
                        &l.at, &l.over, &l.refreshes, &l.hz, &l.presented, &l.late, &l.waited, &mean, &longest,
-                       &l.cpu, &l.total_refreshes, &l.total_seen, &l.total_presented) == 13;
+                       &l.cpu, &l.held_ms, &l.total_refreshes, &l.total_seen, &l.total_presented) == 14;
 }
 
 TEST(LiveStats, OneLineASecondAddingUpToTheLineAtExit) {
@@ -77,7 +78,11 @@ TEST(LiveStats, OneLineASecondAddingUpToTheLineAtExit) {
         EXPECT_EQ(l.total_presented, sum_presented);
         EXPECT_NEAR(sum_over, l.at, 0.05);
         EXPECT_NEAR(l.hz, l.refreshes / l.over, 0.1);   // "over" is rounded to a millisecond
-        EXPECT_NEAR(l.hz, 70.086, 5);   // the real clock's refreshes, per second of it
+        // The real clock's refreshes, per second of it: of the host's time,
+        // less what was held back for the host.
+        EXPECT_GE(l.held_ms, 0);
+        EXPECT_LT(l.held_ms, l.over * 1000);
+        EXPECT_NEAR(l.refreshes / (l.over - l.held_ms / 1000), 70.086, 5);
         EXPECT_LE(l.presented, l.refreshes);
         EXPECT_EQ(l.late, 0u);          // the demo's frames take far less than a refresh
         EXPECT_GE(l.cpu, 0);

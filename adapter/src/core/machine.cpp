@@ -136,6 +136,7 @@ void Machine::update_live_figures() {
     c.late = waits_.late();
     c.frames_timed = waits_.frames();
     c.frame_dots = waits_.frame_dots();
+    c.held_back = held_back_;
     if (!live_.update(monotonic_ns(), c, waits_)) return;
     std::string line;
     if (live_.line_due(line) && settings_.stats_live) std::fprintf(stderr, "%s\n", line.c_str());

@@ -21,6 +21,7 @@ RunningCounts minus(const RunningCounts &a, const RunningCounts &b) {
     d.late = a.late - b.late;
     d.frames_timed = a.frames_timed - b.frames_timed;
     d.frame_dots = a.frame_dots - b.frame_dots;
+    d.held_back = a.held_back - b.held_back;
     return d;
 }
 
@@ -96,11 +97,13 @@ std::string live_line(double at_seconds, const FigureSpan &s, const RunningCount
     char text[400];
     std::snprintf(text, sizeof text,
                   "vga: at %.1f s, over %.3f s: %llu refreshes (%.2f Hz), %llu frames presented, %llu late, "
-                  "%llu retraces waited for, frame time %.2f ms mean %.2f ms longest, %.1f%% of one core; "
+                  "%llu retraces waited for, frame time %.2f ms mean %.2f ms longest, %.1f%% of one core, "
+                  "%.1f ms held back; "
                   "so far %llu refreshes, %llu retraces seen, %llu frames presented",
                   at_seconds, s.seconds, (unsigned long long)s.counts.refreshes, s.refresh_hz(),
                   (unsigned long long)s.counts.frames_presented, (unsigned long long)s.counts.late,
                   (unsigned long long)s.counts.retraces_seen, s.mean_frame_ms(), s.longest_frame_ms, s.cpu_percent(),
+                  dots_to_ms(s.counts.held_back),
                   (unsigned long long)totals.refreshes, (unsigned long long)totals.retraces_seen,
                   (unsigned long long)totals.frames_presented);
     return text;

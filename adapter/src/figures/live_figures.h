@@ -29,6 +29,9 @@ struct RunningCounts {
     uint64_t late = 0;            // waits that missed a retrace
     uint64_t frames_timed = 0;    // frame times measured, and their sum in dots
     uint64_t frame_dots = 0;
+    // Emulated time held back for the host (dots): a span's refreshes come
+    // at the refresh rate of its host time less this.
+    uint64_t held_back = 0;
 };
 
 // The figures over a stretch of host time.
