@@ -5,6 +5,9 @@
 // printed, the recording whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include "support/gif_frames.h"
 #include "support/run_program.h"
 
@@ -28,23 +31,29 @@ TEST_P(TwoThreads, EndCleanlyWithAWholeRecording) {
                                              {"VGA_CLOCK", c.clock},
                                              {"VGA_KEY_AFTER", "60"},
                                              {"VGA_RECORD", gif},
-                                             {"VGA_STATS", ""}},
+                                             {"VGA_STATS", "1"}},
                                     60);
     EXPECT_EQ(r.signal, 0) << r.err;
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(r.out, "done");
-    EXPECT_EQ(r.err, "");
+    // Nothing on stderr but the figures at exit.
+    double emulated = 0;
+    EXPECT_EQ(std::sscanf(r.err.c_str(), "vga: %*f s wall, %lf s emulated,", &emulated), 1) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     std::string error;
     const std::vector<GifFrame> frames = read_gif_frames(gif, error);
     EXPECT_EQ(error, "");
     EXPECT_GE(frames.size(), 2u);   // the threads' pictures changed from refresh to refresh
     int total = 0;
     for (const GifFrame &f : frames) total += f.delay_cs;
-    // 60 refreshes of 14.268 ms (86 hundredths) until the key; the thread
-    // that did not see it finishes the frame it waits for, a refresh or two
-    // more, before the program leaves graphics mode.
+    // 60 refreshes of 14.268 ms (86 hundredths) until the key; how many
+    // more the threads take to see it and end depends on which runs when
+    // (on the virtual clock the drawing thread's polls move time while the
+    // one that polls the keyboard waits for the adapter), but the
+    // recording covers the run in graphics mode, which is all of the run's
+    // emulated time but the moments before and after: to a hundredth or two.
     EXPECT_GE(total, 85);
-    EXPECT_LE(total, 90);
+    EXPECT_NEAR(total, emulated * 100, 2.5) << r.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, TwoThreads,
