@@ -5,9 +5,12 @@
 // address, dir.h), and conio linked with no header included.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <string>
 
+#include "support/far_pointer_note.h"
 #include "support/run_program.h"
 
 namespace {
@@ -16,19 +19,11 @@ std::map<std::string, std::string> headless(const std::string &key_after = "5") 
     return {{"VGA_DISPLAY", "none"}, {"VGA_CLOCK", "virtual"}, {"VGA_KEY_AFTER", key_after}, {"VGA_RECORD", ""}};
 }
 
-// Lines of stderr other than the far-pointer note a host may add.
-std::string without_mapping_notes(const std::string &err) {
-    std::string kept, line;
-    std::istringstream in(err);
-    while (std::getline(in, line))
-        if (line.find("cannot also be mapped") == std::string::npos) kept += line + "\n";
-    return kept;
-}
-
 TEST(DosLibrary, PseudoRegistersAndRegpackReachTheBiosAndTheRomFont) {
     const RunResult r = run_program(TC_REGISTERS_PATH, headless());
+    if (has_far_pointer_note(r.err)) GTEST_SKIP() << "this host refuses a mapping the program reaches: " << r.err;
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_EQ(without_mapping_notes(r.err), "");
+    EXPECT_EQ(without_far_pointer_note(r.err), "");
     // Escape from VGA_KEY_AFTER through _AX after geninterrupt(0x16).
     EXPECT_EQ(r.out, "mode 13, font F000:FA6E, 8 bytes a character, rows agree: yes, key 011B\n");
 }
@@ -39,7 +34,7 @@ TEST(DosLibrary, PseudoRegistersAndRegpackReachTheBiosAndTheRomFont) {
 TEST(DosLibrary, TheTickCountReadFourWaysAdvancesInEmulatedTime) {
     const RunResult r = run_program(TC_TICKS_PATH, headless("0"), 30);
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_EQ(without_mapping_notes(r.err), "");
+    EXPECT_EQ(without_far_pointer_note(r.err), "");
     // 200000 key polls are 200000 bus cycles of 0.99 us: 0.199 s, 3 ticks.
     EXPECT_NE(r.out.find("count 3: same same same same same\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("waited 18 ticks, 0.16 s to 1.15 s of the day\n"), std::string::npos) << r.out;
@@ -55,7 +50,7 @@ TEST(DosLibrary, ThePeriodsCLibraryAroundTheAdapter) {
     RunningProgram p(TC_LIBRARY_PATH, headless(), dir);
     const RunResult r = p.finish(30);
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_EQ(without_mapping_notes(r.err), "");
+    EXPECT_EQ(without_far_pointer_note(r.err), "");
     // Borland's sequence from seed 1; random(10) goes on from it.
     EXPECT_NE(r.out.find("rand: 346 130 10982 1090 11656 (RAND_MAX 32767)\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("random(10): "), std::string::npos) << r.out;
@@ -75,10 +70,25 @@ TEST(DosLibrary, ConioLinksWithoutItsHeaderAndAHandlerIsSaidNotToBeCalled) {
     const RunResult r = run_program(TC_NO_CONIO_PATH, headless());
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(r.out, "press a key: [1B]");
-    const std::string err = without_mapping_notes(r.err);
+    const std::string err = without_far_pointer_note(r.err);
     EXPECT_NE(err.find("tc_no_conio.c:13: setvect(0x1C): this adapter calls no interrupt handler"), std::string::npos)
         << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+// The virtual clock's rule for a loop that only polls the keyboard: each
+// byte of video memory changed between two polls is a bus cycle of work, so
+// a full screen is 64000 cycles, 63.6 ms: the 70 refreshes before the key
+// (1 s) hold 16 such frames, after the first, which the first poll has
+// nothing to compare with; the run ends in bounded host time (one cycle a
+// poll would have been a million frames).
+TEST(DosLibrary, AFrameLoopThatOnlyPollsTheKeyboardTakesItsFramesTimeOnTheVirtualClock) {
+    const RunResult r = run_program(TC_FRAMES_PATH, headless("70"), 20);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    long frames = -1;
+    ASSERT_EQ(std::sscanf(r.out.c_str(), "%ld frames", &frames), 1) << r.out;
+    EXPECT_GE(frames, 16) << r.out;
+    EXPECT_LE(frames, 17) << r.out;
 }
 
 }  // namespace

@@ -21,6 +21,10 @@
 
 namespace vga {
 
+namespace {
+constexpr size_t kVideoMemorySize = 65536;   // the A000 segment
+}  // namespace
+
 Machine::Machine(uint8_t *memory, MachineParts parts)
     : memory_(memory),
       settings_(std::move(parts.settings)),
@@ -498,6 +502,8 @@ BiosOutcome Machine::keyboard(CpuRegs &regs) {
         if (keys_.size() < before) key_read();
         if (!o.wants_key) {
             pacing_.after_other();
+            const bool look = regs.ah() == 0x01 || regs.ah() == 0x11;
+            if (look && (regs.flags & CpuRegs::kZero)) idle_key_poll();
             return o;
         }
         wait_for_key();
@@ -537,7 +543,27 @@ bool Machine::kbhit() {
     access();
     pacing_.after_other();
     if (!key_waiting()) host_events();
-    return key_waiting();
+    const bool key = key_waiting();
+    if (!key) idle_key_poll();
+    return key;
+}
+
+// On the virtual clock, a key poll that found no key after one that found
+// none, with no other access between: the video memory the program changed
+// meanwhile is the work it did, a bus cycle a byte (unseen_work.h).
+void Machine::idle_key_poll() {
+    if (clock_->real()) return;
+    const bool only_polls = idle_poll_access_ + 1 == accesses_;
+    idle_poll_access_ = accesses_;
+    if (!only_polls) {
+        unseen_work_.forget();
+        unseen_work_.changed_since_last(memory_, kVideoMemorySize);
+        return;
+    }
+    const uint64_t changed = unseen_work_.changed_since_last(memory_, kVideoMemorySize);
+    if (!changed) return;
+    clock_->advance_to(clock_->now() + changed * kVirtualStep);
+    catch_up(clock_->now());
 }
 
 int Machine::getch() {

@@ -34,6 +34,7 @@
 #include "figures/retrace_waits.h"
 #include "figures/run_figures.h"
 #include "core/scan_out.h"
+#include "core/unseen_work.h"
 #include "core/settings.h"
 #include "figures/unserved_calls.h"
 
@@ -147,6 +148,7 @@ private:
     void nap_unlocked();
     void update_live_figures();
     bool key_waiting();
+    void idle_key_poll();
     void wait_for_key();
     void key_read();
     BiosOutcome keyboard(CpuRegs &regs);
@@ -204,6 +206,8 @@ private:
     uint64_t refreshes_ = 0;
     KeyBuffer keys_;                // key presses waiting to be read, in the BIOS data area
     TimeOfDay time_of_day_;
+    UnseenWork unseen_work_;
+    uint64_t idle_poll_access_ = UINT64_MAX;   // the access count at the last key poll that found no key
     uint64_t accesses_ = 0;         // bus cycles so far
     uint64_t time_read_access_ = UINT64_MAX;   // the access count at the last read of the tick count
     uintptr_t time_read_at_ = 0;    // and the address it read
