@@ -49,17 +49,31 @@ uint8_t *make_block() {
     return block;
 }
 
-std::string map_rom_at(uintptr_t at) {
+// Maps `size` bytes of the block from `linear` on at host address `at`;
+// "" or why the host would not.
+std::string map_view(uintptr_t at, uintptr_t linear, size_t size, int protection) {
     if (g_fd < 0) return "the adapter could not make its memory shareable (memfd_create)";
     void *want = reinterpret_cast<void *>(at);
-    void *p = mmap(want, kRomSize, PROT_READ, MAP_SHARED | MAP_FIXED_NOREPLACE, g_fd, (off_t)kRomLinear);
+    void *p = mmap(want, size, protection, MAP_SHARED | MAP_FIXED_NOREPLACE, g_fd, (off_t)linear);
     if (p == want) return "";
     const int err = errno;
     if (p != MAP_FAILED) {   // a kernel before 4.17 takes the address as a hint only
-        munmap(p, kRomSize);
+        munmap(p, size);
         return "the address is already in use in this process";
     }
     return err == EEXIST ? "the address is already in use in this process" : std::strerror(err);
+}
+
+// The PC's memory at its own flat addresses, so that a DOS extender's
+// program reaches it with any instruction (a memset running on past video
+// memory, say): 0x1000..0x9FFFF and 0xB0000..0xEFFFF read and write. Page 0
+// cannot be mapped, nor, on some hosts, the first 64 KiB
+// (vm.mmap_min_addr): the fault route carries out what is not mapped.
+void map_flat_views() {
+    const uintptr_t starts[] = {0x1000, 0x10000};
+    for (const uintptr_t start : starts)
+        if (map_view(start, start, 0xA0000 - start, PROT_READ | PROT_WRITE).empty()) break;
+    map_view(0xB0000, 0xB0000, 0x40000, PROT_READ | PROT_WRITE);
 }
 
 int g_rom_mapped = 0;
@@ -74,8 +88,9 @@ void map_rom() {
         {kRomLinear, 2, "0xF0000 (its flat address)"},
     };
     conventional_memory();
+    map_flat_views();
     for (const auto &place : places) {
-        const std::string why = map_rom_at(place.at);
+        const std::string why = map_view(place.at, kRomLinear, kRomSize, PROT_READ);
         if (why.empty()) {
             g_rom_mapped |= place.bit;
             continue;

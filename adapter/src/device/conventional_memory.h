@@ -7,12 +7,13 @@
 //     and the model byte.
 // The rest is plain memory that no one else uses.
 //
-// The block lives in a memory file, so that the ROM can also be mapped
-// read-only where programs reach it by number: at 0xF0000000 (F000:0000 as
-// one 32-bit far pointer) and at 0xF0000 (its flat address). Page 0, where
-// the vector table and the data area are, cannot be mapped by a host
-// process: accesses there are carried out by the fault route
-// (dos/low_memory_faults.h).
+// The block lives in a memory file, so that it can also be mapped where
+// programs reach it by number: at its own flat addresses (0x1000..0x9FFFF
+// and 0xB0000..0xEFFFF read and write, the ROM at 0xF0000 read-only) and
+// the ROM at 0xF0000000 (F000:0000 as one 32-bit far pointer). Page 0,
+// where the vector table and the data area are, cannot be mapped by a host
+// process: accesses there, and to what else was not mapped, are carried
+// out by the fault route (dos/low_memory_faults.h).
 #ifndef VGA_DEVICE_CONVENTIONAL_MEMORY_H
 #define VGA_DEVICE_CONVENTIONAL_MEMORY_H
 
@@ -33,9 +34,9 @@ uint8_t *conventional_memory();
 void set_low_memory_refresh(void (*refresh)(uintptr_t linear));
 void refresh_low_memory(uintptr_t linear);
 
-// Maps the ROM read-only at 0xF0000000 and 0xF0000; says on stderr where
-// the host refuses. Returns the places mapped: bit 0 0xF0000000, bit 1
-// 0xF0000.
+// Maps the flat views and the ROM's (once); says on stderr where the host
+// refuses the ROM's. Returns the ROM's places mapped: bit 0 0xF0000000,
+// bit 1 0xF0000.
 int map_rom_views();
 
 }  // namespace vga
