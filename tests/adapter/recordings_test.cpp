@@ -160,10 +160,11 @@ TEST(Recordings, EachFormatReadBackHasTheFramesTheirTimesPixelsAndShape) {
         // a fault, not a rounding). FFmpeg's reader gives a video's frames
         // no durations of their own; Pillow gives the animated PNG's.
         EXPECT_NEAR(m.total_s, run.seconds(), tolerance) << "the whole recording's time";
-        if (extension_of(path) == "png")
+        if (extension_of(path) == "png") {
             EXPECT_NEAR(m.frames.back().duration_s, (double)(run.end_refresh - run.shown.back().refresh) * kRefreshS,
                         tolerance)
                 << "the last frame's time";
+        }
         // The pixels: exact where the format is lossless, else close on the
         // enlarged picture, one-pixel stripes and all.
         for (size_t i : {size_t(0), size_t(5), size_t(11), size_t(12), m.frames.size() - 1}) {

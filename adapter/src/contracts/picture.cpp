@@ -20,10 +20,20 @@ PixelsPerUnit pixels_per_unit(const PictureFormat &format) {
 
 PictureChanges PictureChanges::everything(int width, int height) {
     PictureChanges c(width, height);
-    std::fill_n(c.rows_.begin(), height, RowChange{0, (uint16_t)width});
+    std::fill_n(c.rows_, height, Span{0, (uint16_t)width});
     c.first_ = 0;
     c.last_ = height - 1;
     return c;
+}
+
+PictureChanges &PictureChanges::operator=(const PictureChanges &o) {
+    if (this == &o) return *this;
+    width_ = o.width_;
+    height_ = o.height_;
+    first_ = o.first_;
+    last_ = o.last_;
+    if (first_ <= last_) std::copy(o.rows_ + first_, o.rows_ + last_ + 1, rows_ + first_);
+    return *this;
 }
 
 void scale_nearest(const uint8_t *src, int sw, int sh, uint8_t *dst, int dw, int dh) {
@@ -38,15 +48,24 @@ void scale_nearest(const uint8_t *src, int sw, int sh, uint8_t *dst, int dw, int
 
 void PictureChanges::mark(int y, int x0, int x1) {
     if (x1 <= x0) return;
-    RowChange &r = rows_[(size_t)y];
-    if (r.changed()) {
+    // Rows the band takes in on its way to y have not changed.
+    if (first_ > last_) {
+        first_ = last_ = y;
+        rows_[y] = Span{0, 0};
+    } else if (y < first_) {
+        std::fill(rows_ + y, rows_ + first_, Span{0, 0});
+        first_ = y;
+    } else if (y > last_) {
+        std::fill(rows_ + last_ + 1, rows_ + y + 1, Span{0, 0});
+        last_ = y;
+    }
+    Span &r = rows_[y];
+    if (r.x1 > r.x0) {
         r.x0 = (uint16_t)std::min<int>(r.x0, x0);
         r.x1 = (uint16_t)std::max<int>(r.x1, x1);
     } else {
-        r = RowChange{(uint16_t)x0, (uint16_t)x1};
+        r = Span{(uint16_t)x0, (uint16_t)x1};
     }
-    first_ = std::min(first_, y);
-    last_ = std::max(last_, y);
 }
 
 void PictureChanges::merge(const PictureChanges &later) {
@@ -54,7 +73,7 @@ void PictureChanges::merge(const PictureChanges &later) {
         *this = everything(later.width_, later.height_);   // another picture: all of it is new
         return;
     }
-    for (int y = later.first_; y <= later.last_; y++) mark(y, later.rows_[(size_t)y].x0, later.rows_[(size_t)y].x1);
+    for (int y = later.first_; y <= later.last_; y++) mark(y, later.rows_[y].x0, later.rows_[y].x1);
 }
 
 void FrameCopy::copy_colours(const Picture &p) {

@@ -83,6 +83,10 @@ public:
     // None yet, for a picture of `width` x `height` (mode 0x13's by default).
     PictureChanges() : PictureChanges(kMode13Width, kMode13Height) {}
     PictureChanges(int width, int height) : width_(width), height_(height), first_(height) {}
+    // Only the band of rows that changed is kept and copied: a change of a
+    // few rows costs a few rows, whatever the picture's height.
+    PictureChanges(const PictureChanges &o) { *this = o; }
+    PictureChanges &operator=(const PictureChanges &o);
     // Every row, whole: for a consumer's first picture, or when the palette
     // of every row changed.
     static PictureChanges everything(int width = kMode13Width, int height = kMode13Height);
@@ -91,7 +95,9 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
 
-    const RowChange &row(int y) const { return rows_[(size_t)y]; }
+    RowChange row(int y) const {
+        return y >= first_ && y <= last_ ? RowChange{rows_[y].x0, rows_[y].x1} : RowChange{};
+    }
     bool any() const { return first_ <= last_; }
     // The band of rows that changed: first_row() > last_row() when none did.
     int first_row() const { return first_; }
@@ -105,9 +111,12 @@ public:
     void merge(const PictureChanges &later);
 
 private:
+    struct Span {
+        uint16_t x0, x1;
+    };
     int width_, height_;
-    std::array<RowChange, kMaxRows> rows_{};
     int first_, last_ = -1;
+    Span rows_[kMaxRows];   // rows [first_, last_] hold their change; the rest are not written
 };
 
 // The palette and the border each row was scanned with, when they were not

@@ -37,6 +37,36 @@ void expect_only(const PictureChanges &c, int first, int last, int x0, int x1) {
     }
 }
 
+// Marks in any order, the band growing up and down past rows never marked,
+// merges and copies: every row reads as changed exactly where it was marked.
+TEST(PictureChangesBand, EveryRowReadsAsMarkedWhateverTheOrder) {
+    PictureChanges c(640, 480);
+    EXPECT_FALSE(c.row(0).changed());
+    c.mark(300, 10, 20);
+    c.mark(100, 5, 6);     // the band grows up past rows 101-299
+    c.mark(450, 0, 640);   // and down past 301-449
+    c.mark(300, 15, 40);   // a row marked again widens
+    c.mark(200, 7, 7);     // an empty span marks nothing
+    PictureChanges later(640, 480);
+    later.mark(479, 1, 2);
+    c.merge(later);
+    const PictureChanges copy = c;
+    for (const PictureChanges *p : {static_cast<const PictureChanges *>(&c), &copy}) {
+        EXPECT_EQ(p->first_row(), 100);
+        EXPECT_EQ(p->last_row(), 479);
+        for (int y = 0; y < 480; y++) {
+            const RowChange r = p->row(y);
+            const RowChange want = y == 100 ? RowChange{5, 6}
+                                 : y == 300 ? RowChange{10, 40}
+                                 : y == 450 ? RowChange{0, 640}
+                                 : y == 479 ? RowChange{1, 2}
+                                            : RowChange{};
+            EXPECT_EQ(r.x0, want.x0) << y;
+            EXPECT_EQ(r.x1, want.x1) << y;
+        }
+    }
+}
+
 TEST(FindChanges, RowsAndColumnsThatDifferAndNothingElse) {
     Scene a, b;
     EXPECT_FALSE(find_changes(a.picture(), b.picture()).any());
