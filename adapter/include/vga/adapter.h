@@ -17,8 +17,12 @@
  *
  * Ports the adapter answers: 0x3DA (input status 1: bit 3 vertical retrace,
  * bit 0 display blanked), 0x3C6 (the pel mask), 0x3C7 / 0x3C8 / 0x3C9 (the
- * DAC's read index, write index and data). Any other port takes writes
- * without effect and reads as 0xFF, like an empty ISA bus.
+ * DAC's read index, write index and data), and the VGA's register blocks:
+ * 0x3C2 / 0x3CC (misc output), 0x3C4 / 0x3C5 (sequencer), 0x3CE / 0x3CF
+ * (graphics controller), 0x3D4 / 0x3D5 or, with the mono misc setting,
+ * 0x3B4 / 0x3B5 (CRT controller), 0x3C0 / 0x3C1 (attribute controller).
+ * Any other port takes writes without effect and reads as 0xFF, like an
+ * empty ISA bus.
  *
  * Threads. Every function here may be called from any thread of the
  * program, at any time, also while another thread is inside one:

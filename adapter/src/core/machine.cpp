@@ -31,7 +31,8 @@ Machine::Machine(uint8_t *memory, MachineParts parts)
       clock_(std::move(parts.clock)),
       display_(std::move(parts.display)),
       recorder_(std::move(parts.recorder)),
-      bios_(memory, dac_),
+      vga_(memory),
+      bios_(memory, dac_, &vga_),
       status_(clock_->now()),
       monitor_(display_.get(), recorder_.get()),
       pacing_(clock_->real()),
@@ -42,6 +43,7 @@ Machine::Machine(uint8_t *memory, MachineParts parts)
       entry_lock_(parts.entry_lock) {
     ports_.claim(status_.ports());
     ports_.claim(dac_.ports());
+    ports_.claim(vga_.ports());
     if (key_after_at_ && *key_after_at_ == 0) {
         keys_.push(kKeyEscape);
         key_after_at_.reset();
@@ -379,7 +381,10 @@ uint8_t Machine::read_port(uint16_t port) {
 uint8_t Machine::read_device(uint16_t port, uint64_t t) {
     const uint64_t seen = status_.retraces_seen();
     const uint8_t v = ports_.read(port, t);
-    if (port == kInputStatusPort) waits_.status_read(t, status_.retraces_seen() != seen);
+    if (port == kInputStatusPort) {
+        waits_.status_read(t, status_.retraces_seen() != seen);
+        vga_.attribute.reset_flip_flop();
+    }
     return v;
 }
 
@@ -398,6 +403,14 @@ uint8_t Machine::in(uint16_t port) {
 void Machine::out(uint16_t port, uint8_t value) {
     write_port(port, value);
     log(TraceEvent::Out, port, value);
+}
+
+uint8_t Machine::video_read(uint32_t linear) {
+    return vga_.planes.in_window(linear) ? vga_.planes.read(linear) : kFloatingBus;
+}
+
+void Machine::video_write(uint32_t linear, uint8_t value) {
+    if (vga_.planes.in_window(linear)) vga_.planes.write(linear, value);
 }
 
 void Machine::in_block(uint16_t port, uint8_t *dst, size_t n) {

@@ -23,6 +23,7 @@
 #include "device/input_status.h"
 #include "device/key_buffer.h"
 #include "device/time_of_day.h"
+#include "device/vga_registers.h"
 #include "device/ports.h"
 #include "contracts/display.h"
 #include "pacing/poll_run.h"
@@ -127,6 +128,13 @@ public:
     uint64_t frames_presented() const { return monitor_.frames_presented(); }
     const RetraceWaits &retrace_waits() const { return waits_; }
     const Dac &dac() const { return dac_; }
+    const VgaRegisters &vga() const { return vga_; }
+    // A CPU access to video memory through the window the graphics
+    // controller maps (a linear address there): the latches, write modes
+    // and planes have their say. An address outside the window reads as the
+    // floating bus, and a write there is lost.
+    uint8_t video_read(uint32_t linear);
+    void video_write(uint32_t linear, uint8_t value);
     const VideoBios &bios() const { return bios_; }
     const UnservedCalls &unserved() const { return unserved_; }
     Display *display() const { return display_.get(); }
@@ -176,6 +184,7 @@ private:
     std::unique_ptr<Recorder> key_recorder_;   // started and stopped by F10
     std::string key_recording_path_;
     Dac dac_;
+    VgaRegisters vga_;
     VideoBios bios_;
     InputStatus status_;
     PortMap ports_;

@@ -164,7 +164,13 @@ bool VideoBios::set_mode(uint8_t al) {
     const bool keep = (al & 0x80) != 0;
     if (!emulated(mode)) return false;
     if (mode == 0x13) {
-        if (!keep) std::memset(memory_, 0, 65536);
+        // The registers first: a program that left chain-4 off gets its
+        // planes back in the segment, where a kept picture is shown from.
+        if (vga_) vga_->load(*mode_registers(mode));
+        if (!keep) {
+            std::memset(memory_, 0, 65536);
+            if (vga_) vga_->planes.clear();
+        }
         dac_.load_default();
     }
     dac_.set_mask(0xFF);

@@ -12,12 +12,14 @@
 
 #include "device/cpu_regs.h"
 #include "device/dac.h"
+#include "device/vga_registers.h"
 
 namespace vga {
 
 class VideoBios {
 public:
-    VideoBios(uint8_t *memory, Dac &dac) : memory_(memory), dac_(dac) {}
+    // `vga` null: a BIOS of the DAC and the segment alone (tests of it).
+    VideoBios(uint8_t *memory, Dac &dac, VgaRegisters *vga = nullptr) : memory_(memory), dac_(dac), vga_(vga) {}
 
     BiosOutcome serve(CpuRegs &regs);
 
@@ -36,6 +38,7 @@ private:
 
     uint8_t *memory_;
     Dac &dac_;
+    VgaRegisters *vga_;
     uint8_t mode_ = 0x03;   // DOS leaves the adapter in 80x25 colour text
     bool kept_memory_ = false;
     uint8_t border_ = 0;

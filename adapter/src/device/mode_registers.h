@@ -1,0 +1,25 @@
+// The register tables a VGA BIOS loads to set a mode: the misc output, the
+// sequencer, the CRT controller, the graphics controller and the attribute
+// controller, each register of each block.
+#ifndef VGA_DEVICE_MODE_REGISTERS_H
+#define VGA_DEVICE_MODE_REGISTERS_H
+
+#include <array>
+#include <cstdint>
+
+namespace vga {
+
+struct ModeRegisters {
+    uint8_t misc;
+    std::array<uint8_t, 5> sequencer;
+    std::array<uint8_t, 25> crtc;
+    std::array<uint8_t, 9> graphics;
+    std::array<uint8_t, 21> attribute;
+};
+
+// The table of a mode number; null for a mode that has none here.
+const ModeRegisters *mode_registers(uint8_t mode);
+
+}  // namespace vga
+
+#endif

@@ -1,0 +1,101 @@
+// Video memory as the VGA has it: four planes of 64 KiB, and the four
+// latches that every CPU read of the window loads, one byte from each plane.
+// A CPU write reaches the planes that the map mask enables, through the
+// graphics controller's write mode:
+//   0: the byte rotated, or set/reset where enabled, then the logical
+//      function with the latch, then the bit mask choosing per bit the new
+//      data or the latch;
+//   1: the latches themselves (a copy of four pixels with one byte);
+//   2: the byte's bits 0-3 spread over their planes, function and bit mask
+//      as in 0;
+//   3: the rotated byte ANDed with the bit mask is the mask, set/reset the
+//      data.
+// A read gives one plane's byte (read mode 0: the read map, or the plane the
+// address picks under chain-4 and odd/even) or, in read mode 1, the pixels
+// whose planes match the colour compare where the don't care asks.
+//
+// The CPU address picks the plane and offset: under chain-4 plane A & 3 at
+// offset A & ~3 (mode 0x13); with odd/even writes plane A & 1 of each pair
+// at A & ~1 (text modes); otherwise every enabled plane at A (the planar
+// and the unchained modes).
+//
+// Mode 0x13 stays as fast as plain memory. While chain-4 is on and the
+// window is at A000, the 64 KiB segment that the program stores into is the
+// planes' chain-4 cells themselves (plane p of offset o is segment byte
+// o + p for o a multiple of 4): nothing is copied per access. When chain-4
+// goes off (or the window moves) those cells are taken into the planes; when
+// it comes back they are put into the segment again.
+#ifndef VGA_DEVICE_VIDEO_PLANES_H
+#define VGA_DEVICE_VIDEO_PLANES_H
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "device/graphics_controller.h"
+#include "device/sequencer.h"
+
+namespace vga {
+
+constexpr uint32_t kPlaneSize = 65536;
+
+class VideoPlanes {
+public:
+    // `window` is the 64 KiB segment the program sees at A000.
+    VideoPlanes(uint8_t *window, const Sequencer &seq, const GraphicsController &gc);
+
+    // After the sequencer's memory mode or the graphics controller's mode or
+    // map changed.
+    void addressing_changed();
+
+    // The segment is the chain-4 cells (see above).
+    bool direct() const { return direct_; }
+
+    // Whether the window currently covers this linear address.
+    bool in_window(uint32_t linear) const;
+
+    // A CPU access to the window at a linear address in it.
+    uint8_t read(uint32_t linear);
+    void write(uint32_t linear, uint8_t value);
+
+    // Byte p of the result is plane p's.
+    uint32_t latches() const { return latches_; }
+    uint32_t cell(uint16_t offset) const {
+        if (direct_ && (offset & 3) == 0) {
+            uint32_t c;
+            std::memcpy(&c, window_ + offset, 4);
+            return c;
+        }
+        return cells_[offset];
+    }
+    uint8_t plane_byte(unsigned plane, uint16_t offset) const { return (uint8_t)(cell(offset) >> (8 * plane)); }
+
+    // Every plane zero, as a mode set leaves them.
+    void clear();
+
+private:
+    struct Target {
+        uint16_t offset;
+        uint8_t write_planes;
+        uint8_t read_plane;
+    };
+    Target decode(uint32_t linear) const;
+    void set_cell(uint16_t offset, uint32_t value) {
+        if (direct_ && (offset & 3) == 0) std::memcpy(window_ + offset, &value, 4);
+        else cells_[offset] = value;
+    }
+    bool wants_direct() const;
+
+    uint8_t *window_;
+    const Sequencer &seq_;
+    const GraphicsController &gc_;
+    // Offset o's four plane bytes in one word, plane p in byte p: the
+    // latches are a word, and each write mode works on all planes at once.
+    std::vector<uint32_t> cells_;
+    uint32_t latches_ = 0;
+    bool direct_;
+};
+
+}  // namespace vga
+
+#endif
