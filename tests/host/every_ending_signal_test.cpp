@@ -171,6 +171,41 @@ TEST(EveryEndingSignal, InAWindowEachEndsTheRunAndCompletesEachFormat) {
         expect_whole_or_none(dir, "rec." + ext);
     }
 }
+
+// The recording F10 starts in the window is completed by a signal too,
+// beside the one VGA_RECORD asked for.
+TEST(EveryEndingSignal, TheF10RecordingIsCompletedBesideTheAskedOne) {
+    ASSERT_TRUE(tool_installed("Xvfb"));
+    ASSERT_TRUE(tool_installed("xdotool"));
+    XServer x(800, 600);
+    ASSERT_TRUE(x.ok());
+    const std::string dir = scratch_dir(), asked = scratch_dir();
+    RunningProgram p(TREMOLAN_PATH,
+                     {{"VGA_DISPLAY", "window"}, {"DISPLAY", x.name()}, {"WAYLAND_DISPLAY", ""},
+                      {"SDL_VIDEODRIVER", ""}, {"VGA_RECORD", asked + "/rec.gif"}},
+                     dir, no_core);
+    const unsigned long w = x.wait_for_window(p.pid(), 20);
+    ASSERT_NE(w, 0u) << p.err_so_far();
+    const std::string keys = "DISPLAY=" + x.name() + " xdotool windowfocus --sync " + std::to_string(w) + " key F10";
+    ASSERT_EQ(system(keys.c_str()), 0);
+    const auto t0 = std::chrono::steady_clock::now();
+    while (p.err_so_far().find("(F10 stops it)") == std::string::npos &&
+           std::chrono::steady_clock::now() - t0 < std::chrono::seconds(10))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_NE(p.err_so_far().find("(F10 stops it)"), std::string::npos) << p.err_so_far();
+    const std::set<std::string> none_yet = entries(dir);
+    EXPECT_EQ(none_yet, std::set<std::string>{}) << "the F10 recording stands at its name before it is whole";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    kill(p.pid(), SIGUSR1);
+    const RunResult r = p.finish(10);
+    EXPECT_EQ(r.signal, SIGUSR1) << r.err;
+    const std::set<std::string> made = entries(dir);
+    ASSERT_EQ(made.size(), 1u);
+    const std::string name = *made.begin();
+    EXPECT_EQ(name.rfind("tremolan-", 0), 0u) << name;
+    expect_whole_or_none(dir, name);
+    expect_whole_or_none(asked, "rec.gif");
+}
 #endif
 
 // The signal kept for delivering interrupts is not one of the ends: its
