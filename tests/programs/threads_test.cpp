@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "support/gif_frames.h"
 #include "support/run_program.h"
@@ -51,9 +52,15 @@ TEST_P(TwoThreads, EndCleanlyWithAWholeRecording) {
     // (on the virtual clock the drawing thread's polls move time while the
     // one that polls the keyboard waits for the adapter), but the
     // recording covers the run in graphics mode, which is all of the run's
-    // emulated time but the moments before and after: to a hundredth or two.
+    // emulated time but the moments before and after: to a hundredth or two
+    // on the virtual clock, where no time passes without an access; on the
+    // real clock the end in text mode, which the host may hold off, is
+    // emulated time too.
     EXPECT_GE(total, 85);
-    EXPECT_NEAR(total, emulated * 100, 2.5) << r.err;
+    EXPECT_LE(total, emulated * 100 + 2.5) << r.err;
+    if (std::string(c.clock) == "virtual") {
+        EXPECT_GE(total, emulated * 100 - 2.5) << r.err;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, TwoThreads,
