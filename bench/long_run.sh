@@ -6,7 +6,23 @@
 # time the host took from the program, CPU. STRESS=1 runs it beside
 # stress-ng keeping every core busy (Debian's stress-ng).
 #   [STRESS=1] bench/long_run.sh [SECONDS] [PROGRAM]
+#
+# `cases` runs instead each arrangement of reads around a wait
+# (tests/programs/wait_arrangements.cpp) and the raster bars on the real
+# clock, idle and beside stress-ng on every core, against the virtual
+# clock's run of the same: refreshes, the extra ones (waits that took two
+# refreshes, or a frame of line waits that took two), retraces seen late,
+# frames presented, time held back; the raster bars' rows against the
+# virtual clock's; and the idle demo's CPU against a floor program (four
+# wakes a refresh and a 64000-byte copy, bench/floor/wake_floor.cpp) run
+# beside it in the same run. Goals: no extra refresh in 1,000 waits of each
+# arrangement idle, at most one beside stress-ng; the raster bars' rows as on
+# the virtual clock in 99% of refreshes; the demo at most 1.2 times the floor.
+#   bench/long_run.sh cases [WAITS] [BUILD]
 set -euo pipefail
+if [ "${1:-}" = cases ]; then
+  exec "$(dirname "$0")/wait_cases.sh" "${@:2}"
+fi
 secs=${1:-600}
 prog=${2:-$(cd "$(dirname "$0")/.." && pwd)/build/tremolan}
 refreshes=$(( secs * 70086 / 1000 ))
