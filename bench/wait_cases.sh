@@ -90,4 +90,4 @@ wait "$demo" || true; wait "$floor" || true
 echo "idle demo: $(stats_of "$scratch/demo.err")"
 awk -v d="$demo_cpu" -v f="$floor_cpu" -v s="$secs" 'BEGIN {
   printf "idle demo %.2f%% of one core, the floor (four wakes a refresh, a 64000-byte copy) %.2f%%: %.2fx the floor (goal 1.2x)\n",
-    100 * d / (s - 1), 100 * f / (s - 1), f > 0 ? d / f : 0 }'
+    100 * d / (s - 1), 100 * f / (s - 1), (f > 0 ? d / f : 0) }'
