@@ -50,7 +50,10 @@ uint64_t WakeMargin::margin_from_samples() {
     const uint64_t nearly_all = margin_covering(least_ranked_);
     if (nearly_all <= kMaxMargin) return nearly_all;
     least_ranked_ = (uint32_t)latest_but(kTimerOutliers);
-    return std::min(kMaxMargin, margin_covering(least_ranked_));
+    const uint64_t timers = margin_covering(least_ranked_);
+    // Past what a busy loop may cost, no margin covers the wakes: the guard
+    // alone, and the wakes held at their sleeps' ends (machine.h).
+    return timers <= kMaxMargin ? timers : kGuard;
 }
 
 }  // namespace vga

@@ -17,11 +17,11 @@
 //     gives the processor to others, and no margin that a busy loop can
 //     afford covers that: waiting longer in a busy loop only loses the
 //     processor sooner. Then the margin covers the wakes that the timer
-//     alone makes late (nine in ten), and the status register's latch keeps
-//     the rare retrace that a wake misses from being lost: it is seen late,
-//     once. A wake that late because the host kept the thread off the
-//     processor is forgiven instead (held_back_time.h), and what is
-//     recorded here is the lateness left after that.
+//     alone makes late (nine in ten), and where even those are later than
+//     a busy loop may cost, only the guard: a wake later than its sleep's
+//     end is held there (machine.h), so a late wake loses the program no
+//     retrace, only the time held back, and a margin would cost the
+//     processor at every wait for nothing.
 //
 // A busier host makes the margin grow within a second; a quieter one makes it
 // shrink as the late wakes age out.
@@ -60,7 +60,8 @@ public:
     // Until a few sleeps have been seen: the margin of a busy host.
     static constexpr size_t kSettled = 8;
     static constexpr uint64_t kFirstMargin = kDotClockHz / 3333;   // 0.3 ms
-    // The most a busy loop may cost: 2% of the processor at one wait a refresh.
+    // The most a busy loop may cost: 2% of the processor at one wait a
+    // refresh.
     static constexpr uint64_t kMaxMargin = kDotClockHz / 3333;     // 0.3 ms
 
 private:

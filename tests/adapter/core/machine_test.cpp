@@ -210,14 +210,16 @@ TEST(HostWait, TheWakeMarginFollowsTheHostsLateness) {
 }
 
 // A host that wakes later than a busy loop can afford to cover: the margin
-// stops at its most, and the latch keeps every retrace.
+// is the guard alone, and every wake is held at its sleep's end, so every
+// retrace is met in its pulse.
 TEST(HostWait, AHostTooLateForAnyMarginLosesNoRetrace) {
     auto clock = std::make_unique<FakeHostClock>();
     clock->overshoot = 25000;   // 1 ms late, every time
     TestMachine t(std::move(clock));
     for (int frame = 0; frame < 50; frame++) t.wretrace();
-    EXPECT_EQ(t.m->wake_margin(), WakeMargin::kMaxMargin);
+    EXPECT_EQ(t.m->wake_margin(), WakeMargin::kGuard);
     EXPECT_EQ(t.m->retraces_seen(), 50u);
+    EXPECT_EQ(t.m->retraces_seen_late(), 0u);
 }
 
 TEST(HostWait, AWaitLetsOtherThreadsUseTheAdapterWhileItSleeps) {

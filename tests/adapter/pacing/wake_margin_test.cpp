@@ -54,8 +54,9 @@ TEST(WakeMargin, TheMarginCoversNearlyAllRecentWakes) {
         {"a third one is not", repeat(1500, 20) + repeat(6000, 3), covering(6000)},
         {"late wakes age out", repeat(6000, 20) + repeat(1500, N), covering(1500)},
         {"while three are still remembered", repeat(6000, 20) + repeat(1500, N - 3), covering(6000)},
-        {"a scheduler's lateness is left to the latch", repeat(3000, N - T) + repeat(50000, T), covering(3000)},
-        {"unless it is most wakes'", repeat(3000, N - T - 1) + repeat(50000, T + 1), WakeMargin::kMaxMargin},
+        {"a scheduler's lateness is not covered", repeat(3000, N - T) + repeat(50000, T), covering(3000)},
+        {"nor when it is most wakes': the guard alone", repeat(3000, N - T - 1) + repeat(50000, T + 1), G},
+        {"nine in ten just within a busy loop's cost", repeat(3000, N - T) + repeat(WakeMargin::kMaxMargin + WakeMargin::kInPulse - G, T), WakeMargin::kMaxMargin},
     };
     for (const Case &c : cases) EXPECT_EQ(margin_after(c.lateness), c.margin) << c.what;
 }
@@ -81,8 +82,10 @@ TEST(WakeMargin, TheMarginIsTheRankedLatenessOfTheRecentWakes) {
                 std::sort(sorted.begin(), sorted.end(), std::greater<uint64_t>());
                 const auto latest_but = [&](size_t k) { return sorted[std::min(k, sorted.size() - 1)]; };
                 expected = covering(latest_but(WakeMargin::kOutliers));
-                if (expected > WakeMargin::kMaxMargin)
-                    expected = std::min(WakeMargin::kMaxMargin, covering(latest_but(WakeMargin::kTimerOutliers)));
+                if (expected > WakeMargin::kMaxMargin) {
+                    expected = covering(latest_but(WakeMargin::kTimerOutliers));
+                    if (expected > WakeMargin::kMaxMargin) expected = WakeMargin::kGuard;
+                }
             }
             ASSERT_EQ(w.margin(), expected) << "run " << run << ", sleep " << sleep;
         }
