@@ -15,6 +15,18 @@
 
 #include_next <stdlib.h>
 
+/* itoa, ltoa and ultoa of Turbo C and Watcom (DJGPP had itoa too): the
+ * digits of a value in a radix 2..36, a minus sign in radix 10 only. */
+#ifdef __cplusplus
+extern "C" {
+#endif
+char *itoa(int value, char *string, int radix);
+char *ltoa(long value, char *string, int radix);
+char *ultoa(unsigned long value, char *string, int radix);
+#ifdef __cplusplus
+}
+#endif
+
 #if !defined(__DJGPP__)
 
 #ifdef __cplusplus

@@ -55,6 +55,7 @@ TEST(DosLibrary, ThePeriodsCLibraryAroundTheAdapter) {
     EXPECT_NE(r.out.find("rand: 346 130 10982 1090 11656 (RAND_MAX 32767)\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("random(10): "), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("randomize twice at once: same\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("itoa: -255 ff 101, SHIP, 0\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("far block: 7 7, core left enough\n"), std::string::npos) << r.out;
     // Escape waits at the buffer's start, 0040:001E; the head moved by the
     // program takes it.

@@ -1,6 +1,7 @@
 /* LIB.C: the period's C library around the adapter.
  *
- * rand from srand(1), random and randomize; far blocks; the keyboard
+ * rand from srand(1), random and randomize; itoa and its kin, strupr and
+ * stricmp; far blocks; the keyboard
  * through bios.h and through the BIOS data area's buffer (the key taken by
  * moving the buffer's head, as some games did); a directory listed with
  * findfirst / findnext. */
@@ -29,6 +30,12 @@ int main(void)
     randomize();
     r2 = rand();
     printf("\nrandomize twice at once: %s\n", r1 == r2 ? "same" : "differs");
+
+    {
+        char a[40], b[40], c[40], word[] = "Ship";
+        printf("itoa: %s %s %s, %s, %d\n", itoa(-255, a, 10), itoa(255, b, 16), ultoa(5UL, c, 2), strupr(word),
+               stricmp("abc", "ABC"));
+    }
 
     block = (unsigned char far *)farmalloc(100000UL);
     memset(block, 7, 100000UL);
