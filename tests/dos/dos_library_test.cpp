@@ -38,6 +38,7 @@ TEST(DosLibrary, TheTickCountReadFourWaysAdvancesInEmulatedTime) {
     // 200000 key polls are 200000 bus cycles of 0.99 us: 0.199 s, 3 ticks.
     EXPECT_NE(r.out.find("count 3: same same same same same\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("waited 18 ticks, 0.16 s to 1.15 s of the day\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("by words: waited 5 ticks\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("int 1Ah moved on by 1, biostime read right after it by 1, _bios_timeofday after a key "
                          "poll by 0\n"),
               std::string::npos)

@@ -456,7 +456,7 @@ bool Machine::interrupt(uint8_t number, CpuRegs &regs) {
         // the count in memory does.
         if (regs.ah() == 0x00 && !clock_->real()) {
             const uint64_t t = clock_->now();
-            const bool again = time_read_access_ + 1 == accesses_ && time_read_at_ == 0 &&
+            const bool again = time_read_access_ + 1 == accesses_ && time_read_bytes_ == kByInterrupt &&
                                time_read_ticks_ == time_of_day_.ticks(t);
             if (again) {
                 clock_->advance_to(time_of_day_.next_tick_time(t));
@@ -466,7 +466,7 @@ bool Machine::interrupt(uint8_t number, CpuRegs &regs) {
         o = time_of_day_.bios(regs, clock_->now());
         if (regs.ah() == 0x00) {
             time_read_access_ = accesses_;
-            time_read_at_ = 0;
+            time_read_bytes_ = kByInterrupt;
             time_read_ticks_ = (uint32_t)regs.cx() << 16 | regs.dx();
         }
         note_time_of_day(clock_->now());
@@ -612,13 +612,17 @@ void Machine::note_time_of_day(uint64_t t) {
     note_ticks(conventional_memory(), ticks, time_of_day_.midnight());
 }
 
-// A read of the count (0x46C..0x46F) at the address the last one read, with
-// no bus cycle since and the same count found: the program waits on it.
+// A read of a byte of the count (0x46C..0x46F) that has already been read
+// since the last bus cycle, the count the same: the program reads the count
+// over and over, waiting on it. (A count read a byte or a word at a time
+// reads each part once a round.)
 bool Machine::time_read_again(uintptr_t linear, uint32_t ticks) {
-    const bool again = time_read_access_ == accesses_ && time_read_at_ == linear && time_read_ticks_ == ticks;
+    const uint8_t byte = (uint8_t)(1u << (linear - (bda::kBase + bda::kTicks)));
+    const bool this_round = time_read_access_ == accesses_ && time_read_ticks_ == ticks;
+    const bool again = this_round && (time_read_bytes_ & byte);
     time_read_access_ = accesses_;
-    time_read_at_ = linear;
     time_read_ticks_ = ticks;
+    time_read_bytes_ = this_round && !again ? (uint8_t)(time_read_bytes_ | byte) : byte;
     return again;
 }
 

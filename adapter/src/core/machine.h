@@ -96,9 +96,9 @@ public:
     void delay(uint32_t ms);
     // The program reads the PC's low memory by address (0 to 0x4FF, at
     // `linear`): the tick count there is brought to the time now. On the
-    // virtual clock a read of the count that finds it where the read before
-    // it did, with no access between, is a wait on it: time moves to its
-    // next tick (docs: the virtual clock's rule for waits on counters).
+    // virtual clock a read of a byte of the count already read since the
+    // last access, the count unchanged, is a wait on it: time moves to its
+    // next tick (docs/adapter.md, the virtual clock).
     void low_memory_read(uintptr_t linear);
 
     // After a key poll that found no key, on the real clock: until when
@@ -219,7 +219,8 @@ private:
     uint64_t idle_poll_access_ = UINT64_MAX;   // the access count at the last key poll that found no key
     uint64_t accesses_ = 0;         // bus cycles so far
     uint64_t time_read_access_ = UINT64_MAX;   // the access count at the last read of the tick count
-    uintptr_t time_read_at_ = 0;    // and the address it read
+    static constexpr uint8_t kByInterrupt = 0x80;
+    uint8_t time_read_bytes_ = 0;   // and the bytes of the count read since (kByInterrupt: by int 0x1A)
     uint32_t time_read_ticks_ = 0;  // and what it found
     int pending_scan_ = -1;         // the scan code getch gives next, after its 0
     bool pausing_ = false;          // Pause pressed: halted until the next key

@@ -5,7 +5,8 @@
  * through int 1Ah, each read after a key poll so that no read waits on the
  * count (a read of the count right after another is a wait for its next
  * tick). Then the waits: a second by polling the count, and int 1Ah until
- * it changes; the time of day through DOS before and after; and bios.h's
+ * it changes, and by words through peek; the time of day through DOS
+ * before and after; and bios.h's
  * reads of the clock, one right after int 1Ah (a wait) and one after a key
  * poll (not one). */
 #include <dos.h>
@@ -64,6 +65,14 @@ int main(void)
     intdos(&after, &after);
     printf("waited %u ticks, %d.%02d s to %d.%02d s of the day\n", t - start, before.h.dh, before.h.dl,
            after.h.dh, after.h.dl);
+
+    /* The count read a word at a time through peek, round after round. */
+    kbhit();
+    start = (unsigned int)peek(0, 0x46C) | (unsigned int)peek(0, 0x46E) << 16;
+    do
+        t = (unsigned int)peek(0, 0x46E) << 16 | (unsigned int)peek(0, 0x46C);
+    while (t - start < 5);
+    printf("by words: waited %u ticks\n", t - start);
 
     start = through_int1a();
     do
