@@ -1,0 +1,110 @@
+#include "core/planar_scan.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "contracts/picture.h"
+
+namespace vga {
+
+namespace {
+
+int displayed_lines(const Crtc &c) {
+    const uint8_t overflow = c.reg(Crtc::kOverflow);
+    return (c.reg(0x12) | (overflow & 0x02) << 7 | (overflow & 0x40) << 3) + 1;
+}
+
+// The lines each row of memory is shown for.
+int lines_per_row(const Crtc &c) { return c.lines_per_row() * (c.double_scan() ? 2 : 1); }
+
+}  // namespace
+
+ScanGeometry scan_geometry(const VgaRegisters &vga) {
+    ScanGeometry g;
+    g.eight_bit = vga.attribute.mode_control() & 0x40;
+    const int characters = vga.crtc.reg(0x01) + 1;
+    g.width = std::clamp(characters * (g.eight_bit ? 4 : 8), 8, kMaxColumns);
+    g.lines = std::min(displayed_lines(vga.crtc), 2 * kMaxRows);
+    // In graphics every line of a row shows the same memory: the picture
+    // keeps one. Text's rows are lines of a font, all shown.
+    g.lines_per_row = vga.graphics.graphics() ? std::max(1, lines_per_row(vga.crtc)) : 1;
+    g.height = std::clamp((g.lines + g.lines_per_row - 1) / g.lines_per_row, 1, kMaxRows);
+    return g;
+}
+
+bool mode13_layout(const VgaRegisters &v) {
+    const Crtc &c = v.crtc;
+    const ScanGeometry g = scan_geometry(v);
+    return v.planes.direct() && g.width == 320 && g.height == 200 && g.eight_bit && c.dword_mode() &&
+           c.offset() == 0x28 && c.start_address() == 0 && c.line_compare() >= g.lines - 1 &&
+           v.attribute.pel_panning() == 0 && v.attribute.palette_to_screen() && !v.sequencer.screen_off();
+}
+
+void PlanarScan::begin(const VgaRegisters &vga, uint16_t start) {
+    geometry_ = scan_geometry(vga);
+    line_ = 0;
+    row_start_ = start;
+    row_line_ = 0;
+    split_ = false;
+}
+
+void PlanarScan::scan_to(int end, const VgaRegisters &vga, uint8_t mask, uint8_t *pixels) {
+    end = std::min(end, geometry_.lines);
+    const int per_row = geometry_.lines_per_row;
+    const int step = 2 * vga.crtc.offset();
+    const int rows_of_memory = std::max(1, lines_per_row(vga.crtc));
+    for (; line_ < end; line_++) {
+        if (line_ % per_row == 0) scan_line(vga, mask, pixels + (size_t)(line_ / per_row) * geometry_.width);
+        if (++row_line_ >= rows_of_memory) {
+            row_line_ = 0;
+            row_start_ += step;
+        }
+        if (line_ == vga.crtc.line_compare()) {
+            row_start_ = 0;
+            row_line_ = 0;
+            split_ = true;
+        }
+    }
+}
+
+void PlanarScan::scan_line(const VgaRegisters &v, uint8_t mask, uint8_t *row) const {
+    const int width = geometry_.width;
+    const AttributeController &a = v.attribute;
+    if (!a.palette_to_screen()) {
+        std::memset(row, a.overscan() & mask, (size_t)width);
+        return;
+    }
+    const bool eight = geometry_.eight_bit;
+    const int per_cell = eight ? 4 : 8;
+    int pan = eight ? (a.pel_panning() >> 1) & 3 : (a.pel_panning() < 8 ? a.pel_panning() : 0);
+    if (split_ && (a.mode_control() & 0x20)) pan = 0;
+    const Crtc &c = v.crtc;
+    const int shift = c.dword_mode() ? 2 : c.byte_mode() ? 0 : 1;
+    const int wrap_bit = c.reg(Crtc::kModeControl) & 0x20 ? 15 : 13;
+    auto cell_at = [&](uint32_t counter) {
+        uint32_t address = counter << shift;
+        if (shift == 1) address |= (counter >> wrap_bit) & 1;
+        return v.planes.cell((uint16_t)address);
+    };
+    const uint8_t enable = a.colour_plane_enable();
+    const uint8_t select = a.colour_select();
+    const bool select_45 = a.mode_control() & 0x80;
+    for (int x = 0; x < width; x++) {
+        const int px = x + pan;
+        const uint32_t cell = cell_at(row_start_ + (uint32_t)(px / per_cell));
+        const int k = px % per_cell;
+        uint8_t index;
+        if (eight) {
+            index = (uint8_t)(cell >> (8 * k));
+        } else {
+            const unsigned bit = 7u - (unsigned)k;
+            const uint8_t colour = (uint8_t)(((cell >> bit) & 1) | ((cell >> (8 + bit)) & 1) << 1 |
+                                             ((cell >> (16 + bit)) & 1) << 2 | ((cell >> (24 + bit)) & 1) << 3);
+            const uint8_t p = a.palette(colour & enable);
+            index = (uint8_t)((select & 0x0C) << 4 | (select_45 ? (select & 0x03) << 4 | (p & 0x0F) : p));
+        }
+        row[x] = (uint8_t)(index & mask);
+    }
+}
+
+}  // namespace vga
