@@ -115,6 +115,7 @@ void Machine::catch_up(uint64_t t) {
     latest_seen_ = std::max(latest_seen_, t);
     if (t >= scan_.due())
         scan_.advance(t, scan_source(), [this](const Picture &p, uint64_t began) { show_scanned(p, began); });
+    if (t >= next_sync_) latch_start_address(t);
     if (t < refresh_time(next_refresh_)) return;
     const uint64_t newest = t / kDotsPerFrame;
     refreshes_ += newest - next_refresh_ + 1;
@@ -126,6 +127,16 @@ void Machine::catch_up(uint64_t t) {
     log(TraceEvent::Refresh, 0, (uint32_t)newest);
     update_live_figures();
     host_events();
+}
+
+// The CRTC takes the start address for the next refresh at the start of
+// vertical sync. Its registers change only at a port write, which comes
+// after the access's catching up: the value now is the value the sync saw.
+// The rows the beam took up to now were of refreshes begun before this
+// sync, so the latch comes after them.
+void Machine::latch_start_address(uint64_t t) {
+    latched_start_ = vga_.crtc.start_address();
+    next_sync_ = (t / kDotsPerFrame + (t % kDotsPerFrame >= kRetraceStart ? 1 : 0)) * kDotsPerFrame + kRetraceStart;
 }
 
 // The figures of the last second, kept every tenth of a second of host

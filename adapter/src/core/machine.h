@@ -23,6 +23,7 @@
 #include "device/input_status.h"
 #include "device/key_buffer.h"
 #include "device/time_of_day.h"
+#include "device/timing.h"
 #include "device/vga_registers.h"
 #include "device/ports.h"
 #include "contracts/display.h"
@@ -146,7 +147,10 @@ private:
     bool marked() const { return taken_mark_ >= 0 || taken_mark_ == kNotLooked; }
     void mark_taken_time();
     void catch_up(uint64_t t);
-    ScanSource scan_source() const { return ScanSource{memory_, dac_, bios_.border(), bios_.graphics()}; }
+    ScanSource scan_source() const {
+        return ScanSource{memory_, dac_, bios_.border(), bios_.graphics(), &vga_, latched_start_};
+    }
+    void latch_start_address(uint64_t t);
     void show_scanned(const Picture &picture, uint64_t began) { monitor_.refresh(picture, began); }
     void complete_scan();
     void host_events();
@@ -210,6 +214,8 @@ private:
     int64_t taken_mark_ = kNoWait;
     RunQueueWatch figure_watch_;
     std::thread::id taken_mark_thread_;
+    uint16_t latched_start_ = 0;    // the CRTC's start address at the last vertical sync
+    uint64_t next_sync_ = kRetraceStart;   // when the next vertical sync begins
     uint64_t latest_seen_ = 0;      // the latest time the machine has caught up to
     uint64_t next_refresh_ = 1;     // number of the next refresh to come
     uint64_t refreshes_ = 0;

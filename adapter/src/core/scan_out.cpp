@@ -14,6 +14,7 @@ void ScanOut::start_frame(uint64_t frame) {
     next_row_ = 0;
     due_ = refresh_time(frame);
     spoiled_ = false;
+    planar_ = false;
     borders_differ_ = false;
     // The palette the last row showed is where the next refresh starts: a
     // DAC left alone costs no copy.
@@ -30,9 +31,10 @@ bool ScanOut::step(uint64_t t, const ScanSource &source) {
     }
     const uint64_t rows_begun = (t - begin) / kDotsPerRow + 1;
     const int end = (int)std::min<uint64_t>(rows_begun, kMode13Height);
-    const bool direct = end == kMode13Height && whole_as_memory(source);
+    if (next_row_ == 0) planar_ = source.graphics && source.vga && !mode13_layout(*source.vga);
+    const bool direct = !planar_ && end == kMode13Height && whole_as_memory(source);
     take_rows(end, source, source.graphics, !direct);
-    shown_ = direct ? source.memory : pixels_.data();
+    shown_ = planar_ ? planar_pixels_.data() : direct ? source.memory : pixels_.data();
     if (next_row_ < kMode13Height) {
         due_ = begin + (uint64_t)next_row_ * kDotsPerRow;
         return false;
@@ -67,7 +69,7 @@ const ScanOut::Palette &ScanOut::palette_now(const Dac &dac) {
 // not a copy of the screen, and the monitor reads video memory while its
 // caches are still cold.
 bool ScanOut::whole_as_memory(const ScanSource &s) const {
-    if (!s.graphics || spoiled_ || s.dac.mask() != 0xFF) return false;
+    if (planar_ || !s.graphics || spoiled_ || s.dac.mask() != 0xFF) return false;
     VideoMemoryRead read;
     return std::memcmp(pixels_.data(), s.memory, (size_t)next_row_ * kMode13Width) == 0;
 }
@@ -82,6 +84,11 @@ void ScanOut::take_rows(int end, const ScanSource &s, bool graphics, bool copy_p
     const Palette &palette = palette_now(s.dac);
     const uint8_t mask = s.dac.mask();
     const uint8_t border = (uint8_t)(s.border & mask);
+    if (planar_) {
+        take_planar_rows(end, s, palette.entries, border);
+        next_row_ = end;
+        return;
+    }
     for (int y = next_row_; y < end; y++) {
         rows_.palette[y] = palette.entries;
         rows_.border[y] = border;
@@ -103,9 +110,39 @@ void ScanOut::take_rows(int end, const ScanSource &s, bool graphics, bool copy_p
     next_row_ = end;
 }
 
+// The lines of the picture keep pace with the beam's rows: row y of the
+// beam's 200 brings the displayed lines up to (y + 1) / 200 of them. The
+// palette and border of each picture row are those of the beam's row it
+// was scanned in.
+void ScanOut::take_planar_rows(int end, const ScanSource &s, const Rgb6 *palette, uint8_t border) {
+    if (next_row_ == 0) {
+        planar_scan_.begin(*s.vga, s.start);
+        const ScanGeometry &g = planar_scan_.geometry();
+        // Never less than mode 0x13's: a consumer that still takes every
+        // picture for 320x200 reads within it whatever the registers say.
+        planar_pixels_.resize(std::max((size_t)g.width * (size_t)g.height, (size_t)kMode13Pixels));
+    }
+    const ScanGeometry &g = planar_scan_.geometry();
+    const int first_row = planar_scan_.next_line() / g.lines_per_row;
+    VideoMemoryRead read;
+    planar_scan_.scan_to((int)((int64_t)end * g.lines / kMode13Height), *s.vga, s.dac.mask(), planar_pixels_.data());
+    const int last_row = std::min(g.height, (planar_scan_.next_line() + g.lines_per_row - 1) / g.lines_per_row);
+    if (first_row > 0 && border != rows_.border[0]) borders_differ_ = true;
+    for (int y = first_row; y < last_row; y++) {
+        rows_.palette[y] = palette;
+        rows_.border[y] = border;
+    }
+}
+
 Picture ScanOut::picture() const {
     Picture p{shown_, rows_.palette[0], rows_.border[0]};
     if (used_ > 1 || borders_differ_) p.rows = &rows_;
+    if (planar_) {
+        const ScanGeometry &g = planar_scan_.geometry();
+        p.format.width = g.width;
+        p.format.height = g.height;
+        p.format.pixel_shape = g.pixel_shape();
+    }
     return p;
 }
 

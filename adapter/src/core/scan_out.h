@@ -23,7 +23,9 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
+#include "core/planar_scan.h"
 #include "device/dac.h"
 #include "device/timing.h"
 #include "contracts/picture.h"
@@ -36,6 +38,9 @@ struct ScanSource {
     const Dac &dac;          // its entries, generation and mask
     uint8_t border;          // palette index of the overscan
     bool graphics;           // false: the lines passing now show text
+    // The VGA's registers and planes; null: video memory is mode 0x13's.
+    const VgaRegisters *vga = nullptr;
+    uint16_t start = 0;      // the start address latched at the last vertical sync
 };
 
 class ScanOut {
@@ -105,12 +110,19 @@ private:
     void take_rows(int end, const ScanSource &source, bool graphics, bool copy_pixels);
     const Palette &palette_now(const Dac &dac);
     void start_frame(uint64_t frame);
+    // Rows of a refresh whose registers lay memory out otherwise than mode
+    // 0x13 (planar_scan.h): its displayed lines in step with the beam's
+    // rows, up to row `end`.
+    void take_planar_rows(int end, const ScanSource &source, const Rgb6 *palette, uint8_t border);
 
     uint64_t frame_ = 0;      // the refresh being scanned (refresh_time(frame_) its start)
     int next_row_ = 0;        // its next row to take; kMode13Height: it is whole
     uint64_t next_frame_ = 0; // once whole: the refresh to scan next
     uint64_t due_ = 0;        // when its next row (or the next refresh) begins
     bool spoiled_ = false;    // some of its rows passed in text mode
+    bool planar_ = false;     // its picture is made by planar_scan_
+    PlanarScan planar_scan_;
+    std::vector<uint8_t> planar_pixels_;
 
     std::array<uint8_t, kMode13Pixels> pixels_{};
     // The pixels of the refresh last made whole: pixels_, or video memory

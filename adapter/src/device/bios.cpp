@@ -83,6 +83,7 @@ BiosOutcome VideoBios::palette(CpuRegs &r) {
     switch (r.al()) {
     case 0x01:
         border_ = r.bh();
+        if (vga_) vga_->attribute.set(AttributeController::kOverscan, r.bh());
         return o;
     case 0x10:   // set one entry: BX index, DH red, CH green, CL blue
         dac_.set_write_index(r.bl());
@@ -177,6 +178,7 @@ bool VideoBios::set_mode(uint8_t al) {
     mode_ = mode;
     kept_memory_ = keep;
     border_ = 0;
+    if (vga_) vga_->attribute.set(AttributeController::kOverscan, 0);
     cursor_row_ = cursor_column_ = 0;
     return true;
 }

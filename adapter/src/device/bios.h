@@ -25,7 +25,8 @@ public:
 
     uint8_t mode() const { return mode_; }
     bool graphics() const { return mode_ == 0x13; }
-    uint8_t border() const { return border_; }
+    // The overscan: the attribute controller's AR11 when there is one.
+    uint8_t border() const { return vga_ ? vga_->attribute.overscan() : border_; }
     uint8_t cursor_row() const { return cursor_row_; }
     uint8_t cursor_column() const { return cursor_column_; }
 
