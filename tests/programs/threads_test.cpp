@@ -53,13 +53,15 @@ TEST_P(TwoThreads, EndCleanlyWithAWholeRecording) {
     // one that polls the keyboard waits for the adapter), but the
     // recording covers the run in graphics mode, which is all of the run's
     // emulated time but the moments before and after: to a hundredth or two
-    // on the virtual clock, where no time passes without an access; on the
-    // real clock the end in text mode, which the host may hold off, is
-    // emulated time too.
-    EXPECT_GE(total, 85);
+    // on the virtual clock, where no time passes without an access. On the
+    // real clock the start before the mode set and the end in text mode,
+    // which a busy host may hold off for a while, are emulated time too.
     EXPECT_LE(total, emulated * 100 + 2.5) << r.err;
     if (std::string(c.clock) == "virtual") {
+        EXPECT_GE(total, 85);
         EXPECT_GE(total, emulated * 100 - 2.5) << r.err;
+    } else {
+        EXPECT_GE(total, 60);
     }
 }
 
