@@ -92,14 +92,15 @@ uint64_t sign_extend(uint64_t v, unsigned bits) {
 constexpr uint64_t kArithmeticFlags = 0x8D5;   // CF PF AF ZF SF OF
 
 uint64_t compare_flags(uint64_t a, uint64_t b, unsigned bits, bool test) {
-    uint8_t ah, of;
+    uint16_t ax;   // lahf fills AH
+    uint8_t of;
     const uint64_t sa = bits == 64 ? a : a << (64 - bits), sb = bits == 64 ? b : b << (64 - bits);
     // In the top bits, so that one 64-bit operation gives the narrow one's
     // carry, sign and overflow; zero, parity and auxiliary carry are fixed
     // up from the narrow result below.
-    if (test) __asm__("testq %3, %2\n\tlahf\n\tseto %1" : "=&a"(ah), "=&r"(of) : "r"(sa), "r"(sb) : "cc");
-    else __asm__("cmpq %3, %2\n\tlahf\n\tseto %1" : "=&a"(ah), "=&r"(of) : "r"(sa), "r"(sb) : "cc");
-    uint64_t f = (uint64_t)ah & (0x80 | 0x01);   // SF, CF
+    if (test) __asm__("testq %3, %2\n\tlahf\n\tseto %1" : "=&a"(ax), "=&q"(of) : "r"(sa), "r"(sb) : "cc");
+    else __asm__("cmpq %3, %2\n\tlahf\n\tseto %1" : "=&a"(ax), "=&q"(of) : "r"(sa), "r"(sb) : "cc");
+    uint64_t f = (uint64_t)(ax >> 8) & (0x80 | 0x01);   // SF, CF
     if (of) f |= 0x800;
     const uint64_t mask = bits == 64 ? ~0ull : (1ull << bits) - 1;
     const uint64_t r = (test ? (a & b) : (a - b)) & mask;
