@@ -48,6 +48,10 @@ private:
     uint64_t now_ = 0;
 };
 
+// A recorder that a test looks at while the machine runs is called on the
+// program's thread, in step with the machine.
+constexpr bool kLookedAtAsItRecords = true;
+
 struct TestMachine {
     std::vector<uint8_t> memory = std::vector<uint8_t>(65536, 0);
     std::unique_ptr<vga::Machine> m;
@@ -56,8 +60,10 @@ struct TestMachine {
                          std::unique_ptr<vga::Recorder> recorder = nullptr,
                          std::unique_ptr<vga::Display> display = nullptr,
                          std::recursive_mutex *entry_lock = nullptr,
-                         std::function<int64_t()> host_time_taken_ns = nullptr) {
+                         std::function<int64_t()> host_time_taken_ns = nullptr,
+                         bool record_on_program_thread = false) {
         vga::MachineParts parts;
+        parts.record_on_program_thread = record_on_program_thread;
         parts.host_time_taken_ns = std::move(host_time_taken_ns);
         parts.settings = s;
         parts.clock = std::move(clock);

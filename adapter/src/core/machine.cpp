@@ -23,6 +23,20 @@ namespace vga {
 
 namespace {
 constexpr size_t kVideoMemorySize = 65536;   // the A000 segment
+
+// On the real clock the program's time runs on while an encoder falls
+// behind: a frame it cannot take is dropped (and counted). On the virtual
+// clock time stands still while the program waits, so it waits, and every
+// frame is recorded.
+WhenQueueFull when_queue_full(const Clock &clock) { return clock.real() ? WhenQueueFull::Drop : WhenQueueFull::Wait; }
+
+std::unique_ptr<RecordingThread> recording_for(std::unique_ptr<Recorder> format, const Clock &clock,
+                                               bool on_program_thread) {
+    if (!format) return nullptr;
+    if (on_program_thread) return std::make_unique<RecordingThread>(std::move(format), RecordingThread::kOnThisThread);
+    return std::make_unique<RecordingThread>(std::move(format), when_queue_full(clock));
+}
+
 }  // namespace
 
 Machine::Machine(uint8_t *memory, MachineParts parts)
@@ -30,7 +44,7 @@ Machine::Machine(uint8_t *memory, MachineParts parts)
       settings_(std::move(parts.settings)),
       clock_(std::move(parts.clock)),
       display_(std::move(parts.display)),
-      recorder_(std::move(parts.recorder)),
+      recorder_(recording_for(std::move(parts.recorder), *clock_, parts.record_on_program_thread)),
       vga_(memory),
       bios_(memory, dac_, &vga_),
       status_(clock_->now()),
@@ -41,6 +55,7 @@ Machine::Machine(uint8_t *memory, MachineParts parts)
       time_of_day_(clock_->real() ? TimeOfDay::host_ticks_now() : 0),
       key_after_at_(settings_.key_after),
       entry_lock_(parts.entry_lock) {
+    recorded_ = recorder_ != nullptr;
     ports_.claim(status_.ports());
     ports_.claim(dac_.ports());
     ports_.claim(vga_.ports());
@@ -275,9 +290,12 @@ void Machine::key_read() {
 void Machine::toggle_key_recording() {
     const uint64_t t = clock_->now();
     if (key_recorder_) {
-        stop_key_recording(t);
+        stop_key_recording(t, false);
         return;
     }
+    // The one stopped before is complete by now (a press or two later); if
+    // not, its completion is waited for here.
+    key_recorder_finishing_.reset();
     const RecordingFormat *format = find_recording_format(settings_.record_format);
     if (!format) return;
     std::string error;
@@ -289,18 +307,36 @@ void Machine::toggle_key_recording() {
     RecordOptions options;
     options.exact_rate = settings_.record_exact_rate;
     options.start = t;
-    key_recorder_ = format->open(path, options);
+    key_recorder_ = recording_for(format->open(path, options), *clock_, false);
     if (!key_recorder_) return;
+    recorded_ = true;
     key_recording_path_ = path;
     monitor_.set_key_recorder(key_recorder_.get());
     std::fprintf(stderr, "vga: recording to %s (F10 stops it)\n", path.c_str());
 }
 
-void Machine::stop_key_recording(uint64_t t) {
+// Stopped while the program runs (`wait` false), the file is completed on
+// the recording's own thread, which says when it is saved: the encoder's
+// last frames and the container's last writes are not the program's time.
+void Machine::stop_key_recording(uint64_t t, bool wait) {
     if (!key_recorder_) return;
     monitor_.set_key_recorder(nullptr);
-    if (key_recorder_->finish(t)) std::fprintf(stderr, "vga: recording saved to %s\n", key_recording_path_.c_str());
-    key_recorder_.reset();
+    frames_dropped_ += key_recorder_->dropped();
+    const std::string path = key_recording_path_;
+    auto saved = [path](bool whole) {
+        if (whole) std::fprintf(stderr, "vga: recording saved to %s\n", path.c_str());
+    };
+    if (wait) {
+        saved(key_recorder_->finish(t));
+        key_recorder_.reset();
+        return;
+    }
+    key_recorder_->finish_without_waiting(t, saved);
+    key_recorder_finishing_ = std::move(key_recorder_);
+}
+
+uint64_t Machine::recorded_frames_dropped() const {
+    return frames_dropped_ + (recorder_ ? recorder_->dropped() : 0) + (key_recorder_ ? key_recorder_->dropped() : 0);
 }
 
 // Gives the host core back, waking once a refresh on the way (when its
@@ -666,16 +702,21 @@ void Machine::shutdown() {
     if (bios_.graphics())
         complete_scan();
     monitor_.detach();
-    if (recorder_) recorder_->finish(t);
+    if (recorder_) {
+        recorder_->finish(t);
+        frames_dropped_ += recorder_->dropped();
+    }
     recorder_.reset();
-    stop_key_recording(t);
+    stop_key_recording(t, true);
+    key_recorder_finishing_.reset();
     if (display_ && bios_.graphics()) display_->leave_graphics();
     set_emergency_display(nullptr);
     display_.reset();
     set_host_held(false);
     if (settings_.stats)
         figures_.print(RunCounts{t, refreshes_, status_.retraces_seen(), monitor_.frames_presented(),
-                                 unserved_.describe(), status_.retraces_seen_late(), held_back_});
+                                 unserved_.describe(), status_.retraces_seen_late(), held_back_, recorded_,
+                                 frames_dropped_});
 }
 
 }  // namespace vga

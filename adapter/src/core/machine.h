@@ -34,6 +34,7 @@
 #include "core/monitor.h"
 #include "contracts/recorder.h"
 #include "figures/retrace_waits.h"
+#include "record/recording_thread.h"
 #include "figures/run_figures.h"
 #include "core/scan_out.h"
 #include "core/unseen_work.h"
@@ -55,6 +56,10 @@ struct MachineParts {
     std::unique_ptr<Clock> clock;
     std::unique_ptr<Display> display;    // may be null: nothing shown
     std::unique_ptr<Recorder> recorder;  // may be null: nothing recorded
+    // The recorder is called on the program's thread, in step with the
+    // machine, rather than behind a recording thread of its own: for a
+    // recorder looked at while the machine runs (a test's).
+    bool record_on_program_thread = false;
     // The lock that the adapter's entry points hold while they use the
     // machine; a wait lets go of it while it sleeps, so the program's other
     // threads can use the adapter meanwhile. Null: one thread, nothing to
@@ -127,6 +132,9 @@ public:
     // The emulated time held back for time the host took from the program.
     uint64_t held_back() const { return held_back_; }
     uint64_t frames_presented() const { return monitor_.frames_presented(); }
+    // Frames the recordings dropped because their encoders fell behind
+    // (the real clock only).
+    uint64_t recorded_frames_dropped() const;
     const RetraceWaits &retrace_waits() const { return waits_; }
     const Dac &dac() const { return dac_; }
     const VgaRegisters &vga() const { return vga_; }
@@ -172,7 +180,7 @@ private:
     void write_port(uint16_t port, uint8_t value);
     void mode_switched(bool was_graphics);
     void toggle_key_recording();
-    void stop_key_recording(uint64_t t);
+    void stop_key_recording(uint64_t t, bool wait);
     [[noreturn]] void act_on_break(int sig);
     void note_time_of_day(uint64_t t);
     bool time_read_again(uintptr_t linear, uint32_t ticks);
@@ -184,9 +192,13 @@ private:
     Settings settings_;
     std::unique_ptr<Clock> clock_;
     std::unique_ptr<Display> display_;
-    std::unique_ptr<Recorder> recorder_;
-    std::unique_ptr<Recorder> key_recorder_;   // started and stopped by F10
+    // Each encodes on a thread of its own (recording_thread.h).
+    std::unique_ptr<RecordingThread> recorder_;
+    std::unique_ptr<RecordingThread> key_recorder_;   // started and stopped by F10
+    std::unique_ptr<RecordingThread> key_recorder_finishing_;   // stopped, its file being completed
     std::string key_recording_path_;
+    bool recorded_ = false;          // a recording was made in this run
+    uint64_t frames_dropped_ = 0;    // by the recordings that have ended
     Dac dac_;
     VgaRegisters vga_;
     VideoBios bios_;

@@ -21,13 +21,16 @@ std::string RunFigures::line(const RunCounts &c) const {
     char held[96] = "";
     if (c.held_back)
         std::snprintf(held, sizeof held, ", %.3f s emulated time held back for the host", (double)c.held_back / kDotClockHz);
-    char text[320];
+    char dropped[64] = "";
+    if (c.recorded)
+        std::snprintf(dropped, sizeof dropped, ", %llu recorded frames dropped", (unsigned long long)c.frames_dropped);
+    char text[384];
     std::snprintf(text, sizeof text,
                   "vga: %.3f s wall, %.3f s emulated, %llu refreshes, %llu retraces seen, "
-                  "%llu frames presented, %llu retraces seen late%s, %.3f s cpu%s",
+                  "%llu frames presented, %llu retraces seen late%s%s, %.3f s cpu%s",
                   wall, (double)c.emulated / kDotClockHz, (unsigned long long)c.refreshes,
                   (unsigned long long)c.retraces_seen, (unsigned long long)c.frames_presented,
-                  (unsigned long long)c.retraces_seen_late, held, cpu, share);
+                  (unsigned long long)c.retraces_seen_late, held, dropped, cpu, share);
     return text;
 }
 

@@ -2,7 +2,8 @@
 // wall and emulated time, the refreshes, the retrace starts the program saw,
 // the frames presented, the retraces it saw only after their pulse had
 // ended, the emulated time held back for time the host took from the
-// program (when there was any), the processor time used since the adapter
+// program (when there was any), the frames the recordings dropped (when
+// there was a recording), the processor time used since the adapter
 // started
 // (with its share of one core, over a second or more); and when the program
 // asked the BIOS or DOS for something not served, a second line that names
@@ -24,6 +25,8 @@ struct RunCounts {
     std::string unserved;           // the requests not served, named; "" for none
     uint64_t retraces_seen_late = 0;
     uint64_t held_back = 0;         // dots of emulated time held back for the host
+    bool recorded = false;          // a recording was made
+    uint64_t frames_dropped = 0;    // frames a recording dropped, its encoder behind
 };
 
 class RunFigures {

@@ -66,7 +66,8 @@ TEST(Pause, EmulatedTimeAndTheRecordingStandStillAndTheKeyThatEndsItIsSwallowed)
     auto display = std::make_unique<ScriptedDisplay>();
     ScriptedDisplay &d = *display;
     std::vector<uint64_t> frames;
-    TestMachine t(make_virtual_clock(), {}, std::make_unique<FrameLog>(&frames), std::move(display));
+    TestMachine t(make_virtual_clock(), {}, std::make_unique<FrameLog>(&frames), std::move(display), nullptr, nullptr,
+                  kLookedAtAsItRecords);
     t.bios(0x00, 0x13);
 
     bool halted = false;

@@ -88,7 +88,7 @@ void run_line_colours(TestMachine &t, int frames) {
 TEST(ScanOut, ColourZeroSetAtEveryLineShowsAtTheRowsItWasSetFor) {
     auto kept = std::make_unique<KeptPictures>();
     KeptPictures *k = kept.get();
-    TestMachine t(make_virtual_clock(), {}, std::move(kept));
+    TestMachine t(make_virtual_clock(), {}, std::move(kept), nullptr, nullptr, nullptr, kLookedAtAsItRecords);
     run_line_colours(t, 4);
     int checked = 0;
     for (const auto &f : k->frames) {
@@ -185,7 +185,7 @@ TEST(ScanOut, AFlipWithoutARetraceWaitTearsWhereTheBeamWas) {
     for (const Case &c : cases) {
         auto kept = std::make_unique<KeptPictures>();
         KeptPictures *k = kept.get();
-        TestMachine t(make_virtual_clock(), {}, std::move(kept));
+        TestMachine t(make_virtual_clock(), {}, std::move(kept), nullptr, nullptr, nullptr, kLookedAtAsItRecords);
         Racer p{t};
         t.bios(0x00, 0x13);
         std::memset(t.memory.data(), 1, kMode13Pixels);   // the old picture
@@ -209,7 +209,7 @@ TEST(ScanOut, AFlipWithoutARetraceWaitTearsWhereTheBeamWas) {
 TEST(ScanOut, ThePelMaskIsAndedWithEachIndexFromTheLineAfterItIsWritten) {
     auto kept = std::make_unique<KeptPictures>();
     KeptPictures *k = kept.get();
-    TestMachine t(make_virtual_clock(), {}, std::move(kept));
+    TestMachine t(make_virtual_clock(), {}, std::move(kept), nullptr, nullptr, nullptr, kLookedAtAsItRecords);
     Racer p{t};
     t.bios(0x00, 0x13);
     EXPECT_EQ(t.m->in(0x3C6), 0xFF);   // open after a mode set
@@ -245,7 +245,7 @@ TEST(ScanOut, ThePelMaskIsAndedWithEachIndexFromTheLineAfterItIsWritten) {
 TEST(ScanOut, ABorderChangedMidPictureHasRowsOfTheirOwn) {
     auto kept = std::make_unique<KeptPictures>();
     KeptPictures *k = kept.get();
-    TestMachine t(make_virtual_clock(), {}, std::move(kept));
+    TestMachine t(make_virtual_clock(), {}, std::move(kept), nullptr, nullptr, nullptr, kLookedAtAsItRecords);
     Racer p{t};
     t.bios(0x00, 0x13);
     p.frame([&](int line) {
@@ -265,7 +265,7 @@ TEST(ScanOut, ABorderChangedMidPictureHasRowsOfTheirOwn) {
 TEST(ScanOut, AProgramThatWaitsForTheRetraceGivesOnePaletteFrames) {
     auto kept = std::make_unique<KeptPictures>();
     KeptPictures *k = kept.get();
-    TestMachine t(make_virtual_clock(), {}, std::move(kept));
+    TestMachine t(make_virtual_clock(), {}, std::move(kept), nullptr, nullptr, nullptr, kLookedAtAsItRecords);
     t.bios(0x00, 0x13);
     Racer p{t};
     for (uint8_t n = 0; n < 5; n++) {
@@ -294,7 +294,7 @@ TEST(ScanOut, AProgramThatWaitsForTheRetraceGivesOnePaletteFrames) {
 TEST(ScanOut, TheRecorderIsGivenTheMonitorsCopyNeverVideoMemory) {
     auto kept = std::make_unique<KeptPictures>();
     KeptPictures *k = kept.get();
-    TestMachine t(make_virtual_clock(), {}, std::move(kept));
+    TestMachine t(make_virtual_clock(), {}, std::move(kept), nullptr, nullptr, nullptr, kLookedAtAsItRecords);
     t.bios(0x00, 0x13);
     for (uint8_t n = 1; n <= 3; n++) {
         for (int i = 0; i < kMode13Pixels; i++) t.memory[(size_t)i] = (uint8_t)(i * n);
