@@ -208,14 +208,20 @@ TEST_F(WindowXvfb, F10StartsAndStopsARecordingAndSaysWhere) {
                 },
                 10);
         };
+        using Clock = std::chrono::steady_clock;
+        const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+        const auto first_press = Clock::now();
         press(w, "F10");
         std::string started, saved;
         ASSERT_TRUE(said("vga: recording to ", started)) << p.err_so_far();
+        const auto started_seen = Clock::now();
         EXPECT_EQ(started.rfind(dir_ + "/tremolan-", 0), 0u) << started;
         EXPECT_EQ(started.substr(started.size() - format.size() - 1), "." + format) << started;
         std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        const auto second_press = Clock::now();
         press(w, "F10");
         ASSERT_TRUE(said("vga: recording saved to ", saved)) << p.err_so_far();
+        const auto saved_seen = Clock::now();
         EXPECT_EQ(saved, started);
         EXPECT_TRUE(p.running()) << "F10 is not a key for the program";
         press(w, "space");
@@ -224,8 +230,12 @@ TEST_F(WindowXvfb, F10StartsAndStopsARecordingAndSaysWhere) {
         const Media m = format == "gif" ? read_with_pillow(saved) : read_with_ffmpeg(saved);
         ASSERT_EQ(m.error, "");
         EXPECT_GT(m.frames.size(), 10u);
-        EXPECT_GT(m.total_s, 0.5);
-        EXPECT_LT(m.total_s, 5.0);
+        // The file is as long as the time between the presses: it began
+        // after the first press and before it was said, and ended after the
+        // second and before that was said (give or take a refresh or two of
+        // the file's own rounding).
+        EXPECT_GT(m.total_s, seconds(second_press - started_seen) - 0.05);
+        EXPECT_LT(m.total_s, seconds(saved_seen - first_press) + 0.05);
         // Some red of the flame (the default palette's red, 170, 0, 0) is in
         // the last frame.
         const std::vector<uint8_t> &rgb = m.frames.back().rgb;
