@@ -6,7 +6,10 @@
 # (Debian's stress-ng). For each: refreshes, retraces seen late, frames
 # presented, recorded frames dropped, CPU (share of one core, and as a
 # ratio to the run without a recording), and the recording's length against
-# the run's emulated time (a recording's time is the run's). ROUNDS=N runs
+# the run's emulated time (a recording's time is the run's: it begins at the
+# first picture, the emulated time at the adapter's start, so the file is
+# shorter by the program's start-up, and on a busy host by its video
+# module's loading too). ROUNDS=N runs
 # the whole set N times (default 1), so the spread shows.
 #   [STRESS=1] [ROUNDS=N] [FORMATS="gif mp4 ..."] bench/record_run.sh [SECONDS] [PROGRAM]
 set -euo pipefail

@@ -193,6 +193,7 @@ TEST_F(WindowXvfb, F10StartsAndStopsARecordingAndSaysWhere) {
         SCOPED_TRACE(format);
         std::map<std::string, std::string> e = env();
         e["VGA_RECORD_FORMAT"] = format;
+        e["VGA_STATS"] = "1";   // for the emulated time held back for the host
         RunningProgram p(TREMOLAN_PATH, e, dir_);
         const unsigned long w = x_->wait_for_window(p.pid(), 20);
         ASSERT_NE(w, 0u) << p.err_so_far();
@@ -233,9 +234,13 @@ TEST_F(WindowXvfb, F10StartsAndStopsARecordingAndSaysWhere) {
         // The file is as long as the time between the presses: it began
         // after the first press and before it was said, and ended after the
         // second and before that was said (give or take a refresh or two of
-        // the file's own rounding).
-        EXPECT_GT(m.total_s, seconds(second_press - started_seen) - 0.05);
-        EXPECT_LT(m.total_s, seconds(saved_seen - first_press) + 0.05);
+        // the file's own rounding), less any emulated time held back for
+        // time a busy host kept the program off the processor.
+        double held = 0;
+        const size_t at = r.err.find(" s emulated time held back");
+        if (at != std::string::npos) held = std::stod(r.err.substr(r.err.rfind(' ', at - 1) + 1));
+        EXPECT_GT(m.total_s, seconds(second_press - started_seen) - held - 0.05) << r.err;
+        EXPECT_LT(m.total_s, seconds(saved_seen - first_press) + 0.05) << r.err;
         // Some red of the flame (the default palette's red, 170, 0, 0) is in
         // the last frame.
         const std::vector<uint8_t> &rgb = m.frames.back().rgb;

@@ -108,8 +108,14 @@ size_t RecordingThread::take_buffer(std::unique_lock<std::mutex> &lock, const Pi
     }
     FrameCopy &copy = *buffers_[b];
     lock.unlock();
-    if (replacing) copy.replace(picture);
-    else copy.assign(picture);
+    if (replacing) {
+        copy.replace(picture);
+    } else {
+        // The buffer's last picture is nobody's business: the changes are
+        // the picture's own, whatever size that picture had.
+        copy.assign(picture);
+        copy.changes = picture.changes ? *picture.changes : PictureChanges::everything(picture.format);
+    }
     lock.lock();
     return b;
 }

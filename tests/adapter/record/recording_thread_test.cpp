@@ -97,13 +97,13 @@ private:
 // Picture n: pixel 0 is n, palette entry 0 has red n, and row n alone
 // changed since the picture before.
 struct TestPicture {
-    std::vector<uint8_t> pixels = std::vector<uint8_t>(kPixels, 0);
+    std::vector<uint8_t> pixels = std::vector<uint8_t>(kMode13Pixels, 0);
     uint8_t dac[256][3] = {};
     PictureChanges changes;
     explicit TestPicture(int n) {
         pixels[0] = (uint8_t)n;
         dac[0][0] = (uint8_t)(n & 63);
-        changes.mark(n % kHeight, n, n + 1);
+        changes.mark(n % kMode13Height, n, n + 1);
     }
     Picture picture() const {
         Picture p{pixels.data(), dac, 0};
@@ -153,12 +153,12 @@ TEST(RecordingThread, WaitingGivesTheFormatEveryCallInOrderOnItsOwnThread) {
             want.push_back(Call{Call::Frame, (uint64_t)n * kDotsPerFrame, (uint8_t)n, (uint8_t)n, p.changes, {}});
             if (n % 10 == 0) {
                 r.pause((uint64_t)n * kDotsPerFrame + 7);
-                want.push_back(Call{Call::Pause, (uint64_t)n * kDotsPerFrame + 7, 0, 0, {}, {}});
+                want.push_back(Call{Call::Pause, (uint64_t)n * kDotsPerFrame + 7, 0, 0, PictureChanges(), {}});
             }
             if (n == 3) std::this_thread::sleep_for(2ms);   // the queue empties now and then too
         }
         EXPECT_TRUE(r.finish(31 * kDotsPerFrame));
-        want.push_back(Call{Call::Finish, 31 * kDotsPerFrame, 0, 0, {}, {}});
+        want.push_back(Call{Call::Finish, 31 * kDotsPerFrame, 0, 0, PictureChanges(), {}});
         EXPECT_EQ(r.dropped(), 0u);
         // Nothing after the finish.
         const TestPicture late(99);
