@@ -72,6 +72,7 @@ void RecordingThread::frame(const Picture &picture, uint64_t t) {
     if (finishing_) return;
     const size_t b = take_buffer(lock, picture);
     queue_.push_back(Item{Item::Frame, b, t});
+    queued_++;
     lock.unlock();
     work_.notify_one();
 }
@@ -88,14 +89,16 @@ size_t RecordingThread::take_buffer(std::unique_lock<std::mutex> &lock, const Pi
     } else {
         if (free_.empty() && when_full_ == WhenQueueFull::Drop) {
             // The newest frame still queued gives its buffer up: its changes
-            // stay (the new picture's are on top of them), and any pause
-            // after it still comes before the new frame. With two buffers or
-            // more one is queued whenever the recording thread holds one.
+            // stay (the new picture's are on top of them), and the new frame
+            // takes its place at the end of the queue (a pause waits to be
+            // handled, so none stands after it). With two buffers or more one
+            // is queued whenever the recording thread holds one.
             const auto newest = std::find_if(queue_.rbegin(), queue_.rend(),
                                              [](const Item &i) { return i.kind == Item::Frame; });
             if (newest != queue_.rend()) {
                 b = newest->buffer;
                 queue_.erase(std::next(newest).base());
+                queued_--;
                 dropped_++;
                 replacing = true;
             }
@@ -125,12 +128,12 @@ void RecordingThread::pause(uint64_t t) {
         if (!finishing_) format_->pause(t);
         return;
     }
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (finishing_) return;
-        queue_.push_back(Item{Item::Pause, 0, t});
-    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (finishing_) return;
+    queue_.push_back(Item{Item::Pause, 0, t});
+    const uint64_t mine = ++queued_;
     work_.notify_one();
+    room_.wait(lock, [&] { return handled_ >= mine || quit_; });
 }
 
 bool RecordingThread::finish(uint64_t t) {
@@ -146,6 +149,7 @@ bool RecordingThread::finish(uint64_t t) {
         if (!finishing_) {
             finishing_ = true;
             queue_.push_back(Item{Item::Finish, 0, t});
+            queued_++;
             work_.notify_one();
         }
         room_.wait(lock, [this] { return finished_; });
@@ -167,6 +171,7 @@ void RecordingThread::finish_without_waiting(uint64_t t, std::function<void(bool
         finishing_ = true;
         on_finished_ = std::move(done);
         queue_.push_back(Item{Item::Finish, 0, t});
+        queued_++;
     }
     work_.notify_one();
 }
@@ -194,12 +199,18 @@ void RecordingThread::run() {
             {
                 std::lock_guard<std::mutex> lock(mutex_);
                 free_.push_back(item.buffer);
+                handled_++;
             }
             room_.notify_one();
             break;
         }
         case Item::Pause:
             format_->pause(item.t);
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                handled_++;
+            }
+            room_.notify_one();
             break;
         case Item::Finish: {
             const bool whole = format_->finish(item.t);
@@ -208,6 +219,7 @@ void RecordingThread::run() {
                 std::lock_guard<std::mutex> lock(mutex_);
                 finish_result_ = whole;
                 finished_ = true;
+                handled_++;
             }
             room_.notify_all();
             return;

@@ -67,6 +67,9 @@ public:
     RecordingThread &operator=(const RecordingThread &) = delete;
 
     void frame(const Picture &picture, uint64_t t) override;
+    // Waits for the queue to be encoded up to the pause: a program that
+    // left the mode has its recording written whole so far, so a signal
+    // that ends it in text mode completes it with every picture.
     void pause(uint64_t t) override;
     // Waits for the queue to be encoded and the file completed.
     bool finish(uint64_t t) override;
@@ -103,6 +106,8 @@ private:
     std::vector<std::unique_ptr<FrameCopy>> buffers_;
     std::vector<size_t> free_;
     uint64_t dropped_ = 0;
+    uint64_t queued_ = 0;     // items queued so far
+    uint64_t handled_ = 0;    // of those, the ones the format is done with
     bool finishing_ = false;   // a finish is queued: nothing is taken after it
     bool finished_ = false;    // the format's finish has returned
     bool finish_result_ = false;

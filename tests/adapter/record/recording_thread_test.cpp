@@ -212,9 +212,9 @@ TEST(RecordingThread, AFullQueueWaitsOnlyWhenToldTo) {
 
 // On the real clock's terms a full queue gives up its newest frame for
 // the new one: the frames before it stay as they were, the new one keeps
-// its time and carries the changes of the one it replaced, a pause queued
-// after the replaced frame still comes before it, and the recording ends
-// with the last picture given. Each replaced frame is counted.
+// its time and carries the changes of the one it replaced, and the
+// recording ends with the last picture given. Each replaced frame is
+// counted.
 TEST(RecordingThread, DroppingReplacesTheNewestQueuedFrameAndCountsIt) {
     Log log;
     log.shut = true;
@@ -228,7 +228,6 @@ TEST(RecordingThread, DroppingReplacesTheNewestQueuedFrameAndCountsIt) {
         const TestPicture p(n);
         r.frame(p.picture(), (uint64_t)n * kDotsPerFrame);
     }
-    r.pause(3 * kDotsPerFrame + 5);
     for (int n = 4; n <= 9; n++) {   // each replaces the one before it
         const TestPicture p(n);
         r.frame(p.picture(), (uint64_t)n * kDotsPerFrame);
@@ -239,23 +238,52 @@ TEST(RecordingThread, DroppingReplacesTheNewestQueuedFrameAndCountsIt) {
     EXPECT_EQ(r.dropped(), 6u);
 
     const std::vector<Call> got = log.taken();
-    ASSERT_EQ(got.size(), 5u);
+    ASSERT_EQ(got.size(), 4u);
     EXPECT_EQ(got[0].kind, Call::Frame);
     EXPECT_EQ(got[0].first_pixel, 1);
     EXPECT_EQ(got[1].kind, Call::Frame);
     EXPECT_EQ(got[1].first_pixel, 2);
     EXPECT_EQ(got[1].t, 2 * kDotsPerFrame);
-    EXPECT_EQ(got[2].kind, Call::Pause);
-    EXPECT_EQ(got[2].t, 3 * kDotsPerFrame + 5);
-    EXPECT_EQ(got[3].kind, Call::Frame);
-    EXPECT_EQ(got[3].first_pixel, 9);   // the last picture, whole
-    EXPECT_EQ(got[3].red0, 9);
-    EXPECT_EQ(got[3].t, 9 * kDotsPerFrame);
+    EXPECT_EQ(got[2].kind, Call::Frame);
+    EXPECT_EQ(got[2].first_pixel, 9);   // the last picture, whole
+    EXPECT_EQ(got[2].red0, 9);
+    EXPECT_EQ(got[2].t, 9 * kDotsPerFrame);
     // Rows 3 to 9 changed since frame 2, the last one the format was given.
-    for (int y = 3; y <= 9; y++) EXPECT_EQ(got[3].changes.row(y).x0, y) << y;
-    EXPECT_EQ(got[3].changes.first_row(), 3);
-    EXPECT_EQ(got[3].changes.last_row(), 9);
-    EXPECT_EQ(got[4].kind, Call::Finish);
+    for (int y = 3; y <= 9; y++) EXPECT_EQ(got[2].changes.row(y).x0, y) << y;
+    EXPECT_EQ(got[2].changes.first_row(), 3);
+    EXPECT_EQ(got[2].changes.last_row(), 9);
+    EXPECT_EQ(got[3].kind, Call::Finish);
+}
+
+// A pause (the mode left) returns once the format has had everything
+// before it and the pause itself, so a signal that ends the program in
+// text mode finds the recording written whole; frames after it go on.
+TEST(RecordingThread, APauseReturnsOnceTheFormatHasHadEverythingBeforeIt) {
+    for (const WhenQueueFull when : {WhenQueueFull::Wait, WhenQueueFull::Drop}) {
+        Log log;
+        log.shut = true;
+        RecordingThread r(std::make_unique<LoggedFormat>(log), when, 3);
+        for (int n = 1; n <= 2; n++) {
+            const TestPicture p(n);
+            r.frame(p.picture(), (uint64_t)n * kDotsPerFrame);
+        }
+        {
+            Background program([&] { r.pause(3 * kDotsPerFrame); });
+            EXPECT_FALSE(program.ends_within(100ms)) << "the pause came before the format had the frames";
+            log.open_gate();
+            EXPECT_TRUE(program.ends_within(5000ms));
+        }
+        std::vector<Call> got = log.taken();
+        ASSERT_EQ(got.size(), 3u);
+        EXPECT_EQ(got[2].kind, Call::Pause);
+        const TestPicture after(4);
+        r.frame(after.picture(), 4 * kDotsPerFrame);
+        EXPECT_TRUE(r.finish(5 * kDotsPerFrame));
+        got = log.taken();
+        ASSERT_EQ(got.size(), 5u);
+        EXPECT_EQ(got[3].first_pixel, 4);
+        EXPECT_EQ(r.dropped(), 0u);
+    }
 }
 
 // Stopped without waiting (F10 in a running program), the file is
