@@ -32,7 +32,7 @@ TEST(Bios, ModesItDoesNotEmulateAreIgnored) {
     TestMachine t;
     t.bios(0x00, 0x13);
     t.memory[5] = 4;
-    for (uint8_t mode : {0x12, 0x14, 0x6A, 0x7F}) {
+    for (uint8_t mode : {0x11, 0x14, 0x6A, 0x7F}) {
         t.bios(0x00, mode);
         EXPECT_EQ(t.bios(0x0F, 0).al, 0x13) << int(mode);
         EXPECT_EQ(t.memory[5], 4);

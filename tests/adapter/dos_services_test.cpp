@@ -234,7 +234,7 @@ TEST(UnservedCalls, LeaveTheRegistersAsTheyCameAndAreNamedOnceEachWithACount) {
     const struct {
         uint8_t number;
         uint16_t ax;
-    } asked[] = {{0x10, 0x4F02}, {0x10, 0x4F02}, {0x10, 0x1130}, {0x33, 0x0000}, {0x21, 0x3D00}, {0x10, 0x0012},
+    } asked[] = {{0x10, 0x4F02}, {0x10, 0x4F02}, {0x10, 0x1130}, {0x33, 0x0000}, {0x21, 0x3D00}, {0x10, 0x0011},
                  {0x16, 0x0500}};
     for (const auto &a : asked) {
         CpuRegs r = regs(a.ax, 0x1234, 0x5678, 0x9ABC);
@@ -243,7 +243,7 @@ TEST(UnservedCalls, LeaveTheRegistersAsTheyCameAndAreNamedOnceEachWithACount) {
         EXPECT_FALSE(t.m->interrupt(a.number, r)) << std::hex << a.ax;
         EXPECT_EQ(0, std::memcmp(&before, &r, sizeof r)) << std::hex << a.ax;
     }
-    EXPECT_EQ(t.m->bios().mode(), 0x03);   // mode 0x12 is not one this adapter has
+    EXPECT_EQ(t.m->bios().mode(), 0x03);   // mode 0x11 is not one this adapter has
     testing::internal::CaptureStderr();
     t.m->shutdown();
     const std::string err = testing::internal::GetCapturedStderr();

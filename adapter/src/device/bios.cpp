@@ -12,9 +12,9 @@ namespace {
 
 bool is_text_mode(uint8_t mode) { return mode <= 0x03 || mode == 0x07; }
 
-bool emulated(uint8_t mode) { return mode == 0x13 || is_text_mode(mode); }
+bool emulated(uint8_t mode) { return mode == 0x13 || planar_mode(mode) || is_text_mode(mode); }
 
-uint8_t columns(uint8_t mode) { return (mode == 0x00 || mode == 0x01 || mode == 0x13) ? 40 : 80; }
+uint8_t columns(uint8_t mode) { return (mode == 0x00 || mode == 0x01 || mode == 0x0D || mode == 0x13) ? 40 : 80; }
 
 }  // namespace
 
@@ -85,6 +85,13 @@ BiosOutcome VideoBios::palette(CpuRegs &r) {
         border_ = r.bh();
         if (vga_) vga_->attribute.set(AttributeController::kOverscan, r.bh());
         return o;
+    case 0x00:
+    case 0x02:
+    case 0x03:
+    case 0x07:
+    case 0x08:
+    case 0x09:
+        return attribute_palette(r);
     case 0x10:   // set one entry: BX index, DH red, CH green, CL blue
         dac_.set_write_index(r.bl());
         dac_.write_data(r.dh());
@@ -121,23 +128,11 @@ BiosOutcome VideoBios::palette(CpuRegs &r) {
     }
 }
 
-// AH=0x0C writes pixel (CX, DX) in colour AL, AH=0x0D reads it into AL; in
-// mode 0x13 only, and a pixel off the screen is left alone.
-BiosOutcome VideoBios::pixel(CpuRegs &r) {
-    if (!graphics()) return not_served("in text mode");
-    BiosOutcome o;
-    if (r.cx() >= 320 || r.dx() >= 200) return o;
-    uint8_t &p = memory_[r.dx() * 320 + r.cx()];
-    if (r.ah() == 0x0C) p = r.al();
-    else r.set_al(p);
-    return o;
-}
-
 // In text mode the character goes to the console, and the kept cursor moves
-// as the PC's does. Mode 0x13 has no console to write on: the BIOS would
+// as the PC's does. A graphics mode has no console to write on: the BIOS would
 // draw the character into the picture, which this adapter does not.
 BiosOutcome VideoBios::teletype(uint8_t c) {
-    if (graphics()) return not_served("in mode 0x13");
+    if (graphics()) return not_served("in a graphics mode");
     BiosOutcome o;
     o.console.assign(1, (char)c);
     switch (c) {
@@ -155,7 +150,8 @@ BiosOutcome VideoBios::teletype(uint8_t c) {
 }
 
 // Bit 7 of the mode number asks to keep video memory. Of the modes a VGA
-// knows, this adapter emulates 0x13 and the text modes (shown by the host
+// knows, this adapter emulates 0x13, the 16-colour 0x0D, 0x0E, 0x10 and 0x12,
+// and the text modes (shown by the host
 // console); a number it does not emulate is ignored and the mode stays, as
 // the BIOS does with numbers outside its table. Like a VGA BIOS, the mode
 // set opens the pel mask again (0xFF), so a program that narrowed it does
@@ -164,15 +160,22 @@ bool VideoBios::set_mode(uint8_t al) {
     const uint8_t mode = al & 0x7F;
     const bool keep = (al & 0x80) != 0;
     if (!emulated(mode)) return false;
-    if (mode == 0x13) {
+    if (mode == 0x13 || planar_mode(mode)) {
         // The registers first: a program that left chain-4 off gets its
         // planes back in the segment, where a kept picture is shown from.
         if (vga_) vga_->load(*mode_registers(mode));
         if (!keep) {
-            std::memset(memory_, 0, 65536);
+            if (mode == 0x13) std::memset(memory_, 0, 65536);
             if (vga_) vga_->planes.clear();
         }
         dac_.load_default();
+        if (planar_mode(mode)) {
+            uint8_t colours[64][3];
+            ega_colours(mode, colours);
+            dac_.set_write_index(0);
+            for (const auto &c : colours)
+                for (uint8_t v : c) dac_.write_data(v);
+        }
     }
     dac_.set_mask(0xFF);
     mode_ = mode;

@@ -1,8 +1,9 @@
-// The video BIOS, interrupt 0x10: mode set and query, display combination,
-// overscan colour, the DAC one entry or a block at a time, pixels in mode
-// 0x13, the cursor position and teletype output. Requests it does not know
-// leave the registers alone, as a VGA BIOS does, and say they were not
-// served.
+// The video BIOS, interrupt 0x10: mode set and query (0x13, the 16-colour
+// 0x0D, 0x0E, 0x10, 0x12, text), display combination, the attribute
+// controller's palette and overscan, the DAC one entry or a block at a time,
+// pixels in the graphics modes (bios_pixels.cpp), the cursor position and
+// teletype output. Requests it does not know leave the registers alone, as a
+// VGA BIOS does, and say they were not served.
 #ifndef VGA_DEVICE_BIOS_H
 #define VGA_DEVICE_BIOS_H
 
@@ -24,7 +25,7 @@ public:
     BiosOutcome serve(CpuRegs &regs);
 
     uint8_t mode() const { return mode_; }
-    bool graphics() const { return mode_ == 0x13; }
+    bool graphics() const { return mode_ == 0x13 || planar_mode(mode_); }
     // The overscan: the attribute controller's AR11 when there is one.
     uint8_t border() const { return vga_ ? vga_->attribute.overscan() : border_; }
     uint8_t cursor_row() const { return cursor_row_; }
@@ -33,8 +34,10 @@ public:
 private:
     bool set_mode(uint8_t al);
     BiosOutcome palette(CpuRegs &r);
+    BiosOutcome attribute_palette(CpuRegs &r);
     BiosOutcome font_information(CpuRegs &r);
     BiosOutcome pixel(CpuRegs &r);
+    BiosOutcome planar_pixel(CpuRegs &r);
     BiosOutcome teletype(uint8_t c);
 
     uint8_t *memory_;

@@ -20,6 +20,13 @@ struct ModeRegisters {
 // The table of a mode number; null for a mode that has none here.
 const ModeRegisters *mode_registers(uint8_t mode);
 
+// The first 64 DAC entries a 16-colour mode's BIOS loads, for its palette
+// registers to choose from.
+void ega_colours(uint8_t mode, uint8_t (*dac)[3]);
+
+// The 16-colour planar modes.
+constexpr bool planar_mode(uint8_t mode) { return mode == 0x0D || mode == 0x0E || mode == 0x10 || mode == 0x12; }
+
 }  // namespace vga
 
 #endif

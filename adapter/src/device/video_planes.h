@@ -70,6 +70,13 @@ public:
     }
     uint8_t plane_byte(unsigned plane, uint16_t offset) const { return (uint8_t)(cell(offset) >> (8 * plane)); }
 
+    // Offset's four plane bytes set at once, past the CPU's routes (the
+    // BIOS's own pixels).
+    void set_cell(uint16_t offset, uint32_t value) {
+        if (direct_ && (offset & 3) == 0) std::memcpy(window_ + offset, &value, 4);
+        else cells_[offset] = value;
+    }
+
     // Every plane zero, as a mode set leaves them.
     void clear();
 
@@ -80,10 +87,6 @@ private:
         uint8_t read_plane;
     };
     Target decode(uint32_t linear) const;
-    void set_cell(uint16_t offset, uint32_t value) {
-        if (direct_ && (offset & 3) == 0) std::memcpy(window_ + offset, &value, 4);
-        else cells_[offset] = value;
-    }
     bool wants_direct() const;
 
     uint8_t *window_;
