@@ -12,7 +12,7 @@
 #include <vga/adapter.h>
 
 #include "adapter_instance.h"
-#include "host/break_signals.h"
+#include "signals/break_signals.h"
 #include "core/key_poll_gate.h"
 #include "core/machine.h"
 #include "os/run_queue_delay.h"

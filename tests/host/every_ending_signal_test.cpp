@@ -15,7 +15,7 @@
 #include <set>
 #include <thread>
 
-#include "host/break_signals.h"
+#include "signals/break_signals.h"
 #include "host/terminal/cell_encoder.h"
 #include "host/terminal/tty_mode.h"
 #include "support/gif_frames.h"

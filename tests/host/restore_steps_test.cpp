@@ -6,9 +6,9 @@
 
 #include <signal.h>
 
-#include "host/break_signals.h"
+#include "signals/break_signals.h"
 #include "contracts/display.h"
-#include "core/settings.h"
+#include "contracts/settings.h"
 #include "host/terminal/cell_encoder.h"
 #include "host/terminal/tty_mode.h"
 #include "support/pty_run.h"

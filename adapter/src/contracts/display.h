@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "contracts/picture.h"
-#include "core/settings.h"
+#include "contracts/settings.h"
 #include "figures/live_figures.h"
 
 namespace vga {

@@ -24,7 +24,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "host/break_signals.h"
+#include "signals/break_signals.h"
 #include "core/machine.h"
 
 namespace vga {

@@ -38,7 +38,7 @@
 #include "figures/run_figures.h"
 #include "core/scan_out.h"
 #include "core/unseen_work.h"
-#include "core/settings.h"
+#include "contracts/settings.h"
 #include "figures/unserved_calls.h"
 
 namespace vga {

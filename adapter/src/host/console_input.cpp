@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "host/pc_keys.h"
+#include "contracts/pc_keys.h"
 
 namespace vga {
 

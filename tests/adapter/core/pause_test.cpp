@@ -16,8 +16,8 @@
 
 #include "adapter/machine_fixture.h"
 #include "device/timing.h"
-#include "host/break_signals.h"
-#include "host/pc_keys.h"
+#include "signals/break_signals.h"
+#include "contracts/pc_keys.h"
 
 namespace {
 

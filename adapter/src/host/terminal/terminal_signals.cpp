@@ -1,6 +1,6 @@
 #include "host/terminal/terminal_signals.h"
 
-#include "host/break_signals.h"
+#include "signals/break_signals.h"
 
 #include <pthread.h>
 #include <unistd.h>

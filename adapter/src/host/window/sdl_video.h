@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/settings.h"
+#include "contracts/settings.h"
 
 namespace vga {
 

@@ -2,7 +2,7 @@
 
 #include "host/window/window_actions.h"
 #include "host/window/window_keys.h"
-#include "host/pc_keys.h"
+#include "contracts/pc_keys.h"
 
 namespace vga {
 

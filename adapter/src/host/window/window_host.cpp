@@ -7,7 +7,7 @@
 #include <csignal>
 #include <system_error>
 
-#include "host/break_signals.h"
+#include "signals/break_signals.h"
 #include "host/window/server_answers.h"
 #include "host/window/window_thread_shared.h"
 

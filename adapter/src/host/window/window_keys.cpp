@@ -1,6 +1,6 @@
 #include "host/window/window_keys.h"
 
-#include "host/pc_keys.h"
+#include "contracts/pc_keys.h"
 
 namespace vga {
 

@@ -10,7 +10,7 @@
 #include <mutex>
 #include <string>
 
-#include "core/settings.h"
+#include "contracts/settings.h"
 #include "host/window/cpu_scaler.h"
 #include "host/window/window_mailbox.h"
 

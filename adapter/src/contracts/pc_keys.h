@@ -1,8 +1,8 @@
 // Keys as the PC's keyboard BIOS gives them: the key's scan code in the high
 // byte, its character in the low byte, 0 for a key without one (arrows,
 // function keys, Alt with a key). Each display names its keys with these.
-#ifndef VGA_HOST_PC_KEYS_H
-#define VGA_HOST_PC_KEYS_H
+#ifndef VGA_CONTRACTS_PC_KEYS_H
+#define VGA_CONTRACTS_PC_KEYS_H
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "host/break_signals.h"
+#include "signals/break_signals.h"
 
 #include <sys/syscall.h>
 #include <time.h>

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "core/settings.h"
+#include "contracts/settings.h"
 
 namespace {
 

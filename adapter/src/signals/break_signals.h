@@ -34,8 +34,8 @@
 // thread meanwhile waits for the first to end the process (at most two
 // seconds, then ends it by itself). Everything else (the notes a break
 // leaves, the shut-down) runs on the program's thread.
-#ifndef VGA_HOST_BREAK_SIGNALS_H
-#define VGA_HOST_BREAK_SIGNALS_H
+#ifndef VGA_SIGNALS_BREAK_SIGNALS_H
+#define VGA_SIGNALS_BREAK_SIGNALS_H
 
 #include <csignal>
 

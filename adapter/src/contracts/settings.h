@@ -25,8 +25,8 @@
 // go by (HostEnvironment): the environment is read nowhere else, and never
 // after start-up or on another thread. Each display's and recorder's
 // opener is handed what it needs of these.
-#ifndef VGA_SETTINGS_H
-#define VGA_SETTINGS_H
+#ifndef VGA_CONTRACTS_SETTINGS_H
+#define VGA_CONTRACTS_SETTINGS_H
 
 #include <cstdint>
 #include <functional>

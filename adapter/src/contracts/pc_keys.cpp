@@ -1,4 +1,4 @@
-#include "host/pc_keys.h"
+#include "contracts/pc_keys.h"
 
 #include <cstring>
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "host/pc_keys.h"
+#include "contracts/pc_keys.h"
 
 namespace {
 

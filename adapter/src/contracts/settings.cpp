@@ -1,4 +1,4 @@
-#include "core/settings.h"
+#include "contracts/settings.h"
 
 #include <cerrno>
 #include <cstdint>
