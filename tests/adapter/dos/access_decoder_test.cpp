@@ -70,7 +70,9 @@ TEST(AccessDecoder, MovesAndComparesAreCarriedOutAsTheProcessorWould) {
         EXPECT_EQ(after, c.want_memory) << c.what;
         EXPECT_EQ(wrote, c.want_write) << c.what;
         EXPECT_EQ((uint64_t)g[REG_RIP], (uint64_t)(uintptr_t)code.data() + c.code.size()) << c.what;
-        if (c.want_flags != ~0ull) EXPECT_EQ((uint64_t)g[REG_EFL] & kFlagsSeen, c.want_flags) << c.what;
+        if (c.want_flags != ~0ull) {
+            EXPECT_EQ((uint64_t)g[REG_EFL] & kFlagsSeen, c.want_flags) << c.what;
+        }
     }
 }
 
