@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "core/video_memory_read.h"
+
 namespace vga {
 
 namespace {
@@ -18,6 +20,10 @@ unsigned differing_bytes(uint64_t a, uint64_t b) {
 }  // namespace
 
 uint64_t UnseenWork::changed_since_last(const uint8_t *memory, size_t size) {
+    // Video memory, read as the beam reads it: another thread may be
+    // storing into it meanwhile, and a byte caught mid-frame is counted by
+    // the poll after.
+    VideoMemoryRead reading;
     if (kept_.size() != size) {
         kept_.assign(memory, memory + size);
         return 0;
