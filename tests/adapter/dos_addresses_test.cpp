@@ -24,7 +24,10 @@ TEST(DosAddresses, AnAddressTheHostWillNotGiveIsSaidOnceAndTheRunGoesOn) {
     EXPECT_EQ(vga_map_dos_addresses(), mapped);   // asked again: the same, and nothing more said
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(mapped & 1, 0);
-    EXPECT_EQ(count_of(err, "\n"), (mapped & 2) ? 1 : 2) << err;
+    // One line a place refused (the ROM's places have lines of their own
+    // where refused, under AddressSanitizer at 0xF0000000).
+    EXPECT_EQ(count_of(err, "vga: video memory cannot also be mapped"), (mapped & 2) ? 1 : 2) << err;
+    EXPECT_EQ(count_of(err, "\n"), count_of(err, "cannot also be mapped")) << err;
     EXPECT_EQ(count_of(err, "vga: video memory cannot also be mapped at 0xA0000 (a 32-bit DOS extender's flat "
                             "address): the address is already in use in this process."),
               1)
