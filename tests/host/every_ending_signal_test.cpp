@@ -228,7 +228,9 @@ TEST(EveryEndingSignal, TheInterruptSignalEndsNothing) {
 // nothing, never a file beside it.
 TEST(EveryEndingSignal, AtAnyMomentOfTheStartNothingIsLeftBesideTheName) {
     const std::vector<std::string> fs = formats();
-    const int sigs[] = {SIGTERM, SIGINT, SIGHUP, SIGUSR1, SIGSEGV, SIGRTMIN};
+    // A crash signal sent from outside: SIGABRT (the sanitizers take SIGSEGV
+    // for themselves until the adapter is in place).
+    const int sigs[] = {SIGTERM, SIGINT, SIGHUP, SIGUSR1, SIGABRT, SIGRTMIN};
     int n = 0;
     for (int ms = 0; ms <= 500; ms += 20, n++) {
         const int sig = sigs[n % 6];
