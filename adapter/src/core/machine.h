@@ -65,10 +65,11 @@ struct MachineParts {
     // threads can use the adapter meanwhile. Null: one thread, nothing to
     // let go of.
     std::recursive_mutex *entry_lock = nullptr;
-    // On the real clock: how long, in all, the host has kept the calling
-    // thread off the processor while it was ready to run (nanoseconds; -1
-    // for not known). A wait's wake that this made miss a retrace is
-    // forgiven (held_back_time.h). Empty: nothing is forgiven.
+    // On the real clock: the calling thread's run-queue delay, how long in
+    // all the host has kept it off the processor while it was ready to run
+    // (nanoseconds; -1 for not known). A poll that this made late past a
+    // change of the status register is held back (held_back_time.h).
+    // Empty: only the poll loops' own pace tells (poll_run.h).
     std::function<int64_t()> host_time_taken_ns;
 };
 
@@ -212,7 +213,7 @@ private:
     LiveFigures live_;
     std::function<int64_t()> host_time_taken_ns_;
     uint64_t held_back_ = 0;
-    // The host's time-taken figure of the thread in a wait, as it stood at a
+    // The run-queue delay of the thread in a wait, as it stood at a
     // point since which that thread has only waited (slept, or polled the
     // status port without finding the retrace); kNoWait when it has done
     // anything else since, kNotLooked in a wait that did not read it

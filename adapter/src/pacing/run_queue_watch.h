@@ -1,11 +1,11 @@
-// When a wait reads the host's time-taken figure (held_back_time.h). The
-// figure is read before a wait's first sleep, so that a wake the host makes
-// late can be measured against it; the look is a read of a small kernel
-// file, and on a host whose caches a sleep of most of a frame leaves cold it
-// costs some 15 us, a tenth of what an idle program waiting for every
-// retrace costs in all. It is of use only in a wait whose wake costs a
-// retrace because the host kept the thread off the processor, and a host
-// that does that takes time from the thread all the while, not once.
+// When a wait reads the thread's run-queue delay as the kernel counts it
+// (held_back_time.h). The figure is read at a run of polls' first read, so
+// that a poll the host makes late can be measured against it; the look is a
+// read of a small kernel file, and on a host whose caches a sleep of most of
+// a frame leaves cold it costs some 15 us, a tenth of what an idle program
+// waiting for every retrace costs in all. It is of use only in a wait whose
+// poll the scheduler made late past a change, and a host that does that
+// takes time from the thread all the while, not once.
 //
 //   - While the host has lately taken time from the thread (a retrace
 //     pulse's length in all, 63.6 us, within 16 waits), and for 128 waits
@@ -14,8 +14,8 @@
 //     shown itself quiet. Both, as a wait is a run of polls: a wait for the
 //     retrace once a refresh, or a wait for each line's blank, 400 of them.
 //   - On a quiet host one wait in 16 reads it, to see when that changes.
-//   - A wake that costs a retrace in a wait that did not read the figure is
-//     not forgiven (there is nothing to measure it against), and every wait
+//   - A poll made late in a wait that did not read the figure is not held
+//     back by it (there is nothing to measure it against), and every wait
 //     reads it again from then on, that wait's later sleeps too.
 #ifndef VGA_RUN_QUEUE_WATCH_H
 #define VGA_RUN_QUEUE_WATCH_H
