@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <system_error>
 
-#include "host/break_signals.h"
+#include "signals/break_signals.h"
 
 namespace vga {
 
