@@ -68,14 +68,22 @@ TEST(DosLibrary, ThePeriodsCLibraryAroundTheAdapter) {
         << r.out;
 }
 
-TEST(DosLibrary, ConioLinksWithoutItsHeaderAndAHandlerIsSaidNotToBeCalled) {
+TEST(DosLibrary, ConioLinksWithoutItsHeaderAndWhatTheAdapterLacksIsSaidOnce) {
     const RunResult r = run_program(TC_NO_CONIO_PATH, headless());
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(r.out, "press a key: [1B]");
     const std::string err = without_far_pointer_note(r.err);
-    EXPECT_NE(err.find("tc_no_conio.c:13: setvect(0x1C): this adapter calls no interrupt handler"), std::string::npos)
+    EXPECT_NE(err.find("tc_no_conio.c:14: setvect(0x1C): this adapter calls no interrupt handler"), std::string::npos)
         << err;
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("vga: the program reads port 0x61 (the PC speaker), which this adapter does not have; it "
+                       "goes on\n"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("vga: the program writes port 0x40-0x43 (the timer), which this adapter does not have; it "
+                       "goes on\n"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 3) << err;   // each once
 }
 
 // The virtual clock's rule for a loop that only polls the keyboard: each

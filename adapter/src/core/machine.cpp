@@ -428,6 +428,7 @@ uint8_t Machine::read_port(uint16_t port) {
 uint8_t Machine::read_device(uint16_t port, uint64_t t) {
     const uint64_t seen = status_.retraces_seen();
     const uint8_t v = ports_.read(port, t);
+    if (!ports_.claimed(port)) unemulated_ports_.note(port, false);
     if (port == kInputStatusPort) {
         waits_.status_read(t, status_.retraces_seen() != seen);
         vga_.attribute.reset_flip_flop();
@@ -439,6 +440,7 @@ void Machine::write_port(uint16_t port, uint8_t value) {
     const uint64_t t = access();
     pacing_.after_other();
     ports_.write(port, value, t);
+    if (!ports_.claimed(port)) unemulated_ports_.note(port, true);
 }
 
 uint8_t Machine::in(uint16_t port) {

@@ -39,6 +39,7 @@
 #include "core/scan_out.h"
 #include "core/unseen_work.h"
 #include "contracts/settings.h"
+#include "figures/unemulated_ports.h"
 #include "figures/unserved_calls.h"
 
 namespace vga {
@@ -246,6 +247,7 @@ private:
     bool in_pause_ = false;         // a thread is in pause_until_key
     std::optional<uint64_t> key_after_at_;   // the refresh that brings VGA_KEY_AFTER's key
     UnservedCalls unserved_;
+    UnemulatedPorts unemulated_ports_;
     bool shut_down_ = false;
     std::recursive_mutex *entry_lock_;
     int asleep_ = 0;

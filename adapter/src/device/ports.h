@@ -32,6 +32,9 @@ public:
     // fault in the machine's making: std::logic_error.
     void claim(PortTable table);
 
+    // Whether a device answers `port`.
+    bool claimed(uint16_t port) const { return find(port) != nullptr; }
+
     uint8_t read(uint16_t port, uint64_t t) const;
     void write(uint16_t port, uint8_t value, uint64_t t) const;
 
