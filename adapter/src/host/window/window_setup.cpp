@@ -40,9 +40,13 @@ int wayland_fd(void *display) {
 
 }  // namespace
 
+// Short enough for the title bar of a window at its smallest scale: a window
+// manager cuts a longer one in its middle, taking the keys with it. The
+// program's name first, then the keys in a word each (Pause is its own
+// name).
 std::string window_title(bool paused) {
-    if (paused) return program_name() + " - VGA 320x200  PAUSED: any key goes on";
-    return program_name() + " - VGA 320x200  (F1 figures, F10 record, F11 full screen, F12 screenshot, Pause)";
+    if (paused) return program_name() + " - PAUSED: a key goes on";
+    return program_name() + " - F1 figures F10 rec F11 full F12 shot";
 }
 
 bool make_window(ScaleMode mode, ConnectionLost on_lost, WindowDestroyed on_destroyed, WindowState &s, int &connection_fd,

@@ -13,7 +13,7 @@
 namespace vga {
 
 // The window's title: the program's name and the host's keys, or that the
-// program is halted by Pause.
+// program is halted by Pause; 40 characters past the name at most.
 std::string window_title(bool paused);
 
 // Fills s.window, s.presenter and s.x_display; false with the reason.
