@@ -26,6 +26,9 @@ if(TARGET vga_video)
   # Beside the adapter library, where it looks for it.
   install(TARGETS vga_video LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/vgalib)
 endif()
+if(TARGET vga_window)
+  install(TARGETS vga_window LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/vgalib)
+endif()
 install(EXPORT vgalibTargets NAMESPACE vgalib:: DESTINATION ${VGA_INSTALL_CMAKEDIR})
 
 configure_package_config_file(cmake/vgalibConfig.cmake.in ${PROJECT_BINARY_DIR}/vgalibConfig.cmake

@@ -154,6 +154,27 @@ TEST(Tremolan, AKeyWaitingBeforeTheFirstFrameEndsAtOnce) {
     EXPECT_NE(r.result.err.find(" 0 frames presented"), std::string::npos) << r.result.err;
 }
 
+// The window's libraries (SDL2, libpng and what they bring) are a module of
+// their own: a headless run never loads them, as the dynamic loader tells.
+// A run with no display server to try does not load them either.
+TEST(Tremolan, AHeadlessRunLoadsNoWindowLibraries) {
+    for (const char *display : {"none", ""}) {
+        SCOPED_TRACE(*display ? display : "chosen, with no display server");
+        const RunResult r = run_program(TREMOLAN_PATH, {{"VGA_DISPLAY", display},
+                                                        {"VGA_CLOCK", "virtual"},
+                                                        {"VGA_KEY_AFTER", "3"},
+                                                        {"VGA_STATS", ""},
+                                                        {"DISPLAY", ""},
+                                                        {"WAYLAND_DISPLAY", ""},
+                                                        {"LD_DEBUG", "files"}});
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(r.out, kCredit);
+        ASSERT_NE(r.err.find("libvga_adapter"), std::string::npos) << "the loader said nothing";
+        for (const char *library : {"libSDL2", "libpng", "libvga_window", "libX11", "libwayland"})
+            EXPECT_EQ(r.err.find(library), std::string::npos) << library << " loaded";
+    }
+}
+
 TEST(Tremolan, BadSettingStopsBeforeAnyModeSwitch) {
     for (const auto &[name, value] : std::vector<std::pair<std::string, std::string>>{
              {"VGA_CLOCK", "sometimes"},

@@ -31,7 +31,8 @@ bool bring_up_video(const HostEnvironment &host, std::string &error, std::string
     if (!host.sdl_videodriver.empty()) return attempt(nullptr, "SDL_VIDEODRIVER=" + host.sdl_videodriver);
     if (!host.x_display.empty() && attempt("x11", "DISPLAY=" + host.x_display)) return true;
     if (!host.wayland_display.empty() && attempt("wayland", "WAYLAND_DISPLAY=" + host.wayland_display)) return true;
-    if (error.empty()) error = "no display server to open a window on (DISPLAY and WAYLAND_DISPLAY are unset)";
+    // (The window's opener asks only when one of them is set.)
+    if (error.empty()) error = "no display server to open a window on";
     return false;
 }
 

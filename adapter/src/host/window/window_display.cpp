@@ -3,9 +3,10 @@
 // prints is seen in its console. The window lives on its own thread (see
 // window_host.h); here the program's side of it: hand the picture over,
 // read the keys.
-#include "host/console_input.h"
 #include "contracts/display.h"
-#include "host/window/window_host.h"
+#include "signals/break_signals.h"
+#include "host/console_input.h"
+#include "host/window/window_module.h"
 
 namespace vga {
 
@@ -13,7 +14,7 @@ namespace {
 
 class WindowDisplay final : public Display {
 public:
-    explicit WindowDisplay(std::unique_ptr<WindowHost> host) : host_(std::move(host)) {}
+    explicit WindowDisplay(std::unique_ptr<WindowLink> host) : host_(std::move(host)) {}
 
     void enter_graphics() override {
         host_->set_shown(true);
@@ -44,16 +45,23 @@ public:
 private:
     bool console_has_keys() const { return !shown_ || host_->lost(); }
 
-    std::unique_ptr<WindowHost> host_;
+    std::unique_ptr<WindowLink> host_;
     bool shown_ = false;
 };
 
 }  // namespace
 
-// Brings SDL up on a display server, then makes the window (hidden until
-// mode 0x13 is entered).
+// Brings SDL up on a display server (the window module loaded first), then
+// makes the window (hidden until mode 0x13 is entered).
 std::unique_ptr<Display> open_window_display(const Settings &settings, std::string &why_not) {
-    std::unique_ptr<WindowHost> host = WindowHost::start(WindowOptions::from(settings), why_not);
+    // Nothing to try: the window's libraries are not even loaded.
+    const HostEnvironment &servers = settings.host;
+    if (servers.sdl_videodriver.empty() && servers.x_display.empty() && servers.wayland_display.empty()) {
+        why_not = "no display server to open a window on (DISPLAY and WAYLAND_DISPLAY are unset)";
+        return nullptr;
+    }
+    std::unique_ptr<WindowLink> host =
+        start_window(WindowOptions::from(settings, process_signals_for_the_program_thread()), why_not);
     if (!host || !host->open_window(why_not)) return nullptr;
     return std::make_unique<WindowDisplay>(std::move(host));
 }

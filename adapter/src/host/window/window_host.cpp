@@ -7,7 +7,6 @@
 #include <csignal>
 #include <system_error>
 
-#include "signals/break_signals.h"
 #include "host/window/server_answers.h"
 #include "host/window/window_thread_shared.h"
 
@@ -27,8 +26,8 @@ namespace {
 // as it does when it reads the end first. (This thread's few lines on a
 // standard error whose reader has gone fail the same way, unseen.) A
 // SIGPIPE sent to the process goes to the program's thread.
-sigset_t blocked_on_the_window_thread() {
-    sigset_t set = process_signals_for_the_program_thread();
+sigset_t blocked_on_the_window_thread(const WindowOptions &options) {
+    sigset_t set = options.program_thread_signals;
     for (int sig : {SIGWINCH, SIGTSTP, SIGCONT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGPIPE})
         sigaddset(&set, sig);
     return set;
@@ -82,7 +81,7 @@ std::unique_ptr<WindowHost> WindowHost::start(const WindowOptions &options, std:
         return nullptr;
     }
     std::unique_ptr<WindowHost> host(new WindowHost(shared));
-    const sigset_t mine = blocked_on_the_window_thread();
+    const sigset_t mine = blocked_on_the_window_thread(options);
     sigset_t before;
     pthread_sigmask(SIG_BLOCK, &mine, &before);   // the new thread starts with them blocked
     try {
@@ -189,3 +188,9 @@ void WindowHost::stop() {
 }
 
 }  // namespace vga
+
+// The module's entry point (window_module.h).
+extern "C" VGA_WINDOW_EXPORT vga::WindowLink *vga_start_window_host(const vga::WindowOptions *options,
+                                                                    std::string *error) {
+    return vga::WindowHost::start(*options, *error).release();
+}

@@ -27,37 +27,37 @@
 
 #include "contracts/display.h"
 #include "host/window/window_mailbox.h"
+#include "host/window/window_module.h"
 #include "host/window/window_thread_shared.h"
 
 namespace vga {
 
-
-class WindowHost {
+class WindowHost final : public WindowLink {
 public:
     // Starts the thread and brings SDL's video up on a display server. Null,
     // with the reason in `error`, when none answers.
     static std::unique_ptr<WindowHost> start(const WindowOptions &options, std::string &error);
     // Stops and joins the thread (see stop()).
-    ~WindowHost();
+    ~WindowHost() override;
     WindowHost(const WindowHost &) = delete;
     WindowHost &operator=(const WindowHost &) = delete;
 
     // Makes the window, hidden, and the way it is drawn; false with the
     // reason. Waits for the window thread's answer: this is the display
     // being opened, before the program's first mode switch.
-    bool open_window(std::string &error);
+    bool open_window(std::string &error) override;
     // Shows or hides the window. Never waits.
-    void set_shown(bool shown);
+    void set_shown(bool shown) override;
     // A changed picture. Never waits.
-    void hand_over(const Picture &picture);
+    void hand_over(const Picture &picture) override;
     // The run's figures, for the overlay while it is on. Never waits.
-    void hand_over_figures(const LiveSnapshot &figures);
+    void hand_over_figures(const LiveSnapshot &figures) override;
     // The program is halted by Pause, or goes on. Never waits.
-    void set_paused(bool paused);
+    void set_paused(bool paused) override;
     // What the window saw since the last call.
-    HostEvents take_events();
+    HostEvents take_events() override;
     // True once the display server has gone away.
-    bool lost() const;
+    bool lost() const override;
 
     // Ends the thread: it draws nothing more from now on, and is joined. A
     // thread held in a display server that does not answer (stopped, not

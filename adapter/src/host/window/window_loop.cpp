@@ -8,9 +8,11 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "host/window/sdl_video.h"
 #include "host/window/window_events.h"
@@ -24,7 +26,11 @@ namespace {
 // The one window whose X connection is watched.
 std::atomic<WindowThreadShared *> g_watching{nullptr};
 
-thread_local bool t_window_thread = false;
+// The window's thread. Not a thread_local: this code is in a module loaded
+// by dlopen, whose thread-local storage LeakSanitizer's scan at exit trips
+// over (the "Tracer caught signal 11" of glibc's dynamic TLS).
+std::atomic<std::thread::id> g_window_thread{};
+bool on_the_window_thread() { return g_window_thread.load() == std::this_thread::get_id(); }
 
 // Once the program's thread has closed the connection under this thread,
 // held inside a call to a display server that stopped answering: the call
@@ -50,7 +56,7 @@ void connection_lost() {
     s->mail.key.store(true);   // as closing the window does
     s->mail.lost.store(true);
     s->mail.wake.wake();
-    if (t_window_thread && s->given_up.load()) stay_here(*s);
+    if (on_the_window_thread() && s->given_up.load()) stay_here(*s);
 }
 
 // The server SDL will try first, for a message before it has said which.
@@ -73,7 +79,7 @@ void connection_lost_at_start() {
         s->mail.lost.store(true);
     }
     s->changed.notify_all();
-    if (t_window_thread) stay_here(*s);
+    if (on_the_window_thread()) stay_here(*s);
 }
 
 // Another client destroyed the window (xdotool windowclose, a window
@@ -200,7 +206,7 @@ void say_how_it_was_presented(const WindowOptions &options, const WindowState &s
 }  // namespace
 
 void run_window_thread(WindowThreadShared &shared) {
-    t_window_thread = true;
+    g_window_thread.store(std::this_thread::get_id());
     g_watching.store(&shared);
     // Xlib's handlers before SDL's first connection: no fault of the
     // server's ends the process from here on (x_connection.h).

@@ -5,6 +5,8 @@
 #ifndef VGA_HOST_WINDOW_WINDOW_THREAD_SHARED_H
 #define VGA_HOST_WINDOW_WINDOW_THREAD_SHARED_H
 
+#include <csignal>
+
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -22,9 +24,13 @@ struct WindowOptions {
     ScaleMode scale = ScaleMode::Sharp;   // VGA_SCALE
     bool say_how_presented = false;       // VGA_STATS: how the window presented, at the end
     HostEnvironment host;                 // the display servers to try; TMPDIR for screenshots
+    // The signals whose handlers belong on the program's thread (the
+    // adapter's break_signals.h knows them): the window's thread blocks them.
+    sigset_t program_thread_signals{};
 
-    static WindowOptions from(const Settings &s) {
+    static WindowOptions from(const Settings &s, const sigset_t &program_thread_signals) {
         WindowOptions o;
+        o.program_thread_signals = program_thread_signals;
         o.scale = s.integer_scale ? ScaleMode::Integer : ScaleMode::Sharp;
         o.say_how_presented = s.stats || s.stats_live;
         o.host = s.host;
