@@ -1,12 +1,14 @@
-# vgalib_add_dos_program(NAME [DOS_COMPILER turbo-c|watcom|djgpp] SOURCE...):
+# vgalib_add_dos_program(NAME [DOS_COMPILER turbo-c|watcom|djgpp] [PLANAR] SOURCE...):
 # an old DOS program, built as it stands against the compatibility headers
 # and the emulated adapter, as vga-cc builds it: each compile goes through
 # vga-cc as the compiler launcher, which reads the sources as the DOS
 # compilers did (C for .C files, DOS file names, CR LF and Ctrl-Z, the
 # period's C, the compiler's macros and char); the target's own compile
-# options come after the driver's and win.
+# options come after the driver's and win. PLANAR: vga-cc --vga-planar, for
+# a program that writes video memory through pointers in Mode X or the
+# 16-colour modes.
 function(vgalib_add_dos_program name)
-  cmake_parse_arguments(PARSE_ARGV 1 dos "" "DOS_COMPILER" "")
+  cmake_parse_arguments(PARSE_ARGV 1 dos "PLANAR" "DOS_COMPILER" "")
   set(sources ${dos_UNPARSED_ARGUMENTS})
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE vgalib::dos)
@@ -26,6 +28,9 @@ function(vgalib_add_dos_program name)
   endif()
   if(dos_DOS_COMPILER)
     list(APPEND launcher "--dos-compiler=${dos_DOS_COMPILER}")
+  endif()
+  if(dos_PLANAR)
+    list(APPEND launcher --vga-planar)
   endif()
   list(APPEND launcher --vga-launcher)
   set_target_properties(${name} PROPERTIES C_COMPILER_LAUNCHER "${launcher}" CXX_COMPILER_LAUNCHER "${launcher}")

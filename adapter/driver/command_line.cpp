@@ -80,6 +80,10 @@ DriverCommand parse_command_line(const std::vector<std::string> &argv) {
             }
             continue;
         }
+        if (a == "--vga-planar") {
+            c.planar_hooks = true;
+            continue;
+        }
         if (a == "--help") {
             c.help = true;
             continue;

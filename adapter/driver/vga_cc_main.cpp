@@ -53,6 +53,8 @@ void usage() {
         "                       watcom: __WATCOMC__, __386__, __DOS__, char unsigned;\n"
         "                       djgpp: __DJGPP__, __GO32__, __MSDOS__, char signed)\n"
         "  --vga-launcher CC    run as a compiler launcher: fix the sources of CC's command, add no libraries\n"
+        "  --vga-planar         compile every access through a pointer with a call to the adapter's hooks,\n"
+        "                       for programs that write video memory in Mode X and the 16-colour modes\n"
         "Every other option is gcc's. int stays 32 bits (long 64): code that relies on 16-bit overflow\n"
         "does not keep it.\n",
         program_name);
@@ -171,6 +173,14 @@ int main(int argc, char **argv) {
         const auto compile_argv = [&](const Arg &source, const std::string &copy, bool own_output) {
             std::vector<std::string> a = {compiler};
             for (const std::string &o : dialect_options(c.dos, source.language)) a.push_back(o);
+            // GCC's kernel-address instrumentation, its checks made calls
+            // (every load and store through a pointer, the stack and globals
+            // left out): the adapter's runtime carries out the accesses that
+            // reach video memory against the planes.
+            if (c.planar_hooks)
+                for (const char *o : {"-fsanitize=kernel-address", "--param", "asan-instrumentation-with-call-threshold=0",
+                                      "--param", "asan-stack=0", "--param", "asan-globals=0"})
+                    a.push_back(o);
             a.push_back("-include");
             a.push_back(prelude);
             for (const Arg &arg : c.args) {

@@ -15,6 +15,7 @@
 #include "signals/break_signals.h"
 #include "core/key_poll_gate.h"
 #include "core/machine.h"
+#include "dos/video_hooks.h"
 #include "os/run_queue_delay.h"
 
 namespace vga {
@@ -161,7 +162,9 @@ Machine &machine() {
     return g_exited ? start_after_exit() : start();
 }
 
-Entered::Entered() : lock_(g_entry) {}
+// A store the calling thread made into the window through a hook has
+// landed by now (dos/video_hooks.h).
+Entered::Entered() : lock_(g_entry) { land_window_store(); }
 
 Entered::~Entered() {
     if (g_machine && g_machine->has_key()) g_key_polls.after_poll(std::nullopt);

@@ -13,6 +13,7 @@
 #include "device/dos_services.h"
 #include "device/keyboard_bios.h"
 #include "device/timing.h"
+#include "dos/video_hooks.h"
 #include "signals/break_signals.h"
 #include "contracts/pc_keys.h"
 #include "os/monotonic.h"
@@ -54,7 +55,8 @@ Machine::Machine(uint8_t *memory, MachineParts parts)
       keys_(conventional_memory() + bda::kBase),
       time_of_day_(clock_->real() ? TimeOfDay::host_ticks_now() : 0),
       key_after_at_(settings_.key_after),
-      entry_lock_(parts.entry_lock) {
+      entry_lock_(parts.entry_lock),
+      publishes_window_(memory == vga_memory()) {
     recorded_ = recorder_ != nullptr;
     ports_.claim(status_.ports());
     ports_.claim(dac_.ports());
@@ -441,6 +443,7 @@ void Machine::write_port(uint16_t port, uint8_t value) {
     pacing_.after_other();
     ports_.write(port, value, t);
     if (!ports_.claimed(port)) unemulated_ports_.note(port, true);
+    if (publishes_window_) set_window_planar(!vga_.planes.direct());
 }
 
 uint8_t Machine::in(uint16_t port) {
@@ -538,6 +541,7 @@ bool Machine::interrupt(uint8_t number, CpuRegs &regs) {
         return false;
     }
     if (number == 0x10) note_video_state(conventional_memory(), bios_.mode(), bios_.cursor_row(), bios_.cursor_column());
+    if (publishes_window_) set_window_planar(!vga_.planes.direct());
     if (o.mode_switched) mode_switched(was_graphics);
     if (!o.console.empty()) to_console(o.console);
     if (o.ends_program) std::exit(o.exit_status);

@@ -250,6 +250,9 @@ private:
     UnemulatedPorts unemulated_ports_;
     bool shut_down_ = false;
     std::recursive_mutex *entry_lock_;
+    // The machine of the program's own segment tells the hooks how it is
+    // reached (dos/video_hooks.h); a test's machine of its own memory not.
+    bool publishes_window_;
     int asleep_ = 0;
 };
 

@@ -1,0 +1,26 @@
+// The runtime of the memory-access hooks that `vga-cc --vga-planar` compiles
+// into a program (GCC's kernel-address instrumentation made calls:
+// __asan_loadN_noabort / __asan_storeN_noabort before every load and store
+// through a pointer). While chain-4 is on, video memory is the plain segment
+// and every hook returns at once. In the unchained and planar modes an
+// access to the A000 window is carried out against the planes: a load gets
+// the planes' answer (the latches loaded) written into the window just
+// before the program reads it; a store, which the hook precedes, is taken
+// from the window once it has landed: at the thread's next hook or adapter
+// call.
+#ifndef VGA_DOS_VIDEO_HOOKS_H
+#define VGA_DOS_VIDEO_HOOKS_H
+
+namespace vga {
+
+// Whether the segment is no longer the planes (set under the entry lock by
+// the machine of the program's adapter).
+void set_window_planar(bool planar);
+
+// The calling thread's store into the window that has landed since its last
+// hook, carried out now. Called at every entry point.
+void land_window_store();
+
+}  // namespace vga
+
+#endif
