@@ -1,0 +1,2 @@
+#define MODE_X_FRAME mode_x_frame_plain
+#include "mode_x_frame.inc"

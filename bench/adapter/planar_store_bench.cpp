@@ -1,0 +1,69 @@
+// A Mode X frame of 76,800 pixel stores compiled with the memory-access
+// hooks (vga-cc --vga-planar) into the unchained window, against the same
+// loop compiled plain into plain memory; and the hooked loop into plain
+// memory, what the hooks cost code that never touches the window.
+// bench/ratios.py prints each one's ratio to the baseline its label names.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include <vga/adapter.h>
+
+void mode_x_frame_plain(uint8_t *window, int frame);
+void mode_x_frame_hooked(uint8_t *window, int frame);
+
+namespace {
+
+const bool g_settings = [] {
+    setenv("VGA_DISPLAY", "none", 1);
+    setenv("VGA_CLOCK", "virtual", 1);
+    unsetenv("VGA_KEY_AFTER");
+    unsetenv("VGA_RECORD");
+    unsetenv("VGA_STATS");
+    return true;
+}();
+
+void unchained() {
+    VgaRegs r{};
+    r.al = 0x13;
+    vga_int10(&r);
+    vga_outb(0x3C4, 0x04);
+    vga_outb(0x3C5, 0x06);
+}
+
+void BM_FramePlainIntoMemory(benchmark::State &state) {
+    unchained();
+    std::vector<uint8_t> memory(65536);
+    int frame = 0;
+    for (auto _ : state) {
+        mode_x_frame_plain(memory.data(), frame++);
+        benchmark::DoNotOptimize(memory.data());
+    }
+}
+BENCHMARK(BM_FramePlainIntoMemory);
+
+void BM_FrameHookedIntoWindow(benchmark::State &state) {
+    unchained();
+    int frame = 0;
+    for (auto _ : state) {
+        mode_x_frame_hooked(vga_memory(), frame++);
+        benchmark::DoNotOptimize(vga_memory());
+    }
+    state.SetLabel("vs BM_FramePlainIntoMemory");
+}
+BENCHMARK(BM_FrameHookedIntoWindow);
+
+void BM_FrameHookedIntoMemory(benchmark::State &state) {
+    unchained();
+    std::vector<uint8_t> memory(65536);
+    int frame = 0;
+    for (auto _ : state) {
+        mode_x_frame_hooked(memory.data(), frame++);
+        benchmark::DoNotOptimize(memory.data());
+    }
+    state.SetLabel("vs BM_FramePlainIntoMemory");
+}
+BENCHMARK(BM_FrameHookedIntoMemory);
+
+}  // namespace
