@@ -3,7 +3,7 @@
 // Each recording format is a file of its own with a line in the table of
 // recorder_table.cpp, found by the recording file name's extension. The
 // adapter calls a recorder from one thread at a time, the recording's own
-// (record/recording_thread.h), with the pictures of the refreshes in order;
+// (core/recording_thread.h), with the pictures of the refreshes in order;
 // a format needs no thread of its own, nor a lock.
 #ifndef VGA_RECORD_RECORDER_H
 #define VGA_RECORD_RECORDER_H

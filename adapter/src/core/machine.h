@@ -34,7 +34,7 @@
 #include "core/monitor.h"
 #include "contracts/recorder.h"
 #include "figures/retrace_waits.h"
-#include "record/recording_thread.h"
+#include "core/recording_thread.h"
 #include "figures/run_figures.h"
 #include "core/scan_out.h"
 #include "core/unseen_work.h"

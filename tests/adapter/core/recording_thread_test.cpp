@@ -14,7 +14,7 @@
 
 #include "device/timing.h"
 #include "adapter/machine_fixture.h"
-#include "record/recording_thread.h"
+#include "core/recording_thread.h"
 
 namespace {
 

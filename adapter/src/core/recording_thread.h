@@ -26,8 +26,8 @@
 // A signal that ends the process still completes the recording through
 // emergency_finish(), which goes straight to the format's recorder: with
 // the frames it has written whole, not those still queued.
-#ifndef VGA_RECORD_RECORDING_THREAD_H
-#define VGA_RECORD_RECORDING_THREAD_H
+#ifndef VGA_CORE_RECORDING_THREAD_H
+#define VGA_CORE_RECORDING_THREAD_H
 
 #include <condition_variable>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "record/recording_thread.h"
+#include "core/recording_thread.h"
 
 #include <pthread.h>
 
