@@ -443,7 +443,7 @@ void Machine::write_port(uint16_t port, uint8_t value) {
     pacing_.after_other();
     ports_.write(port, value, t);
     if (!ports_.claimed(port)) unemulated_ports_.note(port, true);
-    if (publishes_window_) set_window_planar(!vga_.planes.direct());
+    if (publishes_window_) publish_window();
 }
 
 uint8_t Machine::in(uint16_t port) {
@@ -455,6 +455,13 @@ uint8_t Machine::in(uint16_t port) {
 void Machine::out(uint16_t port, uint8_t value) {
     write_port(port, value);
     log(TraceEvent::Out, port, value);
+}
+
+// The hooks of a program compiled with them learn how the window reaches
+// the planes now (dos/video_hooks.h).
+void Machine::publish_window() {
+    set_window_planar(!vga_.planes.direct());
+    set_window_plain_store(vga_.planes.plain_store_cells(), vga_.sequencer.map_mask());
 }
 
 uint8_t Machine::video_read(uint32_t linear) {
@@ -541,7 +548,7 @@ bool Machine::interrupt(uint8_t number, CpuRegs &regs) {
         return false;
     }
     if (number == 0x10) note_video_state(conventional_memory(), bios_.mode(), bios_.cursor_row(), bios_.cursor_column());
-    if (publishes_window_) set_window_planar(!vga_.planes.direct());
+    if (publishes_window_) publish_window();
     if (o.mode_switched) mode_switched(was_graphics);
     if (!o.console.empty()) to_console(o.console);
     if (o.ends_program) std::exit(o.exit_status);

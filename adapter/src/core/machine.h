@@ -161,6 +161,7 @@ private:
         return ScanSource{memory_, dac_, bios_.border(), bios_.graphics(), &vga_, latched_start_};
     }
     void latch_start_address(uint64_t t);
+    void publish_window();
     void show_scanned(const Picture &picture, uint64_t began) { monitor_.refresh(picture, began); }
     void complete_scan();
     void host_events();

@@ -98,6 +98,13 @@ void VideoPlanes::write(uint32_t linear, uint8_t value) {
     set_cell(t.offset, (cell(t.offset) & ~reach) | (result & reach));
 }
 
+uint8_t *VideoPlanes::plain_store_cells() {
+    const bool plain = !direct_ && !seq_.chain4() && !seq_.odd_even_writes() && gc_.memory_map().base == kSegmentBase &&
+                       gc_.write_mode() == 0 && gc_.enable_set_reset() == 0 && gc_.reg(GraphicsController::kDataRotate) == 0 &&
+                       gc_.bit_mask() == 0xFF;
+    return plain ? reinterpret_cast<uint8_t *>(cells_.data()) : nullptr;
+}
+
 void VideoPlanes::clear() {
     std::fill(cells_.begin(), cells_.end(), 0u);
     if (direct_) std::memset(window_, 0, kPlaneSize);

@@ -77,6 +77,12 @@ public:
         else cells_[offset] = value;
     }
 
+    // While a CPU store is nothing but its byte put into the planes the map
+    // mask enables (write mode 0 with no set/reset, rotate, function or bit
+    // mask; unchained, no odd/even, the window at A000): the cells' bytes,
+    // plane p of offset o at [4 * o + p]. Null otherwise.
+    uint8_t *plain_store_cells();
+
     // Every plane zero, as a mode set leaves them.
     void clear();
 

@@ -16,6 +16,11 @@ constexpr uintptr_t kWindowSize = 65536;
 constexpr uint32_t kA000 = 0xA0000;
 
 std::atomic<bool> g_planar{false};
+// Set and cleared under the entry lock with the registers they follow; a
+// store in another thread meanwhile races the change as it would on the
+// PC's bus.
+std::atomic<uint8_t *> g_plain_cells{nullptr};
+std::atomic<uint8_t> g_plain_mask{0};
 uintptr_t g_segment = 0;
 
 __attribute__((constructor)) void find_segment() { g_segment = (uintptr_t)vga_memory(); }
@@ -42,6 +47,19 @@ inline bool window_linear(uintptr_t host, size_t size, uint32_t &linear) {
 }
 
 void land(PendingStore s) {
+    const uint8_t *bytes_in = reinterpret_cast<const uint8_t *>(s.host);
+    if (uint8_t *cells = g_plain_cells.load(std::memory_order_relaxed)) {
+        const uint8_t mask = g_plain_mask.load(std::memory_order_relaxed);
+        for (uint32_t i = 0; i < s.size; i++) {
+            uint8_t *cell = cells + 4 * ((s.linear + i - kA000) & 0xFFFF);
+            const uint8_t v = bytes_in[i];
+            if (mask & 1) cell[0] = v;
+            if (mask & 2) cell[1] = v;
+            if (mask & 4) cell[2] = v;
+            if (mask & 8) cell[3] = v;
+        }
+        return;
+    }
     Entered entered;
     Machine &m = entered.machine();
     const uint8_t *bytes = reinterpret_cast<const uint8_t *>(s.host);
@@ -67,6 +85,11 @@ inline void access(uintptr_t host, size_t size, bool store) {
 }  // namespace
 
 void set_window_planar(bool planar) { g_planar.store(planar, std::memory_order_relaxed); }
+
+void set_window_plain_store(uint8_t *cells, uint8_t map_mask) {
+    g_plain_mask.store(map_mask, std::memory_order_relaxed);
+    g_plain_cells.store(cells, std::memory_order_relaxed);
+}
 
 void land_window_store() {
     if (t_pending.size == 0) return;

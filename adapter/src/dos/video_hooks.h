@@ -11,11 +11,16 @@
 #ifndef VGA_DOS_VIDEO_HOOKS_H
 #define VGA_DOS_VIDEO_HOOKS_H
 
+#include <cstdint>
+
 namespace vga {
 
 // Whether the segment is no longer the planes (set under the entry lock by
 // the machine of the program's adapter).
 void set_window_planar(bool planar);
+// Where a store may go straight into the planes without the machine
+// (VideoPlanes::plain_store_cells), and the map mask then; null: through it.
+void set_window_plain_store(uint8_t *cells, uint8_t map_mask);
 
 // The calling thread's store into the window that has landed since its last
 // hook, carried out now. Called at every entry point.
