@@ -71,7 +71,7 @@ public:
     void complete(const ScanSource &source, Show &&show) {
         if (next_row_ == 0 || next_row_ == kMode13Height || spoiled_) return;
         take_rows(kMode13Height, source, true, true);
-        shown_ = pixels_.data();
+        shown_ = planar_ ? planar_pixels_.data() : pixels_.data();
         show(picture(), refresh_time(frame_));
         next_frame_ = frame_ + 1;
         due_ = refresh_time(next_frame_);

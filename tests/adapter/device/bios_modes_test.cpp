@@ -95,6 +95,23 @@ INSTANTIATE_TEST_SUITE_P(Planar, BiosModes,
                                            Mode{0x12, 640, 480, 80}),
                          [](const auto &tested) { return "Mode" + std::to_string(tested.param.number); });
 
+// A run that ends with the beam half way down a 16-colour picture shows
+// that refresh whole, at its own size, from the planes' scan.
+TEST(BiosModes, ARefreshLeftHalfScannedAtTheEndIsShownWholeAtItsSize) {
+    std::vector<Shown> shown;
+    TestMachine t(make_virtual_clock(), Settings{}, nullptr, std::make_unique<KeepingDisplay>(&shown));
+    t.bios(0x00, 0x12);
+    pixel(t, 0x0C, 9, 639, 479);
+    const uint64_t middle = (t.m->now() / kDotsPerFrame + 1) * kDotsPerFrame + kDotsPerFrame / 3;
+    while (t.m->now() < middle) t.m->in(0x3DA);
+    const size_t before = shown.size();
+    t.m->shutdown();
+    ASSERT_GT(shown.size(), before);
+    EXPECT_EQ(shown.back().width, 640);
+    EXPECT_EQ(shown.back().height, 480);
+    EXPECT_EQ(shown.back().pixels.back(), t.m->vga().attribute.palette(9));   // through the attribute palette
+}
+
 TEST(BiosModes, BackToModeThirteenIsChainFourAgain) {
     TestMachine t;
     t.bios(0x00, 0x12);
