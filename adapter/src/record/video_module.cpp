@@ -4,7 +4,7 @@
 
 #include "record/recording_file.h"
 
-#include <dlfcn.h>
+#include "os/adapter_module.h"
 
 #include <string>
 
@@ -18,32 +18,16 @@ struct Module {
     std::string missing;
 };
 
-// Beside the shared adapter library; a program that has the adapter's code
-// linked in itself (the tests, the benchmarks) finds the build's module.
-std::string adapter_directory() {
-    Dl_info info;
-    if (!dladdr(reinterpret_cast<void *>(&video_missing), &info) || !info.dli_fname) return ".";
-    const std::string file = info.dli_fname;
-    if (file.find(".so") == std::string::npos) return VGA_BUILT_ADAPTER_DIR;
-    const size_t slash = file.rfind('/');
-    return slash == std::string::npos ? "." : file.substr(0, slash);
-}
-
 const Module &module() {
     static const Module loaded = [] {
         Module m;
-        const std::string path = adapter_directory() + "/" VGA_VIDEO_MODULE_FILE;
-        void *handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            const char *why = dlerror();
-            m.missing = std::string("the video module did not load: ") + (why ? why : path);
-            return m;
-        }
-        m.entry = reinterpret_cast<VideoRecorderEntry>(dlsym(handle, VGA_VIDEO_ENTRY));
-        if (!m.entry) m.missing = path + " has no " VGA_VIDEO_ENTRY;
-        const auto haste = reinterpret_cast<VideoHasteEntry>(dlsym(handle, VGA_VIDEO_HASTE_ENTRY));
-        if (!haste) m.missing = path + " has no " VGA_VIDEO_HASTE_ENTRY;
-        else also_complete_in_haste(haste);
+        void *handle = open_adapter_module(VGA_VIDEO_MODULE_FILE, "video", m.missing);
+        if (!handle) return m;
+        m.entry = reinterpret_cast<VideoRecorderEntry>(
+            adapter_module_entry(handle, VGA_VIDEO_MODULE_FILE, VGA_VIDEO_ENTRY, m.missing));
+        const auto haste = reinterpret_cast<VideoHasteEntry>(
+            adapter_module_entry(handle, VGA_VIDEO_MODULE_FILE, VGA_VIDEO_HASTE_ENTRY, m.missing));
+        if (haste) also_complete_in_haste(haste);
         return m;
     }();
     return loaded;

@@ -4,7 +4,7 @@
 // shut-down has ended the window's thread: window_host.h).
 #include "host/window/window_module.h"
 
-#include <dlfcn.h>
+#include "os/adapter_module.h"
 
 namespace vga {
 
@@ -15,29 +15,13 @@ struct Module {
     std::string missing;
 };
 
-// Beside the shared adapter library; a program that has the adapter's code
-// linked in itself (the tests, the benchmarks) finds the build's module.
-std::string adapter_directory() {
-    Dl_info info;
-    if (!dladdr(reinterpret_cast<void *>(&start_window), &info) || !info.dli_fname) return ".";
-    const std::string file = info.dli_fname;
-    if (file.find(".so") == std::string::npos) return VGA_BUILT_ADAPTER_DIR;
-    const size_t slash = file.rfind('/');
-    return slash == std::string::npos ? "." : file.substr(0, slash);
-}
-
 const Module &module() {
     static const Module loaded = [] {
         Module m;
-        const std::string path = adapter_directory() + "/" VGA_WINDOW_MODULE_FILE;
-        void *handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            const char *why = dlerror();
-            m.missing = std::string("the window module did not load: ") + (why ? why : path);
-            return m;
-        }
-        m.entry = reinterpret_cast<WindowEntry>(dlsym(handle, VGA_WINDOW_ENTRY));
-        if (!m.entry) m.missing = path + " has no " VGA_WINDOW_ENTRY;
+        void *handle = open_adapter_module(VGA_WINDOW_MODULE_FILE, "window", m.missing);
+        if (!handle) return m;
+        m.entry = reinterpret_cast<WindowEntry>(
+            adapter_module_entry(handle, VGA_WINDOW_MODULE_FILE, VGA_WINDOW_ENTRY, m.missing));
         return m;
     }();
     return loaded;
