@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include <vga/adapter.h>
 
@@ -26,10 +27,16 @@ uintptr_t g_segment = 0;
 __attribute__((constructor)) void find_segment() { g_segment = (uintptr_t)vga_memory(); }
 
 // A store through a hook lands after it: what it is, until the next one.
+// A load may be the read of a read-modify-write (`*p |= mask`, the way
+// programs load the latches before a masked write), which gcc hooks once,
+// as a load: what it read is kept, and a window that holds something else
+// at the next hook was stored into.
 struct PendingStore {
     uintptr_t host = 0;
     uint32_t linear = 0;
     uint32_t size = 0;
+    bool loaded = false;     // a load's: a store only if the bytes changed
+    uint8_t given[16] = {};  // what the load was given
 };
 __attribute__((tls_model("initial-exec"))) thread_local PendingStore t_pending;
 
@@ -46,8 +53,9 @@ inline bool window_linear(uintptr_t host, size_t size, uint32_t &linear) {
     return false;
 }
 
-void land(PendingStore s) {
+void land(const PendingStore &s) {
     const uint8_t *bytes_in = reinterpret_cast<const uint8_t *>(s.host);
+    if (s.loaded && std::memcmp(bytes_in, s.given, s.size) == 0) return;
     if (uint8_t *cells = g_plain_cells.load(std::memory_order_relaxed)) {
         const uint8_t mask = g_plain_mask.load(std::memory_order_relaxed);
         for (uint32_t i = 0; i < s.size; i++) {
@@ -72,14 +80,16 @@ inline void access(uintptr_t host, size_t size, bool store) {
     uint32_t linear;
     if (!window_linear(host, size, linear)) return;
     const uint32_t n = (uint32_t)std::min<size_t>(size, kA000 + kWindowSize - linear);
-    if (store) {
-        t_pending = PendingStore{host, linear, n};
-        return;
+    PendingStore next{host, linear, n, !store, {}};
+    if (!store) {
+        Entered entered;
+        Machine &m = entered.machine();
+        uint8_t *bytes = reinterpret_cast<uint8_t *>(host);
+        for (uint32_t i = 0; i < n; i++) bytes[i] = m.video_read(linear + i);
+        if (n > sizeof next.given) return;
+        std::memcpy(next.given, bytes, n);
     }
-    Entered entered;
-    Machine &m = entered.machine();
-    uint8_t *bytes = reinterpret_cast<uint8_t *>(host);
-    for (uint32_t i = 0; i < n; i++) bytes[i] = m.video_read(linear + i);
+    t_pending = next;
 }
 
 }  // namespace

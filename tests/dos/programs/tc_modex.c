@@ -96,6 +96,23 @@ int main(void)
     }
     check(ok, "set/reset");
 
+    /* A read-modify-write under set/reset and the bit mask, as the period
+     * drew a pixel in the 16-colour modes: the read loads the latches, the
+     * write puts colour 0Ah into bit 3 alone. */
+    plane_mask(0x0F);
+    outport(0x3CE, 0x0A00);
+    outport(0x3CE, 0x0F01);
+    outport(0x3CE, 0x0808);
+    vga[1000] |= 0xFE;
+    outport(0x3CE, 0xFF08);
+    outport(0x3CE, 0x0001);
+    ok = 1;
+    for (p = 0; p < 4; p++) {
+        read_map(p);
+        if (vga[1000] != (p % 2 ? 0x08 : 0xF7)) ok = 0;
+    }
+    check(ok, "read-modify-write under the bit mask");
+
     set_mode(0x03);
     printf("mode x: %s\n", failures ? "wrong" : "right");
     return failures ? 1 : 0;
