@@ -47,18 +47,38 @@ void lay_out_low_memory(uint8_t *m) {
     m[0xFFFFE] = 0xFC;   // an AT
 }
 
+namespace {
+
+// What the VGA BIOS keeps of each mode: text columns, the bytes of a page,
+// the rows less one and the character's height in scan lines.
+struct ModeFacts {
+    uint8_t mode;
+    uint16_t columns, page_size;
+    uint8_t rows_less_one, char_height;
+};
+constexpr ModeFacts kModeFacts[] = {
+    {0x00, 40, 0x0800, 24, 16}, {0x01, 40, 0x0800, 24, 16}, {0x02, 80, 0x1000, 24, 16},
+    {0x03, 80, 0x1000, 24, 16}, {0x07, 80, 0x1000, 24, 16}, {0x0D, 40, 0x2000, 24, 8},
+    {0x0E, 80, 0x4000, 24, 8},  {0x10, 80, 0x8000, 24, 14}, {0x12, 80, 0xA000, 29, 16},
+    {0x13, 40, 0xFA00, 24, 8},
+};
+
+}  // namespace
+
 void note_video_state(uint8_t *m, uint8_t mode, uint8_t cursor_row, uint8_t cursor_column) {
     uint8_t *d = m + bda::kBase;
-    const bool graphics = mode == 0x13;
+    ModeFacts facts = kModeFacts[3];   // a mode not in the table keeps the text mode's
+    for (const ModeFacts &f : kModeFacts)
+        if (f.mode == mode) facts = f;
     d[bda::kVideoMode] = mode;
-    word(d, bda::kColumns, graphics ? 40 : 80);
-    word(d, bda::kPageSize, graphics ? 0xFA00 : 0x1000);
+    word(d, bda::kColumns, facts.columns);
+    word(d, bda::kPageSize, facts.page_size);
     word(d, bda::kPageStart, 0);
     d[bda::kCursor] = cursor_column;
     d[bda::kCursor + 1] = cursor_row;
     d[bda::kActivePage] = 0;
-    d[bda::kRows] = 24;
-    word(d, bda::kCharHeight, graphics ? 8 : 16);
+    d[bda::kRows] = facts.rows_less_one;
+    word(d, bda::kCharHeight, facts.char_height);
 }
 
 void note_ticks(uint8_t *m, uint32_t ticks, bool midnight) {

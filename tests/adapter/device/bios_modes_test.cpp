@@ -7,6 +7,7 @@
 
 #include "../machine_fixture.h"
 #include "core/planar_scan.h"
+#include "device/conventional_memory.h"
 
 namespace {
 
@@ -110,6 +111,29 @@ TEST(BiosModes, ARefreshLeftHalfScannedAtTheEndIsShownWholeAtItsSize) {
     EXPECT_EQ(shown.back().width, 640);
     EXPECT_EQ(shown.back().height, 480);
     EXPECT_EQ(shown.back().pixels.back(), t.m->vga().attribute.palette(9));   // through the attribute palette
+}
+
+// What the BIOS data area says of each mode, as programs read it there:
+// columns (0x44A), the bytes of a page (0x44C), rows less one (0x484) and
+// the character's height (0x485).
+TEST(BiosModes, TheDataAreaSaysEachModesColumnsPageRowsAndCharacter) {
+    struct Case {
+        uint8_t mode;
+        uint16_t columns, page;
+        uint8_t rows_less_one, char_height;
+    } cases[] = {{0x03, 80, 0x1000, 24, 16}, {0x0D, 40, 0x2000, 24, 8}, {0x0E, 80, 0x4000, 24, 8},
+                 {0x10, 80, 0x8000, 24, 14}, {0x12, 80, 0xA000, 29, 16}, {0x13, 40, 0xFA00, 24, 8}};
+    TestMachine t;
+    const uint8_t *m = conventional_memory();
+    auto word = [&](uint32_t at) { return (uint16_t)(m[at] | m[at + 1] << 8); };
+    for (const Case &c : cases) {
+        t.bios(0x00, c.mode);
+        EXPECT_EQ(m[0x449], c.mode);
+        EXPECT_EQ(word(0x44A), c.columns) << (int)c.mode;
+        EXPECT_EQ(word(0x44C), c.page) << (int)c.mode;
+        EXPECT_EQ(m[0x484], c.rows_less_one) << (int)c.mode;
+        EXPECT_EQ(word(0x485), c.char_height) << (int)c.mode;
+    }
 }
 
 TEST(BiosModes, BackToModeThirteenIsChainFourAgain) {
