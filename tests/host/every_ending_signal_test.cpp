@@ -46,15 +46,6 @@ std::string name_of(int sig) {
     return sigabbrev_np(sig) ? std::string("SIG") + sigabbrev_np(sig) : std::to_string(sig);
 }
 
-std::set<std::string> entries(const std::string &dir) {
-    std::set<std::string> names;
-    if (DIR *d = opendir(dir.c_str())) {
-        while (dirent *e = readdir(d))
-            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.insert(e->d_name);
-        closedir(d);
-    }
-    return names;
-}
 
 // No core file from the crash signals among them.
 void no_core() {
@@ -69,10 +60,10 @@ void no_core() {
 void expect_whole_or_none(const std::string &dir, const std::string &name) {
     const std::string ext = name.substr(name.rfind('.') + 1);
     if (ext == "png") {
-        EXPECT_EQ(entries(dir), std::set<std::string>{}) << "a file left of an animated PNG";
+        EXPECT_EQ(directory_entries(dir), std::set<std::string>{}) << "a file left of an animated PNG";
         return;
     }
-    ASSERT_EQ(entries(dir), std::set<std::string>{name});
+    ASSERT_EQ(directory_entries(dir), std::set<std::string>{name});
     const std::string path = dir + "/" + name;
     if (ext == "gif") {
         std::string error;
@@ -193,13 +184,13 @@ TEST(EveryEndingSignal, TheF10RecordingIsCompletedBesideTheAskedOne) {
            std::chrono::steady_clock::now() - t0 < std::chrono::seconds(10))
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_NE(p.err_so_far().find("(F10 stops it)"), std::string::npos) << p.err_so_far();
-    const std::set<std::string> none_yet = entries(dir);
+    const std::set<std::string> none_yet = directory_entries(dir);
     EXPECT_EQ(none_yet, std::set<std::string>{}) << "the F10 recording stands at its name before it is whole";
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     kill(p.pid(), SIGUSR1);
     const RunResult r = p.finish(10);
     EXPECT_EQ(r.signal, SIGUSR1) << r.err;
-    const std::set<std::string> made = entries(dir);
+    const std::set<std::string> made = directory_entries(dir);
     ASSERT_EQ(made.size(), 1u);
     const std::string name = *made.begin();
     EXPECT_EQ(name.rfind("tremolan-", 0), 0u) << name;
@@ -242,7 +233,7 @@ TEST(EveryEndingSignal, AtAnyMomentOfTheStartNothingIsLeftBesideTheName) {
         kill(p.pid(), sig);
         const RunResult r = p.finish(10);
         EXPECT_EQ(r.signal, sig) << r.err;
-        const std::set<std::string> left = entries(dir);
+        const std::set<std::string> left = directory_entries(dir);
         if (left.empty()) continue;   // ended before a whole piece was written
         ASSERT_EQ(left, std::set<std::string>{"rec." + ext});
         if (ext == "gif") {
@@ -268,7 +259,7 @@ TEST(EveryEndingSignal, SigkillAtAnyMomentLeavesNoFile) {
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
         kill(p.pid(), SIGKILL);
         EXPECT_EQ(p.finish(10).signal, SIGKILL);
-        EXPECT_EQ(entries(dir), std::set<std::string>{});
+        EXPECT_EQ(directory_entries(dir), std::set<std::string>{});
     }
 }
 

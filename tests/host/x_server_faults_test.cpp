@@ -27,15 +27,6 @@ namespace {
 
 const char *const kCredit = "Tremolan xDD CoDe:[Vundrel] : Halvmire";
 
-std::set<std::string> entries(const std::string &dir) {
-    std::set<std::string> names;
-    if (DIR *d = opendir(dir.c_str())) {
-        while (dirent *e = readdir(d))
-            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.insert(e->d_name);
-        closedir(d);
-    }
-    return names;
-}
 
 std::map<std::string, std::string> window_env(const XServer &x, const std::string &display, const std::string &gif) {
     return {{"VGA_DISPLAY", display}, {"DISPLAY", x.name()}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""},
@@ -58,7 +49,7 @@ void expect_a_sound_ending(const RunResult &r, const std::string &dir) {
     EXPECT_TRUE(r.exit_code == 0 || r.exit_code == 2 || r.signal == SIGTERM || r.signal == SIGSEGV ||
                 r.signal == SIGABRT || r.signal == SIGBUS)
         << "exit " << r.exit_code << ", signal " << r.signal << ": " << r.err;
-    const std::set<std::string> left = entries(dir);
+    const std::set<std::string> left = directory_entries(dir);
     for (const std::string &e : left) EXPECT_EQ(e, "rec.gif");
     if (!left.empty()) {
         std::string error;

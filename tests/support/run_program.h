@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,10 @@ private:
 
 // A scratch directory of its own for each test.
 std::string scratch_dir();
+
+// The names that stand in a directory (not . and ..); none when it cannot
+// be read.
+std::set<std::string> directory_entries(const std::string &dir);
 
 // True when `tool` is found on PATH.
 bool have_tool(const std::string &tool);

@@ -25,16 +25,6 @@ namespace {
 
 using namespace vga;
 
-// What stands in the directory, names only.
-std::set<std::string> entries(const std::string &dir) {
-    std::set<std::string> names;
-    if (DIR *d = opendir(dir.c_str())) {
-        while (dirent *e = readdir(d))
-            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.insert(e->d_name);
-        closedir(d);
-    }
-    return names;
-}
 
 std::string contents(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
@@ -71,7 +61,7 @@ TEST(RecordingPlaces, NamesUpToTheLongestADirectoryTakesAreRecordedToWithNothing
         EXPECT_EQ(record_bytes(dir + "/" + name, "GIF89a" + std::to_string(length), &committed), "");
         EXPECT_TRUE(committed);
         EXPECT_EQ(contents(dir + "/" + name), "GIF89a" + std::to_string(length));
-        EXPECT_EQ(entries(dir), std::set<std::string>{name});
+        EXPECT_EQ(directory_entries(dir), std::set<std::string>{name});
         unlink((dir + "/" + name).c_str());
     }
 }
@@ -120,7 +110,7 @@ TEST(RecordingPlaces, LinksStayLinksAndTheirTargetsAreWritten) {
         }
         // Nothing beside any of them.
         for (const std::string &d : {here, here + "/sub"})
-            for (const std::string &e : entries(d)) EXPECT_EQ(e.find(".part"), std::string::npos) << e;
+            for (const std::string &e : directory_entries(d)) EXPECT_EQ(e.find(".part"), std::string::npos) << e;
     }
 }
 
@@ -132,7 +122,7 @@ TEST(RecordingPlaces, ALinkToARecordingReplacesTheRecordingNotTheLink) {
     EXPECT_EQ(record_bytes(dir + "/latest.gif", "GIF89a;"), "");
     EXPECT_EQ(link_target(dir + "/latest.gif"), "old.gif");
     EXPECT_EQ(contents(dir + "/old.gif"), "GIF89a;");
-    EXPECT_EQ(entries(dir), (std::set<std::string>{"latest.gif", "old.gif"}));
+    EXPECT_EQ(directory_entries(dir), (std::set<std::string>{"latest.gif", "old.gif"}));
 }
 
 // Opened without blocking: with no reader, one line after a second, and
