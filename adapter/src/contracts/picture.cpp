@@ -79,6 +79,12 @@ void PictureChanges::merge(const PictureChanges &later) {
 void FrameCopy::copy_colours(const Picture &p) {
     std::memcpy(dac, p.dac, sizeof dac);
     border = p.border;
+    if (p.text) {
+        if (!text) text.reset(new TextScreen);
+        *text = *p.text;
+    } else {
+        text.reset();
+    }
     has_rows_ = !p.one_palette();
     if (!has_rows_) return;
     // Rows share a few palettes: each distinct one is copied once.
@@ -139,6 +145,7 @@ Picture FrameCopy::picture() const {
     p.changes = &changes;
     p.rows = has_rows_ ? &rows_ : nullptr;
     p.format = format;
+    p.text = text.get();
     return p;
 }
 

@@ -26,7 +26,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+#include "contracts/text_screen.h"
 
 namespace vga {
 
@@ -137,6 +140,9 @@ struct Picture {
     // share `dac` and `border`.
     const RowPalettes *rows = nullptr;
     PictureFormat format{};
+    // In a text mode, the characters the pixels were drawn from; null in
+    // a graphics mode.
+    const TextScreen *text = nullptr;
 
     int width() const { return format.width; }
     int height() const { return format.height; }
@@ -156,6 +162,9 @@ struct FrameCopy {
     uint8_t border = 0;
     PictureFormat format{};
     PictureChanges changes = PictureChanges::everything();
+    // The characters of a text mode's picture, kept with it; null for a
+    // graphics mode's.
+    std::unique_ptr<TextScreen> text;
 
     FrameCopy() = default;
     // Its rows point into its own palettes: not to be copied.

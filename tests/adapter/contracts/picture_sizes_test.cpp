@@ -92,6 +92,31 @@ TEST(PictureFormat, AnotherSizeChangesEveryRowAndTheKeptCopyFollowsIt) {
     EXPECT_EQ(pending.changes.last_row(), 479);
 }
 
+// A text mode's characters travel with its picture into a kept copy, and
+// leave it when a graphics picture follows.
+TEST(PictureFormat, AKeptCopyHoldsTheTextScreenOfATextPictureOnly) {
+    const PictureFormat text_format{720, 400, 1.35, 28322000.0 / (900 * 449)};
+    Quarters text_mode(text_format), graphics(mode13_format());
+    TextScreen screen;
+    screen.cell(24, 79) = TextCell{'Z', 0x1E};
+    screen.cursor_row = 24;
+    Picture with_text = text_mode.picture();
+    with_text.text = &screen;
+
+    FrameCopy copy;
+    copy.assign(with_text);
+    screen.cell(24, 79).character = 'A';   // the copy is its own
+    ASSERT_NE(copy.picture().text, nullptr);
+    EXPECT_EQ(copy.picture().text->cell(24, 79), (TextCell{'Z', 0x1E}));
+    EXPECT_EQ(copy.picture().text->cursor_row, 24);
+
+    copy.assign_changed(graphics.picture(), find_changes(with_text, graphics.picture()));
+    EXPECT_EQ(copy.picture().text, nullptr);
+    copy.replace(with_text);
+    ASSERT_NE(copy.picture().text, nullptr);
+    EXPECT_EQ(copy.picture().text->cell(24, 79).character, 'A');
+}
+
 TEST(PictureFormat, ARecordingKeepsItsFirstSizeAndScalesALaterMode) {
     const std::string path = scratch_dir() + "/sizes.gif";
     Quarters first(k640x480), second(mode13_format());
