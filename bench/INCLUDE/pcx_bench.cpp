@@ -4,8 +4,8 @@
 // runs and a dithered photo's literals). For each picture GetPcx is
 // measured against a plain fread of the file (what reading alone costs),
 // against the plain loader, which reads the file whole and decodes it one
-// code at a time, and against Allegro 4's load_pcx and SDL_image's PCX
-// reader, each when the build found it. GetRaw against a plain fread of its
+// code at a time, and against SDL_image's PCX reader when the build found
+// it. GetRaw against a plain fread of its
 // 64000 bytes. A benchmark's label names its baselines; bench/ratios.py
 // prints the ratios.
 #include <benchmark/benchmark.h>
@@ -20,10 +20,6 @@
 
 #include "VGALIB.h"
 #include "support/pcx_file.h"
-
-#ifdef HAVE_ALLEGRO
-#include "allegro_peer.h"
-#endif
 
 #ifdef HAVE_SDL_IMAGE
 #define SDL_MAIN_HANDLED
@@ -112,17 +108,6 @@ void BM_GetPcx(benchmark::State &state, const std::string &path, const std::stri
     state.SetLabel(label);
 }
 
-#ifdef HAVE_ALLEGRO
-void BM_allegro_load_pcx(benchmark::State &state, const std::string &path) {
-    if (!allegro_peer::Start()) {
-        state.SkipWithError("Allegro cannot start");
-        return;
-    }
-    for (auto _ : state)
-        if (!allegro_peer::LoadPcx(path.c_str())) state.SkipWithError("Allegro cannot read the picture");
-}
-#endif
-
 #ifdef HAVE_SDL_IMAGE
 void BM_IMG_LoadPCX_RW(benchmark::State &state, const std::string &path) {
     for (auto _ : state) {
@@ -143,10 +128,6 @@ const bool registered = [] {
         std::string label = "vs BM_fread" + suffix + " BM_plain_loader" + suffix;
         benchmark::RegisterBenchmark(("BM_fread" + suffix).c_str(), BM_fread, path);
         benchmark::RegisterBenchmark(("BM_plain_loader" + suffix).c_str(), BM_plain_loader, path);
-#ifdef HAVE_ALLEGRO
-        benchmark::RegisterBenchmark(("BM_allegro_load_pcx" + suffix).c_str(), BM_allegro_load_pcx, path);
-        label += " BM_allegro_load_pcx" + suffix;
-#endif
 #ifdef HAVE_SDL_IMAGE
         benchmark::RegisterBenchmark(("BM_IMG_LoadPCX_RW" + suffix).c_str(), BM_IMG_LoadPCX_RW, path);
         label += " BM_IMG_LoadPCX_RW" + suffix;

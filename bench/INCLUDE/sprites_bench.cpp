@@ -1,19 +1,13 @@
 // Filled boxes and sprite puts against the C library's block operations on
 // the same bytes: FillBox of the whole screen against one 64000-byte memset,
-// the four puts of a 64x64 sprite against 64 row copies of 64 bytes, and,
-// when the build found Allegro 4, against its blit and draw_sprite of the
-// same sprite onto a memory bitmap. A benchmark's label names its
-// baselines; bench/ratios.py prints the ratios.
+// the four puts of a 64x64 sprite against 64 row copies of 64 bytes. A
+// benchmark's label names its baselines; bench/ratios.py prints the ratios.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <vector>
 
 #include "VGALIB.h"
-
-#ifdef HAVE_ALLEGRO
-#include "allegro_peer.h"
-#endif
 
 namespace {
 
@@ -72,12 +66,6 @@ BENCHMARK(BM_memcpy_64_rows_of_64);
 // and a quarter over the bottom.
 constexpr int16_t kClippedX = -kSide / 4, kClippedY = 200 - kSide * 3 / 4;
 
-#ifdef HAVE_ALLEGRO
-#define PEER(name) " " #name
-#else
-#define PEER(name) ""
-#endif
-
 template <typename Put>
 void run_put(benchmark::State &state, Put put, const char *label, int16_t x = kX, int16_t y = kY) {
     Scene s;
@@ -89,12 +77,12 @@ void run_put(benchmark::State &state, Put put, const char *label, int16_t x = kX
 }
 
 void BM_PutSprite_64x64(benchmark::State &state) {
-    run_put(state, PutSprite, "vs BM_memcpy_64_rows_of_64" PEER(BM_allegro_blit_64x64));
+    run_put(state, PutSprite, "vs BM_memcpy_64_rows_of_64");
 }
 BENCHMARK(BM_PutSprite_64x64);
 
 void BM_PutSpriteMul4_64x64(benchmark::State &state) {
-    run_put(state, PutSpriteMul4, "vs BM_memcpy_64_rows_of_64" PEER(BM_allegro_blit_64x64));
+    run_put(state, PutSpriteMul4, "vs BM_memcpy_64_rows_of_64");
 }
 BENCHMARK(BM_PutSpriteMul4_64x64);
 
@@ -122,17 +110,17 @@ void BM_GetSprite_64x64(benchmark::State &state) {
 BENCHMARK(BM_GetSprite_64x64);
 
 void BM_PutSpriteMask_64x64(benchmark::State &state) {
-    run_put(state, PutSpriteMask, "vs BM_memcpy_64_rows_of_64" PEER(BM_allegro_draw_sprite_64x64));
+    run_put(state, PutSpriteMask, "vs BM_memcpy_64_rows_of_64");
 }
 BENCHMARK(BM_PutSpriteMask_64x64);
 
 void BM_PutSpriteClipMask_64x64(benchmark::State &state) {
-    run_put(state, PutSpriteClipMask, "vs BM_memcpy_64_rows_of_64" PEER(BM_allegro_draw_sprite_64x64));
+    run_put(state, PutSpriteClipMask, "vs BM_memcpy_64_rows_of_64");
 }
 BENCHMARK(BM_PutSpriteClipMask_64x64);
 
 void BM_PutSpriteClipMask_64x64_partly_off(benchmark::State &state) {
-    run_put(state, PutSpriteClipMask, "vs BM_memcpy_64_rows_of_64" PEER(BM_allegro_draw_sprite_64x64_partly_off),
+    run_put(state, PutSpriteClipMask, "vs BM_memcpy_64_rows_of_64",
             kClippedX, kClippedY);
 }
 BENCHMARK(BM_PutSpriteClipMask_64x64_partly_off);
@@ -166,32 +154,5 @@ void BM_MaskRect_avx2_64x64(benchmark::State &state) {
 BENCHMARK(BM_MaskRect_avx2_64x64);
 #endif
 
-#ifdef HAVE_ALLEGRO
-template <typename Draw>
-void run_allegro(benchmark::State &state, Draw draw, int x = kX, int y = kY) {
-    if (!allegro_peer::Start()) {
-        state.SkipWithError("Allegro cannot start");
-        return;
-    }
-    Scene s;
-    allegro_peer::Bitmaps *b = allegro_peer::MakeBitmaps(kSide, kSide, s.sprite.data() + 2);
-    for (auto _ : state) {
-        draw(b, x, y);
-        benchmark::ClobberMemory();
-    }
-    allegro_peer::FreeBitmaps(b);
-}
-
-void BM_allegro_blit_64x64(benchmark::State &state) { run_allegro(state, allegro_peer::Blit); }
-BENCHMARK(BM_allegro_blit_64x64);
-
-void BM_allegro_draw_sprite_64x64(benchmark::State &state) { run_allegro(state, allegro_peer::DrawSprite); }
-BENCHMARK(BM_allegro_draw_sprite_64x64);
-
-void BM_allegro_draw_sprite_64x64_partly_off(benchmark::State &state) {
-    run_allegro(state, allegro_peer::DrawSprite, kClippedX, kClippedY);
-}
-BENCHMARK(BM_allegro_draw_sprite_64x64_partly_off);
-#endif
 
 }  // namespace
