@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "inline_assembly.h"
+
 namespace vga_cc {
 namespace {
 
@@ -24,9 +26,15 @@ std::string dos_text(std::string_view raw) {
     return text;
 }
 
-std::string assembly_pragma(std::string_view construct) {
-    std::string message = std::string(kAssemblyVerdict) + std::string(construct) +
-                          ") cannot be built: the emulated PC runs no x86 code; write it in C";
+// `instruction`: what stopped the translation of a block into C, when
+// there was one to try.
+std::string assembly_pragma(std::string_view construct, std::string_view instruction = {}) {
+    std::string message = std::string(kAssemblyVerdict) + std::string(construct) + ") cannot be built: ";
+    if (instruction.empty())
+        message += "the emulated PC runs no x86 code; write it in C";
+    else
+        message += "the emulated PC runs no x86 code, and `" + std::string(instruction) +
+                   "` is not among the instructions vga-cc carries out in C; write it in C";
     return "_Pragma(" + quoted("GCC error " + quoted(message)) + ")";
 }
 
@@ -121,7 +129,9 @@ private:
         while (j < s_.size() && is_identifier_char(s_[j])) ++j;
         const std::string_view word = s_.substr(i_, j - i_);
         if (is_assembly_keyword(word)) {
-            out_.text += assembly_pragma("`" + std::string(word) + "`") + " ";
+            if (assembly_in_c(word, j)) return;
+            out_.text += assembly_pragma("`" + std::string(word) + "`", untranslated_) + " ";
+            untranslated_.clear();
             ++out_.assembly_sites;
         } else if (word == "void" && names_main(j)) {
             // `void main` as `int main`, so that a program ending at main's
@@ -140,6 +150,42 @@ private:
         out_.text.append(word);
         i_ = j;
         last_ = std::string(word);
+    }
+
+    // Inline assembly of the instructions translate_assembly knows, as C
+    // in its place: `_asm { ... }`, or one statement to the line's end or
+    // a `;`. Gcc's own form (`__asm__ (...)`, `asm volatile`) is x86 code
+    // for a flat 32-bit program and stays a verdict.
+    bool assembly_in_c(std::string_view word, size_t j) {
+        if (word == "__asm__") return false;
+        size_t k = j;
+        while (k < s_.size() && is_blank(s_[k])) ++k;
+        if (k >= s_.size() || s_[k] == '(' || s_[k] == '\n') return false;
+        if (s_.compare(k, 8, "volatile") == 0 || s_.compare(k, 12, "__volatile__") == 0) return false;
+        const bool braced = s_[k] == '{';
+        size_t body_from = k, body_end, end;
+        if (braced) {
+            body_from = k + 1;
+            body_end = s_.find('}', body_from);
+            if (body_end == std::string_view::npos) return false;
+            end = body_end + 1;
+        } else {
+            body_end = s_.find_first_of(";\n}", k);
+            if (body_end == std::string_view::npos) body_end = s_.size();
+            end = body_end;
+        }
+        const AssemblyTranslation t = translate_assembly(s_.substr(body_from, body_end - body_from), braced);
+        if (!t.translated) {
+            untranslated_ = t.unsupported;
+            return false;
+        }
+        for (size_t n = j; n < end; ++n)
+            if (s_[n] == '\n') ++line_;
+        out_.text += t.c;
+        ++out_.assembly_translated;
+        i_ = end;
+        last_ = "}";
+        return true;
     }
 
     // `main (` next.
@@ -276,6 +322,7 @@ private:
     size_t i_ = 0;
     int line_ = 1;
     std::string last_ = ";";  // the last token, for exit()'s context
+    std::string untranslated_;  // what stopped the last block's translation
     FixedSource out_;
 };
 

@@ -9,10 +9,13 @@
 //   - `exit()` called without its status (K&R habit) is given status 0, and
 //     `void main` is `int main`, so a program that ends by leaving main ends
 //     with status 0.
-//   - Inline assembly (`asm`, `_asm`, `__asm`, `__asm__`, Watcom's
-//     `#pragma aux NAME = ...`) is preceded by a `GCC error` pragma that
-//     names the construct: only the compiler knows whether the code is in a
-//     branch that is compiled, so the one-line verdict is left to it.
+//   - Inline assembly of the small kind (`asm`, `_asm`, `__asm` blocks of
+//     moves, ports, int, hlt: inline_assembly.h) becomes C on the
+//     program's register file. Any other (a jump, a memory operand, gcc's
+//     `__asm__`, Watcom's `#pragma aux NAME = ...`) is preceded by a `GCC
+//     error` pragma that names the construct and what stopped it: only the
+//     compiler knows whether the code is in a branch that is compiled, so
+//     the one-line verdict is left to it.
 //   - Each `#include` is offered to the caller, who may respell it (the
 //     name's case, backslashes, the fixed copy of a header).
 #pragma once
@@ -38,7 +41,8 @@ using IncludeRewrite = std::function<std::string(const IncludeDirective &)>;
 
 struct FixedSource {
     std::string text;
-    int assembly_sites = 0;  // inline assembly constructs marked
+    int assembly_sites = 0;       // inline assembly constructs marked
+    int assembly_translated = 0;  // inline assembly blocks made into C
 };
 
 // `shown_name` is the name messages give the file (`#line 1 "shown_name"`).

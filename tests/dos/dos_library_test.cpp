@@ -28,6 +28,20 @@ TEST(DosLibrary, PseudoRegistersAndRegpackReachTheBiosAndTheRomFont) {
     EXPECT_EQ(r.out, "mode 13, font F000:FA6E, 8 bytes a character, rows agree: yes, key 011B\n");
 }
 
+// Inline assembly of moves, ports, int and hlt, carried out in C on the
+// program's registers: the BIOS and the DAC see it as they see C's calls.
+TEST(DosLibrary, SmallInlineAssemblyRunsAsC) {
+    const RunResult r = run_program(WC_INLINE_ASM_PATH, headless());
+    if (has_far_pointer_note(r.err)) GTEST_SKIP() << "this host refuses a mapping the program reaches: " << r.err;
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(without_far_pointer_note(r.err), "");
+    // 0xF0F0 >> 4 = 0x0F0F, << 1 = 0x1E1E, sar 2 = 0x0787; -5 - 1 = -6.
+    EXPECT_EQ(r.out,
+              "mode 13, DAC 1: 63 32 0\n"
+              "xchg FF00, pushed 1234, shifts 0787, neg -6\n"
+              "hlt twice: 2 ticks\n");
+}
+
 // Four routes to the same count agree; a second of waiting on the count is
 // 18 ticks and (at 18.2065 ticks a second) just under a second of the day;
 // a read right after another is a wait for the next tick.

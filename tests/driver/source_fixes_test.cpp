@@ -66,20 +66,49 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-TEST(SourceFixes, MarksEachFormOfInlineAssemblyWhereItStands) {
+// Assembly that cannot be carried out in C (a jump, a memory operand, a
+// label, gcc's own x86 code) is marked where it stands, naming what
+// stopped it.
+TEST(SourceFixes, MarksEachFormOfInlineAssemblyNotMadeIntoC) {
     const struct {
-        const char *raw, *construct;
-    } forms[] = {{"asm mov ax, 13h\n", "`asm`"},
-                 {"_asm { mov ax, 13h }\n", "`_asm`"},
-                 {"__asm { int 10h }\n", "`__asm`"},
-                 {"__asm__(\"nop\");\n", "`__asm__`"}};
+        const char *raw, *construct, *stopped;
+    } forms[] = {{"asm jmp done\n", "`asm`", "`jmp done`"},
+                 {"_asm { mov ax, 13h\n  l1: dec ax }\n", "`_asm`", "`l1: dec ax`"},
+                 {"__asm { mov ax, [bx] }\n", "`__asm`", "`mov ax, [bx]`"},
+                 {"__asm__(\"nop\");\n", "`__asm__`", nullptr}};
     for (const auto &form : forms) {
         const vga_cc::FixedSource fixed = fix_dos_source(std::string("int a;\n") + form.raw, "PROG.C", {});
         EXPECT_EQ(fixed.assembly_sites, 1) << form.raw;
+        EXPECT_EQ(fixed.assembly_translated, 0) << form.raw;
         const std::string second_line = fixed.text.substr(fixed.text.find("int a;\n") + 7);
         EXPECT_EQ(second_line.rfind("_Pragma(\"GCC error \\\"inline assembly (" + std::string(form.construct), 0), 0u)
             << second_line;
+        if (form.stopped) {
+            EXPECT_NE(second_line.find(std::string(form.stopped) + " is not among"), std::string::npos) << second_line;
+        }
         EXPECT_NE(second_line.find(form.raw), std::string::npos) << "the assembly itself is left as written";
+    }
+}
+
+// Blocks of moves, arithmetic, ports and interrupts become C in their
+// place, every line where it was (the program's behaviour is tested by
+// running one: DosLibrary.SmallInlineAssemblyRunsAsC).
+TEST(SourceFixes, SmallAssemblyBecomesCKeepingTheLines) {
+    const struct {
+        const char *raw, *c;
+    } forms[] = {
+        {"asm mov ax, 13h\n", "{ vga_dos_asm_set(0, (unsigned)19u); }\n"},
+        {"asm int 10h;\n", "{ vga_dos_asm_int(16); };\n"},
+        {"_asm {\n  mov al, mode ; the mode\n  out dx, al\n}\n",
+         "{ \nvga_dos_asm_set(1, (unsigned)(mode)); \nvga_dos_asm_out(vga_dos_asm_get(12), vga_dos_asm_get(1), 1); \n}\n"},
+        {"__asm { mov byte ptr x, ah }\n", "{ x = (unsigned char)(vga_dos_asm_get(2)); }\n"},
+        {"_asm hlt\n", "{ vga_dos_asm_hlt(); }\n"},
+    };
+    for (const auto &form : forms) {
+        const vga_cc::FixedSource fixed = fix_dos_source(form.raw, "PROG.C", {});
+        EXPECT_EQ(fixed.assembly_sites, 0) << form.raw;
+        EXPECT_EQ(fixed.assembly_translated, 1) << form.raw;
+        EXPECT_EQ(fixed.text.substr(fixed.text.find('\n') + 1), form.c) << form.raw;
     }
 }
 

@@ -63,14 +63,19 @@ done
 vga-c++ -o ship SHIP.CPP 2>cxx.err || { cat cxx.err; failed=1; }
 check "Borland-style C++" "Nautilus N" "$(run ./ship)"
 
-# Inline assembly in a branch that is compiled: one line naming the file,
-# the line and the construct, and no program.
+# Small inline assembly is carried out as C.
+vga-cc --dos-compiler=watcom -o mode MODE.C 2>mode.err || { cat mode.err; failed=1; }
+check "inline assembly as C" "mode 13" "$(run ./mode)"
+
+# Inline assembly that cannot be in a branch that is compiled: one line
+# naming the file, the line, the construct and what stopped it, and no
+# program.
 vga-cc -o asm-tc ASM.C
 check "assembly in a branch not compiled" "no assembly here" "$(run ./asm-tc)"
 vga-cc --dos-compiler=watcom -o asm-watcom ASM.C 2>asm.err && status=0 || status=$?
 check "inline assembly stops the build" 1 "$status"
 check "inline assembly said in one line" \
-  'ASM.C:8: error: inline assembly (`_asm`) cannot be built: the emulated PC runs no x86 code; write it in C (and 1 more places)' \
+  'ASM.C:8: error: inline assembly (`_asm`) cannot be built: the emulated PC runs no x86 code, and `again:` is not among the instructions vga-cc carries out in C; write it in C (and 1 more places)' \
   "$(cat asm.err)"
 [ ! -e asm-watcom ] || { echo "a program was made of assembly"; failed=1; }
 

@@ -23,4 +23,24 @@ int vga_map_dos_addresses(void);
 __attribute__((constructor, used)) static void vga_dos_map_from_prelude(void) { (void)vga_map_dos_addresses(); }
 #endif
 
+/* What vga-cc makes of a program's inline assembly calls these (the
+ * register file, ports, interrupts, hlt): declared in every file, as a
+ * block of assembly may stand in any of them. */
+#ifdef __cplusplus
+extern "C" {
+#endif
+unsigned vga_dos_asm_get(int reg);
+void vga_dos_asm_set(int reg, unsigned value);
+void vga_dos_asm_int(int number);
+unsigned vga_dos_asm_in(unsigned port, int bytes);
+void vga_dos_asm_out(unsigned port, unsigned value, int bytes);
+void vga_dos_asm_push(unsigned value);
+unsigned vga_dos_asm_pop(void);
+void vga_dos_asm_hlt(void);
+void vga_dos_asm_cli(void);
+void vga_dos_asm_sti(void);
+#ifdef __cplusplus
+}
+#endif
+
 #endif

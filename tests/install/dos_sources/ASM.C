@@ -1,15 +1,16 @@
 /* Watcom's inline assembly, in Watcom's branch only: built as Turbo C it
- * compiles, built as Watcom it cannot. */
+ * compiles, built as Watcom its loop cannot be carried out in C. */
 #include <stdio.h>
 
 int main(void)
 {
 #ifdef __WATCOMC__
     _asm {
-        mov ax, 13h
-        int 10h
+        mov cx, 10
+    again:
+        loop again
     }
-    _asm mov ax, 3
+    _asm jmp done
 #else
     puts("no assembly here");
 #endif
