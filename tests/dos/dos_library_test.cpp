@@ -11,6 +11,7 @@
 #include <string>
 
 #include "support/far_pointer_note.h"
+#include "support/gif_frames.h"
 #include "support/run_program.h"
 
 namespace {
@@ -40,6 +41,33 @@ TEST(DosLibrary, SmallInlineAssemblyRunsAsC) {
               "mode 13, DAC 1: 63 32 0\n"
               "xchg FF00, pushed 1234, shifts 0787, neg -6\n"
               "hlt twice: 2 ticks\n");
+}
+
+// Borland's graphics interface drawing each kind of shape in 640x480,
+// checked by the program's own getpixel, and the picture it leaves in a
+// recording.
+TEST(DosLibrary, BorlandGraphicsDrawsEachShapeWhereItBelongs) {
+    const std::string dir = scratch_dir();
+    auto env = headless("30");
+    env["VGA_RECORD"] = dir + "/bgi.gif";
+    const RunResult r = run_program(TC_BGI_PATH, env, 60);
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_EQ(r.out,
+              "driver 9 mode 2, 640 x 480, 16 colours\n"
+              "textwidth 16 textheight 8\n"
+              "aspect 10000/10000, 0 wrong\n");
+    // What the planes hold is what the monitor shows: the bar's red and
+    // the flood's cyan, in the BIOS's colours, in the last frame.
+    std::string error;
+    const std::vector<GifFrame> frames = read_gif_frames(dir + "/bgi.gif", error);
+    ASSERT_FALSE(frames.empty()) << error;
+    size_t red = 0, cyan = 0;
+    for (const Rgb &p : frames.back().rgb) {
+        red += p == Rgb{0xAA, 0x00, 0x00};
+        cyan += p == Rgb{0x00, 0xAA, 0xAA};
+    }
+    EXPECT_GT(red, 0u);
+    EXPECT_GT(cyan, 0u);
 }
 
 // Four routes to the same count agree; a second of waiting on the count is

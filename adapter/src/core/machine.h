@@ -140,6 +140,9 @@ public:
     const RetraceWaits &retrace_waits() const { return waits_; }
     const Dac &dac() const { return dac_; }
     const VgaRegisters &vga() const { return vga_; }
+    // The planes to draw into directly, past the CPU's routes, as the
+    // BIOS's pixels do: for the graphics library the adapter serves.
+    VideoPlanes &planes() { return vga_.planes; }
     // A CPU access to video memory through the window the graphics
     // controller maps (a linear address there): the latches, write modes
     // and planes have their say. An address outside the window reads as the
