@@ -71,6 +71,22 @@ int main(void)
     expect("flood border kept", 400, 30, BLUE);
     expect("flood outside", 510, 30, BLACK);
 
+    /* A patterned fill leaves pixels of the background inside: the fill
+     * still ends, each pixel filled once. */
+    setcolor(BLUE);
+    rectangle(520, 10, 620, 60);
+    setfillstyle(HATCH_FILL, GREEN);
+    floodfill(570, 30, BLUE);
+    expect("hatched flood, a line of the hatch", 521, 12, GREEN);
+    expect("hatched flood, between its lines", 522, 13, BLACK);
+
+    setlinestyle(SOLID_LINE, 0, THICK_WIDTH);
+    setcolor(LIGHTGRAY);
+    line(10, 250, 100, 250);
+    expect("thick line above", 50, 249, LIGHTGRAY);
+    expect("thick line below", 50, 251, LIGHTGRAY);
+    setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
+
     setcolor(WHITE);
     settextjustify(LEFT_TEXT, TOP_TEXT);
     outtextxy(10, 300, "HI");
