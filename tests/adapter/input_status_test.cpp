@@ -102,10 +102,11 @@ TEST(InputStatus, PollingWithLongPausesMissesNoRetrace) {
 }
 
 TEST(InputStatus, NextRetraceStart) {
-    EXPECT_EQ(InputStatus::next_retrace_start(0), kRetraceStart);
-    EXPECT_EQ(InputStatus::next_retrace_start(kRetraceStart - 1), kRetraceStart);
-    EXPECT_EQ(InputStatus::next_retrace_start(kRetraceStart), kDotsPerFrame + kRetraceStart);
-    EXPECT_EQ(InputStatus::next_retrace_start(kDotsPerFrame), kDotsPerFrame + kRetraceStart);
+    const InputStatus s(0);
+    EXPECT_EQ(s.next_retrace_start(0), kRetraceStart);
+    EXPECT_EQ(s.next_retrace_start(kRetraceStart - 1), kRetraceStart);
+    EXPECT_EQ(s.next_retrace_start(kRetraceStart), kDotsPerFrame + kRetraceStart);
+    EXPECT_EQ(s.next_retrace_start(kDotsPerFrame), kDotsPerFrame + kRetraceStart);
 }
 
 TEST(Timing, RefreshRateAndCentiseconds) {

@@ -48,9 +48,10 @@ Machine::Machine(uint8_t *memory, MachineParts parts)
       recorder_(recording_for(std::move(parts.recorder), *clock_, parts.record_on_program_thread)),
       vga_(memory),
       bios_(memory, dac_, &vga_),
-      status_(clock_->now()),
+      status_(clock_->now(), timing_),
       monitor_(display_.get(), recorder_.get()),
-      pacing_(clock_->real()),
+      scan_(timing_),
+      pacing_(clock_->real(), timing_),
       host_time_taken_ns_(clock_->real() ? std::move(parts.host_time_taken_ns) : nullptr),
       keys_(conventional_memory() + bda::kBase),
       time_of_day_(clock_->real() ? TimeOfDay::host_ticks_now() : 0),
@@ -101,7 +102,7 @@ uint64_t Machine::hold_late_poll(uint64_t t) {
         poll_run_.begin();
         return t;
     }
-    const uint64_t change = InputStatus::next_change(latest_seen_);
+    const uint64_t change = status_.next_change(latest_seen_);
     uint64_t to = poll_run_.polled(latest_seen_, t, change);
     if (to == t && t >= change + PollRun::kLatePoll) to = run_queue_hold(t, change);
     if (to >= t) return t;
@@ -133,8 +134,8 @@ void Machine::catch_up(uint64_t t) {
     if (t >= scan_.due())
         scan_.advance(t, scan_source(), [this](const Picture &p, uint64_t began) { show_scanned(p, began); });
     if (t >= next_sync_) latch_start_address(t);
-    if (t < refresh_time(next_refresh_)) return;
-    const uint64_t newest = t / kDotsPerFrame;
+    if (t < timing_.frame_start(next_refresh_)) return;
+    const uint64_t newest = timing_.frame(t);
     refreshes_ += newest - next_refresh_ + 1;
     next_refresh_ = newest + 1;
     if (key_after_at_ && refreshes_ >= *key_after_at_) {
@@ -153,7 +154,7 @@ void Machine::catch_up(uint64_t t) {
 // sync, so the latch comes after them.
 void Machine::latch_start_address(uint64_t t) {
     latched_start_ = vga_.crtc.start_address();
-    next_sync_ = (t / kDotsPerFrame + (t % kDotsPerFrame >= kRetraceStart ? 1 : 0)) * kDotsPerFrame + kRetraceStart;
+    next_sync_ = timing_.next_retrace_start(t);
 }
 
 // The figures of the last second, kept every tenth of a second of host
@@ -274,7 +275,7 @@ void Machine::wait_for_key() {
         }
         access();
         host_events();
-        if (const uint64_t until = pacing_.after_key_wait(!keys_.empty(), refresh_time(next_refresh_)))
+        if (const uint64_t until = pacing_.after_key_wait(!keys_.empty(), timing_.frame_start(next_refresh_)))
             sleep_towards(until);
     }
 }
@@ -361,7 +362,7 @@ void Machine::sleep_towards(uint64_t target) {
         // it is handed over then, on time and not in the last stretch before
         // the retrace; the refreshes that began meanwhile are counted then.
         const uint64_t on_the_way =
-            bios_.graphics() && scan_.whole_at() > t ? scan_.whole_at() : refresh_time(next_refresh_);
+            bios_.graphics() && scan_.whole_at() > t ? scan_.whole_at() : timing_.frame_start(next_refresh_);
         const uint64_t wake = std::min(target, on_the_way);
         if (host_time_taken_ns_) mark_taken_time();
         asleep_++;
@@ -443,6 +444,7 @@ void Machine::write_port(uint16_t port, uint8_t value) {
     pacing_.after_other();
     ports_.write(port, value, t);
     if (!ports_.claimed(port)) unemulated_ports_.note(port, true);
+    if (times_the_beam(port)) follow_timing(t);
     if (publishes_window_) publish_window();
 }
 
@@ -455,6 +457,19 @@ uint8_t Machine::in(uint16_t port) {
 void Machine::out(uint16_t port, uint8_t value) {
     write_port(port, value);
     log(TraceEvent::Out, port, value);
+}
+
+// The misc output's clock, the sequencer's dot clock and character width,
+// and the CRTC's totals and sync time the beam.
+bool Machine::times_the_beam(uint16_t port) {
+    return port == 0x3C2 || port == 0x3C5 || port == 0x3D5 || port == 0x3B5;
+}
+
+// A new timing takes effect at the next refresh, whose start stays where it
+// was; the sync after it may move.
+void Machine::follow_timing(uint64_t t) {
+    timing_.follow(frame_shape(vga_), t);
+    next_sync_ = timing_.next_retrace_start(std::max(t, latest_seen_));
 }
 
 // The hooks of a program compiled with them learn how the window reaches
@@ -547,7 +562,10 @@ bool Machine::interrupt(uint8_t number, CpuRegs &regs) {
         unserved_.record(number, asked, o.why);
         return false;
     }
-    if (number == 0x10) note_video_state(conventional_memory(), bios_.mode(), bios_.cursor_row(), bios_.cursor_column());
+    if (number == 0x10) {
+        note_video_state(conventional_memory(), bios_.mode(), bios_.cursor_row(), bios_.cursor_column());
+        follow_timing(clock_->now());
+    }
     if (publishes_window_) publish_window();
     if (o.mode_switched) mode_switched(was_graphics);
     if (!o.console.empty()) to_console(o.console);
@@ -700,7 +718,7 @@ void Machine::low_memory_read(uintptr_t linear) {
 
 std::optional<NoKeyUntil> Machine::no_key_until() const {
     if (has_key() || shut_down_ || !clock_->real()) return std::nullopt;
-    return NoKeyUntil{next_refresh_, clock_->host_ns(refresh_time(next_refresh_))};
+    return NoKeyUntil{next_refresh_, clock_->host_ns(timing_.frame_start(next_refresh_))};
 }
 
 void Machine::act_on_break(int sig) {

@@ -20,6 +20,7 @@
 #include "device/bios.h"
 #include "device/cpu_regs.h"
 #include "device/dac.h"
+#include "device/beam_timing.h"
 #include "device/input_status.h"
 #include "device/key_buffer.h"
 #include "device/time_of_day.h"
@@ -165,6 +166,8 @@ private:
     }
     void latch_start_address(uint64_t t);
     void publish_window();
+    static bool times_the_beam(uint16_t port);
+    void follow_timing(uint64_t t);
     void show_scanned(const Picture &picture, uint64_t began) { monitor_.refresh(picture, began); }
     void complete_scan();
     void host_events();
@@ -208,6 +211,7 @@ private:
     Dac dac_;
     VgaRegisters vga_;
     VideoBios bios_;
+    BeamTiming timing_;   // as the registers set it
     InputStatus status_;
     PortMap ports_;
     Monitor monitor_;

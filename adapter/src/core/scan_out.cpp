@@ -7,12 +7,12 @@
 
 namespace vga {
 
-ScanOut::ScanOut() : palettes_(new Palette[kMode13Height + 1]) {}
+ScanOut::ScanOut(const BeamTiming &timing) : timing_(timing), palettes_(new Palette[kMode13Height + 1]) {}
 
 void ScanOut::start_frame(uint64_t frame) {
     frame_ = frame;
     next_row_ = 0;
-    due_ = refresh_time(frame);
+    due_ = timing_.frame_start(frame);
     spoiled_ = false;
     planar_ = false;
     borders_differ_ = false;
@@ -24,26 +24,26 @@ void ScanOut::start_frame(uint64_t frame) {
 
 bool ScanOut::step(uint64_t t, const ScanSource &source) {
     if (next_row_ == kMode13Height) start_frame(next_frame_);
-    const uint64_t begin = refresh_time(frame_);
+    const uint64_t begin = timing_.frame_start(frame_), row = row_dots(frame_);
     if (t < begin) {
         due_ = begin;
         return false;
     }
-    const uint64_t rows_begun = (t - begin) / kDotsPerRow + 1;
+    const uint64_t rows_begun = (t - begin) / row + 1;
     const int end = (int)std::min<uint64_t>(rows_begun, kMode13Height);
     if (next_row_ == 0) planar_ = source.graphics && source.vga && !mode13_layout(*source.vga);
     const bool direct = !planar_ && end == kMode13Height && whole_as_memory(source);
     take_rows(end, source, source.graphics, !direct);
     shown_ = planar_ ? planar_pixels_.data() : direct ? source.memory : pixels_.data();
     if (next_row_ < kMode13Height) {
-        due_ = begin + (uint64_t)next_row_ * kDotsPerRow;
+        due_ = begin + (uint64_t)next_row_ * row;
         return false;
     }
     // Whole. Refreshes that passed entirely since are all alike, things as
     // they stand: of those only the newest is scanned.
-    const uint64_t now = t / kDotsPerFrame;
+    const uint64_t now = timing_.frame(t);
     next_frame_ = std::max(frame_ + 1, now > frame_ + 1 ? now - 1 : now);
-    due_ = refresh_time(next_frame_);
+    due_ = timing_.frame_start(next_frame_);
     return !spoiled_;
 }
 
@@ -143,6 +143,7 @@ Picture ScanOut::picture() const {
         p.format.height = g.height;
         p.format.pixel_shape = g.pixel_shape();
     }
+    p.format.refresh_hz = timing_.shape(timing_.frame_start(frame_)).refresh_hz();
     return p;
 }
 

@@ -27,6 +27,7 @@
 
 #include "core/planar_scan.h"
 #include "device/dac.h"
+#include "device/beam_timing.h"
 #include "device/timing.h"
 #include "contracts/picture.h"
 
@@ -45,10 +46,13 @@ struct ScanSource {
 
 class ScanOut {
 public:
-    // Rows are one line pair: row y of a refresh begins at line 2y.
+    // Rows are one line pair in mode 0x13: row y of a refresh begins at line
+    // 2y. A timing of other displayed lines has its 200 rows spread evenly
+    // over them.
     static constexpr uint64_t kDotsPerRow = 2 * kDotsPerLine;
 
-    ScanOut();
+    // Refreshes begin and end as `timing` says (the machine's).
+    explicit ScanOut(const BeamTiming &timing = BeamTiming::mode13());
 
     // The beam is at `t`: every row begun by then and not yet taken is taken
     // from `source`; each refresh that becomes whole is handed to `show`
@@ -61,7 +65,7 @@ public:
         // past that is a fault in the rows' count: the rows stop being
         // taken (and the pictures show it) rather than the caller hanging.
         for (int steps = 0; t >= due_ && steps < kMostSteps; steps++)
-            if (step(t, source)) show(picture(), refresh_time(frame_));
+            if (step(t, source)) show(picture(), timing_.frame_start(frame_));
     }
 
     // The refresh being scanned, its rows still to come taken from `source`
@@ -72,9 +76,9 @@ public:
         if (next_row_ == 0 || next_row_ == kMode13Height || spoiled_) return;
         take_rows(kMode13Height, source, true, true);
         shown_ = planar_ ? planar_pixels_.data() : pixels_.data();
-        show(picture(), refresh_time(frame_));
+        show(picture(), timing_.frame_start(frame_));
         next_frame_ = frame_ + 1;
-        due_ = refresh_time(next_frame_);
+        due_ = timing_.frame_start(next_frame_);
     }
 
     // When the next row begins: no scan is due before.
@@ -84,7 +88,7 @@ public:
     // from then on.
     uint64_t whole_at() const {
         const uint64_t frame = next_row_ == kMode13Height ? next_frame_ : frame_;
-        return refresh_time(frame) + (uint64_t)(kMode13Height - 1) * kDotsPerRow;
+        return timing_.frame_start(frame) + (uint64_t)(kMode13Height - 1) * row_dots(frame);
     }
 
     // The picture of the last refresh made whole, as handed to `show` (and,
@@ -110,12 +114,18 @@ private:
     void take_rows(int end, const ScanSource &source, bool graphics, bool copy_pixels);
     const Palette &palette_now(const Dac &dac);
     void start_frame(uint64_t frame);
+    // How long each of refresh n's 200 rows lasts.
+    uint64_t row_dots(uint64_t n) const {
+        const FrameShape &s = timing_.shape(timing_.frame_start(n));
+        return s.display_lines * s.line_dots / kMode13Height;
+    }
     // Rows of a refresh whose registers lay memory out otherwise than mode
     // 0x13 (planar_scan.h): its displayed lines in step with the beam's
     // rows, up to row `end`.
     void take_planar_rows(int end, const ScanSource &source, const Rgb6 *palette, uint8_t border);
 
-    uint64_t frame_ = 0;      // the refresh being scanned (refresh_time(frame_) its start)
+    const BeamTiming &timing_;
+    uint64_t frame_ = 0;      // the refresh being scanned (timing_.frame_start(frame_) its start)
     int next_row_ = 0;        // its next row to take; kMode13Height: it is whole
     uint64_t next_frame_ = 0; // once whole: the refresh to scan next
     uint64_t due_ = 0;        // when its next row (or the next refresh) begins

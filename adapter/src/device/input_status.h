@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "device/beam_timing.h"
 #include "device/ports.h"
 
 namespace vga {
@@ -24,7 +25,9 @@ constexpr uint8_t kBlankBit = 0x01;     // display blanked
 
 class InputStatus {
 public:
-    explicit InputStatus(uint64_t now);
+    // The bits follow `timing`, which the machine keeps as the registers
+    // set it (the status register only reads it).
+    explicit InputStatus(uint64_t now, const BeamTiming &timing = BeamTiming::mode13());
 
     uint8_t read(uint64_t now);
 
@@ -39,21 +42,14 @@ public:
     uint64_t retraces_seen_late() const { return seen_late_; }
 
     // The first retrace start strictly after t.
-    static uint64_t next_retrace_start(uint64_t t);
+    uint64_t next_retrace_start(uint64_t t) const { return timing_.next_retrace_start(t); }
     // The first time strictly after t at which a read as the beam is then
     // (the latches aside) gives another value than at t: a line's blank
     // beginning or ending, the vertical blank's, the pulse's.
-    static uint64_t next_change(uint64_t t);
+    uint64_t next_change(uint64_t t) const { return timing_.next_change(t); }
 
 private:
-    // Index of the last retrace that began at or before t; -1 before the first.
-    static int64_t last_started(uint64_t t);
-    // How many blanks began at or before t: 400 a frame, one at the end of
-    // each visible line's pixels (the 400th runs on into the vertical blank).
-    static uint64_t blanks_started(uint64_t t);
-    // Bits 3 and 0 as the beam shows them at t, without the latches.
-    static uint8_t beam_state(uint64_t t);
-
+    const BeamTiming &timing_;
     int64_t latched_;   // the newest retrace a read has already reported
     bool last_bit3_ = false;
     uint64_t blanks_latched_;   // blanks a read has already reported

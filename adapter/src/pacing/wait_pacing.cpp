@@ -18,9 +18,11 @@ uint64_t WaitPacing::after_read(uint16_t port, uint8_t value, uint64_t t) {
         // after it, are where work in the pulse begins: only a third read
         // with nothing between is a wait for the pulse to end.
         if (set_reads_ < kSetReadsOfAWait) return 0;
-        const uint64_t in_frame = t % kDotsPerFrame;
-        if (in_frame < kRetraceStart || in_frame >= kRetraceEnd) return 0;   // a latched retrace
-        const uint64_t end = t - in_frame + kRetraceEnd;
+        const FrameShape &shape = timing_.shape(t);
+        const uint64_t in_frame = timing_.in_frame(t);
+        const uint64_t pulse = shape.retrace_start * shape.line_dots, pulse_end = shape.retrace_end * shape.line_dots;
+        if (in_frame < pulse || in_frame >= pulse_end) return 0;   // a latched retrace
+        const uint64_t end = t - in_frame + pulse_end;
         return end - t > kShortestSleepInPulse ? end : 0;
     }
     return clear_poll_sleep(value, t);
@@ -30,7 +32,7 @@ uint64_t WaitPacing::after_read(uint16_t port, uint8_t value, uint64_t t) {
 // those the program polled on after, which are not what it waits for.
 void WaitPacing::follow_blank(uint8_t value, uint64_t t, bool polling) {
     const bool blank = (value & kBlankBit) != 0;
-    const bool in_vblank = t % kDotsPerFrame >= kActiveLines * kDotsPerLine;
+    const bool in_vblank = timing_.in_frame(t) >= timing_.shape(t).display_lines * timing_.shape(t).line_dots;
     if (!polling) {
         run_ = Run{};
     } else {
@@ -50,21 +52,22 @@ void WaitPacing::follow_blank(uint8_t value, uint64_t t, bool polling) {
 
 uint64_t WaitPacing::clear_poll_sleep(uint8_t value, uint64_t t) {
     if (run_.at_edge) return 0;   // maybe the edge waited for: the program must see it now
-    const uint64_t in_frame = t % kDotsPerFrame;
-    const bool in_picture = in_frame < kActiveLines * kDotsPerLine;
+    const FrameShape &shape = timing_.shape(t);
+    const uint64_t in_frame = timing_.in_frame(t);
+    const bool in_picture = in_frame < shape.display_lines * shape.line_dots;
     // In the picture bit 0 rises and falls every line: a run that has not
     // polled on past both edges may be a wait for this line's blank, or for
     // its end, and one in a program that races the beam may be counting
     // lines.
     if (in_picture && (!run_.rise_passed || !run_.fall_passed || races_the_beam(t))) return 0;
-    uint64_t edge = InputStatus::next_retrace_start(t), margin = lateness_.margin();
+    uint64_t edge = timing_.next_retrace_start(t), margin = lateness_.margin();
     // In the vertical blank bit 0 stays set until the next refresh begins:
     // the nearer of that and the retrace's start is slept towards, woken
     // early for the refresh (by the margin) only in a program seen to act
     // on the picture's start.
     const bool blank = (value & kBlankBit) != 0;
     if (!in_picture && blank && !run_.fall_passed) {
-        const uint64_t end = t - in_frame + kDotsPerFrame;
+        const uint64_t end = t - in_frame + shape.frame_dots();
         if (end < edge) {
             edge = end;
             if (!acts_at_picture_start_) margin = 0;
@@ -93,7 +96,7 @@ void WaitPacing::run_ended(bool by_retrace) {
         if (run_.start_passed) acts_at_picture_start_ = false;
         return;
     }
-    acts_at_picture_start_ = last_status_ % kDotsPerFrame < kPictureStartLines * kDotsPerLine;
+    acts_at_picture_start_ = timing_.in_frame(last_status_) < kPictureStartLines * timing_.shape(last_status_).line_dots;
 }
 
 uint64_t WaitPacing::after_key_wait(bool key, uint64_t next_refresh) {

@@ -50,6 +50,7 @@
 
 #include <cstdint>
 
+#include "device/beam_timing.h"
 #include "device/timing.h"
 #include "pacing/wake_margin.h"
 
@@ -57,7 +58,10 @@ namespace vga {
 
 class WaitPacing {
 public:
-    explicit WaitPacing(bool host_clock) : host_clock_(host_clock) {}
+    // Sleeps end at the times `timing` gives (the machine's, as the
+    // registers set it).
+    explicit WaitPacing(bool host_clock, const BeamTiming &timing = BeamTiming::mode13())
+        : host_clock_(host_clock), timing_(timing) {}
 
     // A read of `port` gave `value` at `t`. Returns the time to sleep until
     // before reading it again, or 0 to go on at once.
@@ -116,6 +120,7 @@ private:
     static constexpr uint64_t kPictureStartLines = 4;
 
     const bool host_clock_;
+    const BeamTiming &timing_;
     Last last_ = Last::Other;
     unsigned set_reads_ = 0;        // reads in a row that found the retrace
     WakeMargin lateness_;
