@@ -1,12 +1,9 @@
 #include "core/clock.h"
 
 #include <atomic>
-#include <cerrno>
 
 #include "device/timing.h"
-#include "os/monotonic.h"
-#include "os/scheduler_slice.h"
-#include "os/timer_slack.h"
+#include "contracts/host_clock.h"
 
 namespace vga {
 
@@ -14,12 +11,12 @@ namespace {
 
 class RealClock final : public Clock {
 public:
-    RealClock() : start_ns_(monotonic_ns()) {}
+    RealClock() : start_ns_(host_now_ns()) {}
 
     uint64_t tick() override { return now(); }
 
     uint64_t now() const override {
-        const int64_t host_now = held_ ? held_at_ns_ : monotonic_ns();
+        const int64_t host_now = held_ ? held_at_ns_ : host_now_ns();
         return dots_from_ns((uint64_t)(host_now - start()));
     }
 
@@ -28,12 +25,8 @@ public:
     }
 
     void sleep_until(uint64_t t) override {
-        const int64_t deadline = host_ns(t);
-        tight_timer_slack();
-        short_scheduler_slice();
-        timespec ts{(time_t)(deadline / 1000000000), (long)(deadline % 1000000000)};
         // A signal cuts the sleep short; the caller looks at it on return.
-        clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr);
+        host_sleep_until_ns(host_ns(t));
     }
 
     bool real() const override { return true; }
@@ -46,7 +39,7 @@ public:
 
     void hold() override {
         if (held_) return;
-        held_at_ns_ = monotonic_ns();
+        held_at_ns_ = host_now_ns();
         held_ = true;
     }
 
@@ -54,7 +47,7 @@ public:
     // it stood.
     void resume() override {
         if (!held_) return;
-        move_start(start() + (monotonic_ns() - held_at_ns_));
+        move_start(start() + (host_now_ns() - held_at_ns_));
         held_ = false;
     }
 

@@ -9,8 +9,7 @@
 #include <thread>
 
 #include "device/timing.h"
-#include "os/monotonic.h"
-#include "os/timer_slack.h"
+#include "contracts/host_clock.h"
 
 namespace vga {
 
@@ -31,7 +30,7 @@ constexpr int64_t kPeriodNs = (int64_t)ns_from_dots(kDotsPerFrame);
 
 // The deadlines are the host's monotonic time; so is steady_clock.
 std::chrono::steady_clock::time_point steady_at(int64_t ns) {
-    return std::chrono::steady_clock::now() + std::chrono::nanoseconds(ns - monotonic_ns());
+    return std::chrono::steady_clock::now() + std::chrono::nanoseconds(ns - host_now_ns());
 }
 
 KeyPollGate *g_gate_for_fork = nullptr;
@@ -94,7 +93,7 @@ void KeyPollGate::after_poll(const std::optional<NoKeyUntil> &until) {
 }
 
 void KeyPollGate::run(Ticker *t, KeyPollGate *gate) {
-    tight_timer_slack();
+    host_precise_wakes();
     std::unique_lock<std::mutex> lock(t->m);
     while (!t->quit) {
         if (!t->counting) {
@@ -102,7 +101,7 @@ void KeyPollGate::run(Ticker *t, KeyPollGate *gate) {
             continue;
         }
         t->cv.wait_until(lock, steady_at(t->next_ns));
-        const int64_t now = monotonic_ns();
+        const int64_t now = host_now_ns();
         if (t->quit || now < t->next_ns) continue;   // woken early, or aimed anew
         // Every refresh that came (more than one when the host woke us late).
         while (t->next_ns <= now) {

@@ -15,8 +15,8 @@
 #include "device/timing.h"
 #include "dos/video_hooks.h"
 #include "signals/break_signals.h"
+#include "contracts/host_clock.h"
 #include "contracts/pc_keys.h"
-#include "os/monotonic.h"
 #include "record/recording_name.h"
 #include "pacing/held_back_time.h"
 
@@ -172,7 +172,7 @@ void Machine::update_live_figures() {
     c.frames_timed = waits_.frames();
     c.frame_dots = waits_.frame_dots();
     c.held_back = held_back_;
-    if (!live_.update(monotonic_ns(), c, waits_)) return;
+    if (!live_.update(host_now_ns(), c, waits_)) return;
     std::string line;
     if (live_.line_due(line) && settings_.stats_live) std::fprintf(stderr, "%s\n", line.c_str());
     if (!display_) return;
@@ -250,10 +250,9 @@ void Machine::pause_until_key() {
 }
 
 void Machine::nap_unlocked() {
-    const timespec tick{0, 10 * 1000 * 1000};
     asleep_++;
     if (entry_lock_) entry_lock_->unlock();
-    nanosleep(&tick, nullptr);
+    host_nap_ns(10 * 1000 * 1000);
     if (entry_lock_) entry_lock_->lock();
     asleep_--;
 }

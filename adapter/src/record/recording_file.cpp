@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -35,7 +34,7 @@ void nap_ms(long ms) noexcept {
     nanosleep(&t, nullptr);
 }
 
-int this_thread_id() noexcept { return (int)syscall(SYS_gettid); }
+int this_thread_id() noexcept { return (int)gettid(); }
 
 void register_file(RecordingFile *f) {
     for (std::atomic<RecordingFile *> &slot : g_files) {

@@ -1,6 +1,5 @@
 #include "signals/break_signals.h"
 
-#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -50,7 +49,7 @@ std::atomic<Display *> g_display{nullptr};
 std::atomic<int> g_putting_back{0};
 std::atomic<int> g_in_haste{0};
 
-int this_thread_id() noexcept { return (int)syscall(SYS_gettid); }
+int this_thread_id() noexcept { return (int)gettid(); }
 
 void nap_ms(long ms) noexcept {
     const timespec t{0, ms * 1000 * 1000};
