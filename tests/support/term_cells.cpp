@@ -91,7 +91,7 @@ void TermScreen::feed(const std::string &b) {
         const unsigned char c = (unsigned char)b[i];
         if (c == 0x1B && i + 1 < b.size() && b[i + 1] == '[') {
             size_t j = i + 2;
-            while (j < b.size() && ((b[j] >= '0' && b[j] <= '9') || b[j] == ';' || b[j] == '?')) j++;
+            while (j < b.size() && ((b[j] >= '0' && b[j] <= '9') || b[j] == ';' || b[j] == '?' || b[j] == ' ')) j++;
             if (j >= b.size()) {
                 errors_.push_back("escape cut short");
                 return;
@@ -99,8 +99,12 @@ void TermScreen::feed(const std::string &b) {
             const std::string params = b.substr(i + 2, j - i - 2);
             const char final = b[j];
             const bool dec = !params.empty() && params[0] == '?';
-            if (dec && (final == 'h' || final == 'l')) {
-                // modes: nothing to draw
+            if (dec && params == "?25" && (final == 'h' || final == 'l')) {
+                cursor_shown_ = final == 'h';
+            } else if (dec && (final == 'h' || final == 'l')) {
+                // other modes: nothing to draw
+            } else if (final == 'q' && !params.empty() && params.back() == ' ') {
+                cursor_style_ = std::atoi(params.c_str());
             } else if (final == 'H') {
                 const std::vector<int> n = numbers(params);
                 row_ = (n.size() > 0 && n[0] ? n[0] : 1) - 1;

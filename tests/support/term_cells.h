@@ -30,7 +30,8 @@ class TermScreen {
 public:
     TermScreen(int cols, int rows) : cols_(cols), rows_(rows), cells_((size_t)cols * rows) {}
 
-    // Interprets `bytes`: cursor moves (CUP, CUF), SGR colours, DEC modes
+    // Interprets `bytes`: cursor moves (CUP, CUF), SGR colours, the cursor
+    // shown or hidden (DECTCEM) and its shape (DECSCUSR), other DEC modes
     // (ignored) and printable UTF-8. Anything else is noted in errors().
     void feed(const std::string &bytes);
 
@@ -40,6 +41,12 @@ public:
     int rows() const { return rows_; }
     const std::vector<std::string> &errors() const { return errors_; }
     int glyphs_written() const { return glyphs_written_; }
+    // Where the next glyph goes, whether the cursor shows, and the last
+    // DECSCUSR asked for (-1 before any).
+    int cursor_col() const { return col_; }
+    int cursor_row() const { return row_; }
+    bool cursor_shown() const { return cursor_shown_; }
+    int cursor_style() const { return cursor_style_; }
     // Backgrounds asked for among the bright entries (SGR 100..107, 48;5;8..15),
     // which the Linux console shows dark.
     int bright_backgrounds() const { return bright_backgrounds_; }
@@ -54,6 +61,8 @@ private:
     std::vector<std::string> errors_;
     int glyphs_written_ = 0;
     int bright_backgrounds_ = 0;
+    bool cursor_shown_ = true;
+    int cursor_style_ = -1;
 };
 
 // The colour of a terminal's palette entry n: xterm's 6x6x6 cube and grey

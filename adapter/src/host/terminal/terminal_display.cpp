@@ -1,8 +1,9 @@
 // The picture in the terminal the program runs in: in as many colours as
 // the terminal has (terminal_colours.h), two pixels per cell, scaled to the
-// terminal and following its size, at the pace the terminal can take. While the
-// adapter is in mode 0x13 the picture has the terminal (alternate screen,
-// hidden cursor, raw input); in text mode, and on every way out, the
+// terminal and following its size, at the pace the terminal can take; a
+// text screen the program draws on as the terminal's own characters and
+// cursor (text_cells.h). While the picture is shown it has the terminal
+// (alternate screen, raw input); once it is not, and on every way out, the
 // terminal is the user's again, as it was.
 //
 // A key press is input waiting on standard input, looked at and left there
@@ -44,16 +45,24 @@ ColourDepth terminal_colour_depth(const Settings &settings) {
                               host.term.empty() ? nullptr : host.term.c_str());
 }
 
+// DECSCUSR, the cursor's shape: xterm and the terminals that follow it,
+// tmux and screen; not the Linux console or the VT100 and its kin, which
+// would show the sequence's last letter.
+bool knows_cursor_shapes(const HostEnvironment &host) {
+    const std::string &t = host.term;
+    return !(t.rfind("linux", 0) == 0 || t.rfind("vt", 0) == 0 || t.rfind("ansi", 0) == 0 || t.rfind("cons", 0) == 0);
+}
+
 class TerminalDisplay final : public Display {
 public:
-    explicit TerminalDisplay(ColourDepth depth) : depth_(depth) {}
+    TerminalDisplay(ColourDepth depth, bool cursor_shapes) : depth_(depth), cursor_shapes_(cursor_shapes) {}
     ~TerminalDisplay() override { leave_graphics(); }
 
     void enter_graphics() override {
         if (painter_) return;
         std::fflush(stdout);   // what the program printed before comes first
         if (!tty_.take()) return;
-        auto painter = std::make_unique<TerminalPainter>(tty_, STDOUT_FILENO, depth_);
+        auto painter = std::make_unique<TerminalPainter>(tty_, STDOUT_FILENO, depth_, cursor_shapes_);
         catch_terminal_signals(painter->wake_fd());
         std::string error;
         if (!painter->start(error)) {
@@ -72,6 +81,12 @@ public:
         release_terminal_signals();
         tty_.give_back();
         live_painter_.store(nullptr);
+        // Said where the user sees it, once a run.
+        if (!painter_->clipped_text().empty() && !said_clipped_) {
+            std::fprintf(stderr, "vga: the terminal was too small: a %s showed only its top left part\n",
+                         painter_->clipped_text().c_str());
+            said_clipped_ = true;
+        }
         painter_.reset();
     }
 
@@ -89,6 +104,8 @@ public:
 
 private:
     const ColourDepth depth_;
+    const bool cursor_shapes_;
+    bool said_clipped_ = false;
     TtyMode tty_{STDIN_FILENO, STDOUT_FILENO};
     std::unique_ptr<TerminalPainter> painter_;
     std::atomic<TerminalPainter *> live_painter_{nullptr};
@@ -99,7 +116,7 @@ private:
 std::unique_ptr<Display> open_terminal_display(const Settings &settings, std::string &why_not) {
     why_not = unsuitable(settings.host);
     if (!why_not.empty()) return nullptr;
-    return std::make_unique<TerminalDisplay>(terminal_colour_depth(settings));
+    return std::make_unique<TerminalDisplay>(terminal_colour_depth(settings), knows_cursor_shapes(settings.host));
 }
 
 }  // namespace vga

@@ -27,8 +27,8 @@ constexpr double kPieceWaited = 0.0002;   // seconds; a piece that fits in the b
 
 }  // namespace
 
-TerminalPainter::TerminalPainter(TtyMode &tty, int out_fd, ColourDepth depth)
-    : tty_(tty), out_fd_(out_fd), colours_(depth) {}
+TerminalPainter::TerminalPainter(TtyMode &tty, int out_fd, ColourDepth depth, bool cursor_shapes)
+    : tty_(tty), out_fd_(out_fd), colours_(depth), cursor_shapes_(cursor_shapes) {}
 
 TerminalPainter::~TerminalPainter() { stop(); }
 
@@ -106,10 +106,24 @@ void TerminalPainter::relayout() {
     const CellLayout layout = fit_picture(ws.ws_col, ws.ws_row, half_cell_aspect(ws.ws_col, ws.ws_row, ws.ws_xpixel, ws.ws_ypixel));
     composer_ = std::make_unique<CellPicture>(layout);
     shown_valid_ = false;
+    text_valid_ = false;
+    term_cols_ = ws.ws_col ? ws.ws_col : 80;
+    term_rows_ = ws.ws_row ? ws.ws_row : 24;
 }
 
 void TerminalPainter::paint(bool everything) {
     const Picture picture = frame_->picture();
+    if (picture.text) {
+        paint_text(*picture.text, everything);
+        return;
+    }
+    out_.clear();
+    if (text_on_screen_) {
+        // Back from a text screen: its cursor goes, every cell is painted.
+        out_ += "\x1b[?25l";
+        everything = true;
+        text_on_screen_ = false;
+    }
     composer_->compose(picture, next_, &colours_);
     const uint8_t *b = picture.dac[picture.border];
     const TermColour border = colours_.map(rgb32(widen6(b[0]), widen6(b[1]), widen6(b[2])));
@@ -117,13 +131,32 @@ void TerminalPainter::paint(bool everything) {
     // Outside the area the border is all there is: erased anew with the
     // whole area when its colour changes.
     const bool whole = everything || !shown_valid_ || (l.has_surround() && border != shown_border_);
-    out_.clear();
     encode_cells(whole ? nullptr : shown_.data(), next_.data(), l, out_, whole && l.has_surround() ? &border : nullptr,
                  colours_.dark_backgrounds());
     if (!out_.empty() && !silenced_.load()) write_frame();
     std::swap(shown_, next_);
     shown_border_ = border;
     shown_valid_ = true;
+}
+
+void TerminalPainter::paint_text(const TextScreen &screen, bool everything) {
+    look_at_text(screen, term_cols_, term_rows_, colours_, next_text_);
+    if (next_text_.clipped) {
+        const std::string sizes = std::to_string(screen.columns) + "x" + std::to_string(screen.rows) +
+                                  " text screen in a " + std::to_string(term_cols_) + "x" +
+                                  std::to_string(term_rows_) + " terminal";
+        if (clipped_text_ != sizes) clipped_text_ = sizes;
+    }
+    const bool whole = everything || !text_valid_ || !text_on_screen_;
+    out_.clear();
+    encode_text(whole ? nullptr : &shown_text_, next_text_, cursor_shapes_, out_, colours_.dark_backgrounds());
+    if (cursor_shapes_ && next_text_.cursor.shape != CursorShape::Hidden) tty_.cursor_shaped();
+    if (!out_.empty() && !silenced_.load()) write_frame();
+    std::swap(shown_text_, next_text_);
+    text_valid_ = true;
+    text_on_screen_ = true;
+    // The pixel cells are no longer what the terminal shows.
+    shown_valid_ = false;
 }
 
 void TerminalPainter::write_frame() {

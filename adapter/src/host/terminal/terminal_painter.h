@@ -5,7 +5,8 @@
 // cells in the terminal's colours and writes those that changed. Writing
 // can take as long as the terminal likes: the program's thread only ever
 // copies its picture into the hand-over slot. A still picture wakes it
-// for nothing.
+// for nothing. A picture of a text mode is drawn as the terminal's own
+// characters (text_cells.h), any other as cells of two pixels.
 #ifndef VGA_HOST_TERMINAL_TERMINAL_PAINTER_H
 #define VGA_HOST_TERMINAL_TERMINAL_PAINTER_H
 
@@ -19,6 +20,7 @@
 #include "host/terminal/cell_picture.h"
 #include "host/terminal/terminal_colours.h"
 #include "host/terminal/terminal_pace.h"
+#include "host/terminal/text_cells.h"
 #include "host/terminal/tty_mode.h"
 #include "os/wake_pipe.h"
 
@@ -26,7 +28,8 @@ namespace vga {
 
 class TerminalPainter {
 public:
-    TerminalPainter(TtyMode &tty, int out_fd, ColourDepth depth);
+    // `cursor_shapes`: the terminal knows DECSCUSR.
+    TerminalPainter(TtyMode &tty, int out_fd, ColourDepth depth, bool cursor_shapes);
     ~TerminalPainter();
     TerminalPainter(const TerminalPainter &) = delete;
     TerminalPainter &operator=(const TerminalPainter &) = delete;
@@ -44,10 +47,16 @@ public:
     // From a signal handler: nothing more is written.
     void silence() noexcept { silenced_.store(true); }
 
+    // A text screen larger than the terminal was shown cut to it: the
+    // last such screen's size and the terminal's ("" when none), to be
+    // said once the terminal is the user's again. Read after stop().
+    const std::string &clipped_text() const { return clipped_text_; }
+
 private:
     void run();
     void relayout();
     void paint(bool everything);
+    void paint_text(const TextScreen &screen, bool everything);
     void write_frame();
     void suspend();
 
@@ -69,6 +78,13 @@ private:
     TermColour shown_border_ = 0;
     bool shown_valid_ = false;
     std::string out_;
+
+    const bool cursor_shapes_;
+    int term_cols_ = 0, term_rows_ = 0;
+    TextView shown_text_, next_text_;
+    bool text_valid_ = false;      // shown_text_ is what the terminal shows
+    bool text_on_screen_ = false;  // the last frame painted was text
+    std::string clipped_text_;
 };
 
 }  // namespace vga

@@ -66,6 +66,7 @@ void set_restore_step_hook(RestoreStepHook hook) { g_step_hook.store(hook); }
 void TtyMode::give_back() noexcept {
     if (!taken_.load()) return;
     reached(RestoreStep::Begun);
+    if (shaped_.load()) write_all(out_, kDefaultCursorShape, sizeof kDefaultCursorShape - 1);
     write_all(out_, kGiveScreen, sizeof kGiveScreen - 1);
     reached(RestoreStep::ScreenGiven);
     tcsetattr(in_, TCSANOW, &saved_);
@@ -77,6 +78,7 @@ void TtyMode::give_back() noexcept {
 void TtyMode::give_back_in_haste() noexcept {
     if (!taken_.load()) return;
     write_all(out_, kCancelSequence, sizeof kCancelSequence - 1);
+    if (shaped_.load()) write_all(out_, kDefaultCursorShape, sizeof kDefaultCursorShape - 1);
     write_all(out_, kGiveScreen, sizeof kGiveScreen - 1);
     tcsetattr(in_, TCSANOW, &saved_);
     taken_.store(false);

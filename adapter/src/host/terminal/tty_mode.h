@@ -23,6 +23,9 @@ namespace vga {
 // Written when the picture takes the terminal, and when it gives it back.
 constexpr const char kTakeScreen[] = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[0m\x1b[2J";
 constexpr const char kGiveScreen[] = "\x1b[?2026l\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+// A text screen may have set the cursor's shape (DECSCUSR): given back,
+// the terminal's own shape is asked for again.
+constexpr const char kDefaultCursorShape[] = "\x1b[0 q";
 // Given back in haste (a crash, a signal), output may stop in the middle of
 // an escape sequence: CAN ends it before the rest is read.
 constexpr const char kCancelSequence[] = "\x18";
@@ -59,10 +62,14 @@ public:
 
     bool taken() const { return taken_.load(); }
 
+    // The cursor's shape was set: giving back puts the terminal's own back.
+    void cursor_shaped() { shaped_.store(true); }
+
 private:
     int in_, out_;
     termios saved_{};
     std::atomic<bool> taken_{false};
+    std::atomic<bool> shaped_{false};
 };
 
 }  // namespace vga
