@@ -41,7 +41,9 @@ void lay_out_low_memory(uint8_t *m) {
     d[0x87] = 0x60, d[0x88] = 0x09, d[0x89] = 0x11;   // a VGA's own switches
     note_video_state(m, 0x03, 0, 0);
 
-    std::memcpy(m + kRomFontLinear, kRomFont8x8, sizeof kRomFont8x8);
+    std::memcpy(m + kRomFontLinear, kRomFont8x8, 128 * 8);
+    std::memcpy(m + kRomFont8x8UpperLinear, kRomFont8x8 + 128 * 8, 128 * 8);
+    std::memcpy(m + kRomFont8x16Linear, kRomFont8x16, sizeof kRomFont8x16);
     m[kRomIretLinear] = 0xCF;   // IRET
     std::memcpy(m + 0xFFFF5, "01/01/92", 8);
     m[0xFFFFE] = 0xFC;   // an AT

@@ -31,8 +31,13 @@ constexpr uint16_t kRows = 0x84;             // rows less one
 constexpr uint16_t kCharHeight = 0x85;       // word
 }  // namespace bda
 
-// Where the ROM keeps what programs read in it.
+// Where the ROM keeps what programs read in it: the 8x8 font's first 128
+// characters where the PC's BIOS has them (int 0x43 points there), its
+// last 128 and the 8x16 font where the VGA BIOS's font pointers
+// (int 10h AX=0x1130) name them.
 constexpr uint32_t kRomFontLinear = 0xFFA6E;   // F000:FA6E
+constexpr uint32_t kRomFont8x8UpperLinear = 0xFF600;   // F000:F600
+constexpr uint32_t kRomFont8x16Linear = 0xFE000;       // F000:E000
 constexpr uint16_t kRomSegment = 0xF000, kRomFontOffset = 0xFA6E;
 constexpr uint32_t kRomIretLinear = 0xFFF53;   // F000:FF53, where unused vectors point
 
