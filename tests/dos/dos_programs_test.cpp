@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "device/dac.h"
+#include "device/rom_font.h"
 #include "support/far_pointer_note.h"
 #include "support/gif_frames.h"
 #include "support/run_program.h"
@@ -138,3 +139,59 @@ TEST(DosPrograms, KeysKeepComingForAProgramThatReadsThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// The 16 colours of the text attributes as a VGA shows them.
+constexpr uint32_t kTextColours[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                       0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                       0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+Rgb text_colour(int nibble) {
+    const uint32_t c = kTextColours[nibble];
+    return Rgb{(uint8_t)(c >> 16), (uint8_t)(c >> 8), (uint8_t)c};
+}
+
+}  // namespace
+
+// A program that writes B800 without setting a mode draws on the text
+// screen DOS left: it is shown and recorded, 720x400, each cell 9x16 from
+// the ROM font, column 9 repeating column 8 only for C0h-DFh, the colours
+// the attributes name; its words before it drew went to standard output.
+TEST(DosPrograms, TurboCTextThroughB800IsShownAsAVgaScansIt) {
+    const DosRun r = run_dos_program(TC_TEXT_PATH);
+    if (has_far_pointer_note(r.result.err)) GTEST_SKIP() << "this host refuses the mapping: " << r.result.err;
+    EXPECT_EQ(r.result.exit_code, 0) << r.result.err;
+    EXPECT_EQ(r.result.out, "drawing\n");
+    ASSERT_FALSE(r.frames.empty()) << r.gif_error;
+    const GifFrame &f = r.frames.back();
+    ASSERT_EQ(f.rgb.size(), (size_t)720 * 400);
+
+    struct Cell {
+        int row, column;
+        uint8_t character, attribute;
+    };
+    std::vector<Cell> cells = {{0, 0, 'T', 0x1E}, {0, 1, 'e', 0x1E}, {0, 2, 'x', 0x1E}, {0, 3, 't', 0x1E},
+                               {24, 79, 'Z', 0x4F}};
+    const uint8_t lines[] = {0xC4, 0xB3, 0xDB, 0xCD, 0xB0, 0xDF, 0xC0, 0xBF};
+    for (int i = 0; i < 8; i++) cells.push_back({1, i, lines[i], 0x07});
+    auto cell_at = [&](int row, int column) {
+        for (const Cell &c : cells)
+            if (c.row == row && c.column == column) return c;
+        return Cell{row, column, 0, 0};   // the PC's memory before anything was written
+    };
+    int wrong = 0;
+    std::string first;
+    for (int y = 0; y < 400; y++)
+        for (int x = 0; x < 720; x++) {
+            const Cell c = cell_at(y / 16, x / 9);
+            const int dot = x % 9, line = y % 16;
+            const uint8_t glyph = vga::kRomFont8x16[c.character * 16 + line];
+            const bool nine = c.character >= 0xC0 && c.character <= 0xDF;
+            const bool on = dot < 8 ? (glyph >> (7 - dot)) & 1 : nine && (glyph & 1);
+            const Rgb want = text_colour(on ? c.attribute & 0x0F : (c.attribute >> 4) & 0x07);
+            if (f.rgb[(size_t)y * 720 + x] == want) continue;
+            if (!wrong++) first = "(" + std::to_string(x) + "," + std::to_string(y) + ")";
+        }
+    EXPECT_EQ(wrong, 0) << "first at " << first;
+}

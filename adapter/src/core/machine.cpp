@@ -12,6 +12,7 @@
 #include "device/conventional_memory.h"
 #include "device/dos_services.h"
 #include "device/keyboard_bios.h"
+#include "device/text_window.h"
 #include "device/timing.h"
 #include "dos/video_hooks.h"
 #include "signals/break_signals.h"
@@ -46,8 +47,8 @@ Machine::Machine(uint8_t *memory, MachineParts parts)
       clock_(std::move(parts.clock)),
       display_(std::move(parts.display)),
       recorder_(recording_for(std::move(parts.recorder), *clock_, parts.record_on_program_thread)),
-      vga_(memory),
-      bios_(memory, dac_, &vga_),
+      vga_(memory, conventional_memory() + 0xB0000),
+      bios_(memory, dac_, &vga_, conventional_memory() + 0xB8000),
       status_(clock_->now(), timing_),
       monitor_(display_.get(), recorder_.get()),
       scan_(timing_),
@@ -74,6 +75,7 @@ Machine::~Machine() { shutdown(); }
 // that arrived meanwhile ends the program here.
 uint64_t Machine::access(bool status_poll) {
     accesses_++;
+    if (!text_shown_ && text_stored() && bios_.text()) show_text_screen();
     uint64_t t = clock_->tick();
     if (status_poll) {
         t = hold_late_poll(t);
@@ -361,7 +363,7 @@ void Machine::sleep_towards(uint64_t target) {
         // it is handed over then, on time and not in the last stretch before
         // the retrace; the refreshes that began meanwhile are counted then.
         const uint64_t on_the_way =
-            bios_.graphics() && scan_.whole_at() > t ? scan_.whole_at() : timing_.frame_start(next_refresh_);
+            showing() && scan_.whole_at() > t ? scan_.whole_at() : timing_.frame_start(next_refresh_);
         const uint64_t wake = std::min(target, on_the_way);
         if (host_time_taken_ns_) mark_taken_time();
         asleep_++;
@@ -507,11 +509,15 @@ bool Machine::interrupt(uint8_t number, CpuRegs &regs) {
     access();
     if (number == 0x10) log(TraceEvent::Bios, regs.ax(), regs.bh());
     const CpuRegs asked = regs;
-    const bool was_graphics = bios_.graphics();
+    const bool was_shown = showing();
     BiosOutcome o;
     switch (number) {
     case 0x10:
         pacing_.after_other();
+        // A text mode's registers and colours go in with the mode set: the
+        // refresh the beam is in shows the picture being left, made whole
+        // before it.
+        if (regs.ah() == 0x00 && was_shown && text_mode(regs.al() & 0x7F)) complete_scan();
         o = bios_.serve(regs);
         break;
     case 0x16:
@@ -566,7 +572,7 @@ bool Machine::interrupt(uint8_t number, CpuRegs &regs) {
         follow_timing(clock_->now());
     }
     if (publishes_window_) publish_window();
-    if (o.mode_switched) mode_switched(was_graphics);
+    if (o.mode_switched) mode_switched(was_shown);
     if (!o.console.empty()) to_console(o.console);
     if (o.ends_program) std::exit(o.exit_status);
     return true;
@@ -607,17 +613,22 @@ void Machine::to_console(const std::string &text) {
     std::fflush(stdout);
 }
 
-// While in mode 0x13 a break waits for the next access, so that the
-// shut-down completes the recording and puts the host back; in text mode
-// there is neither a picture nor a terminal to give back, and a break ends
-// the process at once.
-void Machine::mode_switched(bool was_graphics) {
+// While the picture is shown a break waits for the next access, so that
+// the shut-down completes the recording and puts the host back; in a text
+// mode not drawn on there is neither a picture nor a terminal to give back,
+// and a break ends the process at once. A text mode set begins a screen
+// that is not drawn on: it is shown from the program's first drawing.
+void Machine::mode_switched(bool was_shown) {
     waits_.forget();
-    if (bios_.graphics()) {
+    if (bios_.text()) {
+        text_shown_ = false;
+        watch_text_stores();
+    }
+    if (showing()) {
         monitor_.forget();
         set_host_held(true);
-        if (!was_graphics && display_) display_->enter_graphics();
-    } else if (was_graphics) {
+        if (!was_shown && display_) display_->enter_graphics();
+    } else if (was_shown) {
         // The refresh the beam is in shows what it has of the picture, the
         // rest as video memory holds it now.
         complete_scan();
@@ -626,6 +637,21 @@ void Machine::mode_switched(bool was_graphics) {
         if (display_) display_->leave_graphics();
         set_host_held(false);
     }
+}
+
+// The program has drawn on the text screen: from now on it is shown as a
+// graphics mode's picture is (the window, the recordings), from the next
+// refresh the beam begins.
+void Machine::show_text_screen() {
+    text_shown_ = true;
+    bios_.power_on_text();
+    monitor_.forget();
+    set_host_held(true);
+    if (display_) display_->enter_graphics();
+}
+
+void Machine::text_drawn() {
+    if (!text_shown_ && bios_.text()) show_text_screen();
 }
 
 // Never waits: a loop that works between polls runs at the host's speed.
@@ -729,7 +755,7 @@ void Machine::shutdown() {
     if (shut_down_) return;
     shut_down_ = true;
     const uint64_t t = clock_->now();
-    if (bios_.graphics())
+    if (showing())
         complete_scan();
     monitor_.detach();
     if (recorder_) {
@@ -739,7 +765,7 @@ void Machine::shutdown() {
     recorder_.reset();
     stop_key_recording(t, true);
     key_recorder_finishing_.reset();
-    if (display_ && bios_.graphics()) display_->leave_graphics();
+    if (display_ && showing()) display_->leave_graphics();
     set_emergency_display(nullptr);
     display_.reset();
     set_host_held(false);

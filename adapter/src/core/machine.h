@@ -151,6 +151,10 @@ public:
     uint8_t video_read(uint32_t linear);
     void video_write(uint32_t linear, uint8_t value);
     const VideoBios &bios() const { return bios_; }
+    // The program drew on the text screen by a way of its own (conio's
+    // screen functions): from now on it is shown, as after a store into
+    // text memory.
+    void text_drawn();
     const UnservedCalls &unserved() const { return unserved_; }
     Display *display() const { return display_.get(); }
 
@@ -162,8 +166,12 @@ private:
     void mark_taken_time();
     void catch_up(uint64_t t);
     ScanSource scan_source() const {
-        return ScanSource{memory_, dac_, bios_.border(), bios_.graphics(), &vga_, latched_start_};
+        return ScanSource{memory_, dac_, bios_.border(), showing(), &vga_, latched_start_};
     }
+    // The picture is the program's: a graphics mode, or a text screen it
+    // has drawn on. Otherwise the host's console stands for the screen.
+    bool showing() const { return bios_.graphics() || text_shown_; }
+    void show_text_screen();
     void latch_start_address(uint64_t t);
     void publish_window();
     static bool times_the_beam(uint16_t port);
@@ -187,7 +195,7 @@ private:
     uint8_t read_port(uint16_t port);
     uint8_t read_device(uint16_t port, uint64_t t);
     void write_port(uint16_t port, uint8_t value);
-    void mode_switched(bool was_graphics);
+    void mode_switched(bool was_shown);
     void toggle_key_recording();
     void stop_key_recording(uint64_t t, bool wait);
     [[noreturn]] void act_on_break(int sig);
@@ -257,6 +265,7 @@ private:
     UnservedCalls unserved_;
     UnemulatedPorts unemulated_ports_;
     bool shut_down_ = false;
+    bool text_shown_ = false;       // the text screen is drawn on since its mode was set
     std::recursive_mutex *entry_lock_;
     // The machine of the program's own segment tells the hooks how it is
     // reached (dos/video_hooks.h); a test's machine of its own memory not.

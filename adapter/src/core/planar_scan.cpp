@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "contracts/picture.h"
+#include "core/text_cells.h"
 
 namespace vga {
 
@@ -21,9 +22,11 @@ int lines_per_row(const Crtc &c) { return c.lines_per_row() * (c.double_scan() ?
 
 ScanGeometry scan_geometry(const VgaRegisters &vga) {
     ScanGeometry g;
-    g.eight_bit = vga.attribute.mode_control() & 0x40;
+    g.text = !vga.graphics.graphics();
+    g.eight_bit = !g.text && (vga.attribute.mode_control() & 0x40);
     const int characters = vga.crtc.reg(0x01) + 1;
-    g.width = std::clamp(characters * (g.eight_bit ? 4 : 8), 8, kMaxColumns);
+    const int per_character = g.text && !vga.sequencer.eight_dot_characters() ? 9 : g.eight_bit ? 4 : 8;
+    g.width = std::clamp(characters * per_character, 8, kMaxColumns);
     g.lines = std::min(displayed_lines(vga.crtc), 2 * kMaxRows);
     // In graphics every line of a row shows the same memory: the picture
     // keeps one. Text's rows are lines of a font, all shown.
@@ -40,12 +43,15 @@ bool mode13_layout(const VgaRegisters &v) {
            v.attribute.pel_panning() == 0 && v.attribute.palette_to_screen() && !v.sequencer.screen_off();
 }
 
-void PlanarScan::begin(const VgaRegisters &vga, uint16_t start) {
+void PlanarScan::begin(const VgaRegisters &vga, uint16_t start, uint64_t refresh) {
     geometry_ = scan_geometry(vga);
     line_ = 0;
     row_start_ = start;
-    row_line_ = 0;
+    // The preset row scan: a text screen scrolled by lines begins within
+    // its first row.
+    row_line_ = geometry_.text ? std::min(vga.crtc.reg(0x08) & 0x1F, vga.crtc.lines_per_row() - 1) : 0;
     split_ = false;
+    refresh_ = refresh;
 }
 
 void PlanarScan::scan_to(int end, const VgaRegisters &vga, uint8_t mask, uint8_t *pixels) {
@@ -72,6 +78,10 @@ void PlanarScan::scan_line(const VgaRegisters &v, uint8_t mask, uint8_t *row) co
     const AttributeController &a = v.attribute;
     if (!a.palette_to_screen()) {
         std::memset(row, a.overscan() & mask, (size_t)width);
+        return;
+    }
+    if (geometry_.text) {
+        scan_text_line(v, mask, row);
         return;
     }
     const bool eight = geometry_.eight_bit;
@@ -105,6 +115,47 @@ void PlanarScan::scan_line(const VgaRegisters &v, uint8_t mask, uint8_t *row) co
         }
         row[x] = (uint8_t)(index & mask);
     }
+}
+
+}  // namespace vga
+
+namespace vga {
+
+// One line of character cells: each cell's character (plane 0) and
+// attribute (plane 1), the font's byte for this line of the cell (plane 2),
+// eight or nine pixels of foreground or background. Blinking characters,
+// the underline of the monochrome attributes and the cursor are drawn
+// here, in the refresh's phase.
+void PlanarScan::scan_text_line(const VgaRegisters &v, uint8_t mask, uint8_t *row) const {
+    const TextLayout l = text_layout(v);
+    const AttributeController &a = v.attribute;
+    const int line = row_line_;
+    const bool blink_on = blink_phase_on(refresh_);
+    const bool cursor_here = l.cursor_on && cursor_phase_on(refresh_) && line >= l.cursor_start && line <= l.cursor_end;
+    const int cells = geometry_.width / l.cell_width;
+    uint8_t *out = row;
+    for (int x = 0; x < cells; x++) {
+        const uint32_t counter = row_start_ + (uint32_t)x;
+        const uint32_t cell = v.planes.cell(text_cell_address(v.crtc, counter));
+        const uint8_t character = (uint8_t)cell, attribute = (uint8_t)(cell >> 8);
+        uint8_t glyph = v.planes.plane_byte(2, (uint16_t)(glyph_offset(l, character, attribute) + (uint32_t)line));
+        uint8_t background = (uint8_t)(attribute >> 4);
+        if (l.blink) {
+            background &= 0x07;
+            if ((attribute & 0x80) && !blink_on) glyph = 0;
+        }
+        if (l.monochrome && line == l.underline_line && (attribute & 0x77) == 0x01) glyph = 0xFF;
+        if (cursor_here && counter == l.cursor) glyph = 0xFF;
+        const uint8_t fg = (uint8_t)(text_colour_index(a, attribute & 0x0F) & mask);
+        const uint8_t bg = (uint8_t)(text_colour_index(a, background) & mask);
+        for (int k = 0; k < 8; k++) out[k] = glyph & (0x80 >> k) ? fg : bg;
+        if (l.cell_width == 9) {
+            const bool repeat = l.line_graphics && character >= 0xC0 && character <= 0xDF;
+            out[8] = repeat && (glyph & 1) ? fg : bg;
+        }
+        out += l.cell_width;
+    }
+    std::memset(out, (uint8_t)(a.overscan() & mask), (size_t)(row + geometry_.width - out));
 }
 
 }  // namespace vga

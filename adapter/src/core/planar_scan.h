@@ -16,6 +16,9 @@
 // belongs to the CPU (attribute index bit 5 clear) lines show the overscan
 // colour.
 //
+// In the text modes (GR06 bit 0 clear) each line shows a line of the
+// character cells of its row (text_cells.h): 720x400 for 80 columns of 9x16.
+//
 // A picture has one row for each row of memory the registers show: the
 // lines of a row scanned more than once (double scanning, two lines a row)
 // are one row of the picture, its first line: 320x200 and 320x240 from 400
@@ -34,6 +37,7 @@ struct ScanGeometry {
     int lines = 400;                 // displayed lines
     int lines_per_row = 2;           // of them, each picture row's
     bool eight_bit = true;           // 256-colour pixels
+    bool text = false;               // character cells (GR06 bit 0 clear)
     // A pixel's height to its width on a 4:3 screen.
     double pixel_shape() const { return (width * 3.0) / (height * 4.0); }
 };
@@ -47,8 +51,9 @@ bool mode13_layout(const VgaRegisters &vga);
 class PlanarScan {
 public:
     // A refresh begins: its geometry from the registers now, `start` the
-    // start address latched at the last vertical sync.
-    void begin(const VgaRegisters &vga, uint16_t start);
+    // start address latched at the last vertical sync; `refresh` its number
+    // (the phase of a text mode's blinks).
+    void begin(const VgaRegisters &vga, uint16_t start, uint64_t refresh = 0);
     const ScanGeometry &geometry() const { return geometry_; }
     // Displayed lines up to `end` (of geometry().lines) taken from the
     // registers and planes as they stand, into `pixels` (geometry's width x
@@ -58,12 +63,14 @@ public:
 
 private:
     void scan_line(const VgaRegisters &vga, uint8_t mask, uint8_t *row) const;
+    void scan_text_line(const VgaRegisters &vga, uint8_t mask, uint8_t *row) const;
 
     ScanGeometry geometry_;
     int line_ = 0;
     uint32_t row_start_ = 0;   // the address counter at the row's start
     int row_line_ = 0;         // lines of the row shown so far
     bool split_ = false;       // past the line compare's match
+    uint64_t refresh_ = 0;
 };
 
 }  // namespace vga

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/text_cells.h"
 #include "core/video_memory_read.h"
 
 namespace vga {
@@ -31,9 +32,9 @@ bool ScanOut::step(uint64_t t, const ScanSource &source) {
     }
     const uint64_t rows_begun = (t - begin) / row + 1;
     const int end = (int)std::min<uint64_t>(rows_begun, kMode13Height);
-    if (next_row_ == 0) planar_ = source.graphics && source.vga && !mode13_layout(*source.vga);
+    if (next_row_ == 0) planar_ = source.shown && source.vga && !mode13_layout(*source.vga);
     const bool direct = !planar_ && end == kMode13Height && whole_as_memory(source);
-    take_rows(end, source, source.graphics, !direct);
+    take_rows(end, source, source.shown, !direct);
     shown_ = planar_ ? planar_pixels_.data() : direct ? source.memory : pixels_.data();
     if (next_row_ < kMode13Height) {
         due_ = begin + (uint64_t)next_row_ * row;
@@ -69,14 +70,14 @@ const ScanOut::Palette &ScanOut::palette_now(const Dac &dac) {
 // not a copy of the screen, and the monitor reads video memory while its
 // caches are still cold.
 bool ScanOut::whole_as_memory(const ScanSource &s) const {
-    if (planar_ || !s.graphics || spoiled_ || s.dac.mask() != 0xFF) return false;
+    if (planar_ || !s.shown || spoiled_ || s.dac.mask() != 0xFF) return false;
     VideoMemoryRead read;
     return std::memcmp(pixels_.data(), s.memory, (size_t)next_row_ * kMode13Width) == 0;
 }
 
-void ScanOut::take_rows(int end, const ScanSource &s, bool graphics, bool copy_pixels) {
+void ScanOut::take_rows(int end, const ScanSource &s, bool shown, bool copy_pixels) {
     if (end <= next_row_) return;
-    if (!graphics) {
+    if (!shown) {
         spoiled_ = true;
         next_row_ = end;
         return;
@@ -116,7 +117,7 @@ void ScanOut::take_rows(int end, const ScanSource &s, bool graphics, bool copy_p
 // was scanned in.
 void ScanOut::take_planar_rows(int end, const ScanSource &s, const Rgb6 *palette, uint8_t border) {
     if (next_row_ == 0) {
-        planar_scan_.begin(*s.vga, s.start);
+        planar_scan_.begin(*s.vga, s.start, frame_);
         const ScanGeometry &g = planar_scan_.geometry();
         // Never less than mode 0x13's: a consumer that still takes every
         // picture for 320x200 reads within it whatever the registers say.
@@ -127,6 +128,11 @@ void ScanOut::take_planar_rows(int end, const ScanSource &s, const Rgb6 *palette
     VideoMemoryRead read;
     planar_scan_.scan_to((int)((int64_t)end * g.lines / kMode13Height), *s.vga, s.dac.mask(), planar_pixels_.data());
     const int last_row = std::min(g.height, (planar_scan_.next_line() + g.lines_per_row - 1) / g.lines_per_row);
+    // A text mode's characters as they stand when its picture is whole.
+    if (g.text && end == kMode13Height) {
+        if (!text_) text_ = std::make_unique<TextScreen>();
+        read_text_screen(*s.vga, s.start, s.dac, frame_, *text_);
+    }
     if (first_row > 0 && border != rows_.border[0]) borders_differ_ = true;
     for (int y = first_row; y < last_row; y++) {
         rows_.palette[y] = palette;
@@ -142,6 +148,7 @@ Picture ScanOut::picture() const {
         p.format.width = g.width;
         p.format.height = g.height;
         p.format.pixel_shape = g.pixel_shape();
+        if (g.text) p.text = text_.get();
     }
     p.format.refresh_hz = timing_.shape(timing_.frame_start(frame_)).refresh_hz();
     return p;

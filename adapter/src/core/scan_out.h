@@ -13,7 +13,9 @@
 //
 // When the last row of a refresh is taken the refresh's picture is whole
 // and goes to the monitor, stamped with the time its scan began. A refresh
-// some of whose rows passed in text mode is not shown. A refresh whose
+// some of whose rows passed while nothing was shown (a text mode that the
+// program has not drawn on) is not shown. A text mode's refresh carries its
+// characters (picture.text) beside the pixels. A refresh whose
 // picture is video memory as it stands when it is made whole (the rows
 // taken before unchanged since, no pel mask) goes to the monitor as video
 // memory itself, uncopied.
@@ -38,7 +40,9 @@ struct ScanSource {
     const uint8_t *memory;   // mode 0x13's 64000 bytes
     const Dac &dac;          // its entries, generation and mask
     uint8_t border;          // palette index of the overscan
-    bool graphics;           // false: the lines passing now show text
+    // False: the lines passing now show nothing of the program's (a text
+    // mode it has not drawn on, which the host's console stands for).
+    bool shown;
     // The VGA's registers and planes; null: video memory is mode 0x13's.
     const VgaRegisters *vga = nullptr;
     uint16_t start = 0;      // the start address latched at the last vertical sync
@@ -70,7 +74,7 @@ public:
 
     // The refresh being scanned, its rows still to come taken from `source`
     // now (the mode is being left, or the run ends) and handed to `show` when
-    // it began in graphics; the rows that pass after it are not shown.
+    // it began shown; the rows that pass after it are not shown.
     template <class Show>
     void complete(const ScanSource &source, Show &&show) {
         if (next_row_ == 0 || next_row_ == kMode13Height || spoiled_) return;
@@ -111,7 +115,7 @@ private:
     // Takes the rows up to `end`: their palettes and borders, and their
     // pixels unless `copy_pixels` is false (they are to be shown from video
     // memory itself).
-    void take_rows(int end, const ScanSource &source, bool graphics, bool copy_pixels);
+    void take_rows(int end, const ScanSource &source, bool shown, bool copy_pixels);
     const Palette &palette_now(const Dac &dac);
     void start_frame(uint64_t frame);
     // How long each of refresh n's 200 rows lasts.
@@ -133,6 +137,7 @@ private:
     bool planar_ = false;     // its picture is made by planar_scan_
     PlanarScan planar_scan_;
     std::vector<uint8_t> planar_pixels_;
+    std::unique_ptr<TextScreen> text_;   // a text mode's characters, once one was scanned
 
     std::array<uint8_t, kMode13Pixels> pixels_{};
     // The pixels of the refresh last made whole: pixels_, or video memory

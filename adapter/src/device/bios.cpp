@@ -4,15 +4,14 @@
 
 #include <cstring>
 
+#include "device/rom_font.h"
 #include "os/mapped_memory.h"
 
 namespace vga {
 
 namespace {
 
-bool is_text_mode(uint8_t mode) { return mode <= 0x03 || mode == 0x07; }
-
-bool emulated(uint8_t mode) { return mode == 0x13 || planar_mode(mode) || is_text_mode(mode); }
+bool emulated(uint8_t mode) { return mode == 0x13 || planar_mode(mode) || text_mode(mode); }
 
 uint8_t columns(uint8_t mode) { return (mode == 0x00 || mode == 0x01 || mode == 0x0D || mode == 0x13) ? 40 : 80; }
 
@@ -149,18 +148,66 @@ BiosOutcome VideoBios::teletype(uint8_t c) {
     return o;
 }
 
+// A text mode's registers, its colours and its font in plane 2, and (unless
+// `keep`) its pages blank: spaces in light grey on black.
+void VideoBios::load_text_mode(uint8_t mode, bool keep) {
+    dac_.load_default();
+    uint8_t colours[64][3];
+    ega_colours(mode, colours);
+    dac_.set_write_index(0);
+    for (const auto &c : colours)
+        for (uint8_t v : c) dac_.write_data(v);
+    if (!vga_) return;
+    vga_->load(*mode_registers(mode));
+    VideoPlanes &planes = vga_->planes;
+    if (!keep) {
+        planes.clear();
+        for (uint32_t o = 0; o < 0x8000; o += 2) planes.set_cell((uint16_t)o, 0x0720);
+    }
+    load_font(kRomFont8x16, 16, 0);
+    registers_loaded_ = true;
+}
+
+// A font of `height` lines into character map `map`'s 8 KiB of plane 2,
+// 32 bytes a character, the lines past the font's blank.
+void VideoBios::load_font(const uint8_t *font, int height, int map) {
+    if (!vga_) return;
+    VideoPlanes &planes = vga_->planes;
+    const uint32_t base = (uint32_t)(((map & 3) * 2 + (map >> 2 & 1)) * 0x2000);
+    for (uint32_t c = 0; c < 256; c++)
+        for (uint32_t line = 0; line < 32; line++) {
+            const uint16_t o = (uint16_t)(base + c * 32 + line);
+            const uint8_t byte = (int)line < height ? font[c * (uint32_t)height + line] : 0;
+            planes.set_cell(o, (planes.cell(o) & ~0x00FF0000u) | (uint32_t)byte << 16);
+        }
+}
+
+// DOS leaves the PC in mode 3, which this adapter's registers are not in
+// until a mode is set: a program that draws on that screen without setting
+// it gets mode 3's registers and font then, and what it drew stays.
+void VideoBios::power_on_text() {
+    if (registers_loaded_ || !vga_ || mode_ != 0x03) return;
+    uint8_t *text = conventional_memory_b8000_;
+    uint8_t kept[0x8000];
+    if (text) std::memcpy(kept, text, sizeof kept);
+    load_text_mode(0x03, true);
+    if (text) std::memcpy(text, kept, sizeof kept);
+}
+
 // Bit 7 of the mode number asks to keep video memory. Of the modes a VGA
 // knows, this adapter emulates 0x13, the 16-colour 0x0D, 0x0E, 0x10 and 0x12,
-// and the text modes (shown by the host
-// console); a number it does not emulate is ignored and the mode stays, as
-// the BIOS does with numbers outside its table. Like a VGA BIOS, the mode
-// set opens the pel mask again (0xFF), so a program that narrowed it does
-// not leave the next one a picture in a few colours.
+// and the text modes 0x00-0x03 and 0x07; a number it does not emulate is
+// ignored and the mode stays, as the BIOS does with numbers outside its
+// table. Like a VGA BIOS, the mode set opens the pel mask again (0xFF), so
+// a program that narrowed it does not leave the next one a picture in a few
+// colours.
 bool VideoBios::set_mode(uint8_t al) {
     const uint8_t mode = al & 0x7F;
     const bool keep = (al & 0x80) != 0;
     if (!emulated(mode)) return false;
+    if (text_mode(mode)) load_text_mode(mode, keep);
     if (mode == 0x13 || planar_mode(mode)) {
+        registers_loaded_ = true;
         // The registers first: a program that left chain-4 off gets its
         // planes back in the segment, where a kept picture is shown from.
         if (vga_) vga_->load(*mode_registers(mode));

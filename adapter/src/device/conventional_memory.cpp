@@ -108,6 +108,11 @@ uint8_t *conventional_memory() {
     return block;
 }
 
+int conventional_memory_fd() {
+    conventional_memory();
+    return g_fd;
+}
+
 void set_low_memory_refresh(void (*refresh)(uintptr_t)) { g_refresh.store(refresh); }
 
 void refresh_low_memory(uintptr_t linear) {

@@ -34,6 +34,9 @@ uint8_t *conventional_memory();
 void set_low_memory_refresh(void (*refresh)(uintptr_t linear));
 void refresh_low_memory(uintptr_t linear);
 
+// The memory file behind the block (-1: a plain block, no views).
+int conventional_memory_fd();
+
 // Maps the flat views and the ROM's (once); says on stderr where the host
 // refuses the ROM's. Returns the ROM's places mapped: bit 0 0xF0000000,
 // bit 1 0xF0000.

@@ -4,11 +4,11 @@ namespace vga {
 
 // The planes are made once the blocks hold mode 0x13's registers, so they
 // take the segment as the chain-4 cells it already is.
-VgaRegisters::VgaRegisters(uint8_t *window)
+VgaRegisters::VgaRegisters(uint8_t *window, uint8_t *b000)
     : sequencer(mode_registers(0x13)->sequencer),
       graphics(mode_registers(0x13)->graphics),
       crtc(misc),
-      planes(window, sequencer, graphics) {
+      planes(window, sequencer, graphics, b000) {
     const ModeRegisters &m = *mode_registers(0x13);
     misc.set(m.misc);
     crtc.load(m.crtc);

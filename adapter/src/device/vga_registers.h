@@ -21,8 +21,10 @@ namespace vga {
 
 class VgaRegisters {
 public:
-    // `window` is the 64 KiB segment at A000.
-    explicit VgaRegisters(uint8_t *window);
+    // `window` is the 64 KiB segment at A000; `b000` the PC's memory at
+    // B000..BFFF, where the text modes' characters are (null: in the planes
+    // alone).
+    explicit VgaRegisters(uint8_t *window, uint8_t *b000 = nullptr);
     VgaRegisters(const VgaRegisters &) = delete;
     VgaRegisters &operator=(const VgaRegisters &) = delete;
 

@@ -19,19 +19,38 @@ constexpr uint8_t rotate_right(uint8_t v, unsigned n) { return (uint8_t)((v >> n
 
 }  // namespace
 
-VideoPlanes::VideoPlanes(uint8_t *window, const Sequencer &seq, const GraphicsController &gc)
-    : window_(window), seq_(seq), gc_(gc), cells_(kPlaneSize, 0), direct_(wants_direct()) {}
+VideoPlanes::VideoPlanes(uint8_t *window, const Sequencer &seq, const GraphicsController &gc, uint8_t *b000)
+    : window_(window), b000_(b000), seq_(seq), gc_(gc), cells_(kPlaneSize, 0), direct_(wants_direct()) {
+    text_ = wants_text();
+}
 
 bool VideoPlanes::wants_direct() const { return seq_.chain4() && gc_.memory_map().base == kSegmentBase; }
 
+uint8_t *VideoPlanes::wants_text() const {
+    const MemoryMap m = gc_.memory_map();
+    if (!b000_ || seq_.chain4() || !seq_.odd_even_writes() || !gc_.chain_odd_even() || m.base < 0xB0000) return nullptr;
+    return b000_ + (m.base - 0xB0000);
+}
+
 void VideoPlanes::addressing_changed() {
     const bool want = wants_direct();
-    if (want == direct_) return;
-    for (uint32_t o = 0; o < kPlaneSize; o += 4) {
-        if (want) std::memcpy(window_ + o, &cells_[o], 4);
-        else std::memcpy(&cells_[o], window_ + o, 4);
-    }
+    uint8_t *const text = want ? nullptr : wants_text();
+    if (want == direct_ && text == text_) return;
+    // Into the cells from where the planes were, then out to where they go.
+    if (direct_)
+        for (uint32_t o = 0; o < kPlaneSize; o += 4) std::memcpy(&cells_[o], window_ + o, 4);
+    if (text_)
+        for (uint32_t o = 0; o < kTextWindowSize; o += 2)
+            cells_[o] = (cells_[o] & 0xFFFF0000u) | text_[o] | (uint32_t)text_[o + 1] << 8;
+    if (want)
+        for (uint32_t o = 0; o < kPlaneSize; o += 4) std::memcpy(window_ + o, &cells_[o], 4);
+    if (text)
+        for (uint32_t o = 0; o < kTextWindowSize; o += 2) {
+            text[o] = (uint8_t)cells_[o];
+            text[o + 1] = (uint8_t)(cells_[o] >> 8);
+        }
     direct_ = want;
+    text_ = text;
 }
 
 bool VideoPlanes::in_window(uint32_t linear) const {
@@ -108,6 +127,7 @@ uint8_t *VideoPlanes::plain_store_cells() {
 void VideoPlanes::clear() {
     std::fill(cells_.begin(), cells_.end(), 0u);
     if (direct_) std::memset(window_, 0, kPlaneSize);
+    if (text_) std::memset(text_, 0, kTextWindowSize);
     latches_ = 0;
 }
 

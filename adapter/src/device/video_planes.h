@@ -41,8 +41,10 @@ constexpr uint32_t kPlaneSize = 65536;
 
 class VideoPlanes {
 public:
-    // `window` is the 64 KiB segment the program sees at A000.
-    VideoPlanes(uint8_t *window, const Sequencer &seq, const GraphicsController &gc);
+    // `window` is the 64 KiB segment the program sees at A000; `b000` the
+    // 64 KiB the program sees at B000..BFFF (null: the text modes' planes
+    // are kept in the cells alone, as the others).
+    VideoPlanes(uint8_t *window, const Sequencer &seq, const GraphicsController &gc, uint8_t *b000 = nullptr);
 
     // After the sequencer's memory mode or the graphics controller's mode or
     // map changed.
@@ -66,6 +68,8 @@ public:
             std::memcpy(&c, window_ + offset, 4);
             return c;
         }
+        if (text_ && in_text(offset))
+            return (cells_[offset] & 0xFFFF0000u) | text_[offset] | (uint32_t)text_[offset + 1] << 8;
         return cells_[offset];
     }
     uint8_t plane_byte(unsigned plane, uint16_t offset) const { return (uint8_t)(cell(offset) >> (8 * plane)); }
@@ -73,9 +77,20 @@ public:
     // Offset's four plane bytes set at once, past the CPU's routes (the
     // BIOS's own pixels).
     void set_cell(uint16_t offset, uint32_t value) {
-        if (direct_ && (offset & 3) == 0) std::memcpy(window_ + offset, &value, 4);
-        else cells_[offset] = value;
+        if (direct_ && (offset & 3) == 0) {
+            std::memcpy(window_ + offset, &value, 4);
+        } else if (text_ && in_text(offset)) {
+            text_[offset] = (uint8_t)value;
+            text_[offset + 1] = (uint8_t)(value >> 8);
+            cells_[offset] = value;
+        } else {
+            cells_[offset] = value;
+        }
     }
+
+    // The characters and attributes are the B000/B800 window (see above):
+    // its first byte, or null.
+    const uint8_t *text_window() const { return text_; }
 
     // While a CPU store is nothing but its byte put into the planes the map
     // mask enables (write mode 0 with no set/reset, rotate, function or bit
@@ -94,8 +109,12 @@ private:
     };
     Target decode(uint32_t linear) const;
     bool wants_direct() const;
+    uint8_t *wants_text() const;
+    static bool in_text(uint16_t offset) { return (offset & 1) == 0 && offset < kTextWindowSize; }
+    static constexpr uint32_t kTextWindowSize = 0x8000;
 
     uint8_t *window_;
+    uint8_t *b000_;
     const Sequencer &seq_;
     const GraphicsController &gc_;
     // Offset o's four plane bytes in one word, plane p in byte p: the
@@ -103,6 +122,7 @@ private:
     std::vector<uint32_t> cells_;
     uint32_t latches_ = 0;
     bool direct_;
+    uint8_t *text_ = nullptr;   // the window that is planes 0 and 1, or null
 };
 
 }  // namespace vga

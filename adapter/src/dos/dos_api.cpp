@@ -3,6 +3,7 @@
 
 #include "adapter_instance.h"
 #include "device/conventional_memory.h"
+#include "device/text_window.h"
 #include "device/cpu_regs.h"
 #include "device/video_memory.h"
 #include "dos/low_memory_faults.h"
@@ -32,6 +33,7 @@ int vga_map_dos_addresses(void) {
     vga::set_low_memory_refresh(low_memory_read);
     vga::map_rom_views();
     vga::install_low_memory_faults();
+    vga::map_text_views();
     return vga::map_video_aliases();
 }
 

@@ -11,6 +11,7 @@
 #include <vga/adapter.h>
 
 #include "device/conventional_memory.h"
+#include "device/text_window.h"
 #include "dos/access_decoder.h"
 #include "os/fault_filter.h"
 
@@ -25,10 +26,8 @@ constexpr uintptr_t kSegmentB000 = 0xB0000000, kSegmentsBEnd = 0xC0000000;
 struct sigaction g_before;
 
 // The linear address of the emulated PC behind a faulting host address, or
-// false when the fault is not one of ours. `unseen`: the memory of a video
-// mode this adapter does not show (text and CGA memory at B000..BFFF).
-bool linear_of(uintptr_t host, uintptr_t &linear, bool &unseen) {
-    unseen = false;
+// false when the fault is not one of ours.
+bool linear_of(uintptr_t host, uintptr_t &linear) {
     if (host < kFlatEnd) {   // flat, and far 0000:xxxx; what the host would not map
         linear = host;
         return true;
@@ -39,7 +38,6 @@ bool linear_of(uintptr_t host, uintptr_t &linear, bool &unseen) {
     }
     if (host >= kSegmentB000 && host < kSegmentsBEnd) {   // far B000:xxxx .. BFFF:xxxx
         linear = (host >> 16) * 16 + (host & 0xFFFF);
-        unseen = true;
         return true;
     }
     return false;
@@ -64,20 +62,12 @@ void hex(char *out, uintptr_t v) {
 
 bool carry_out(siginfo_t *info, void *context) {
     const uintptr_t host = reinterpret_cast<uintptr_t>(info->si_addr);
+    // The first store into text memory after a mode set: the instruction
+    // runs again on the opened pages (text_window.h).
+    if (take_text_store_fault(host)) return true;
     uintptr_t linear;
-    bool unseen;
-    if (!linear_of(host, linear, unseen)) return false;
+    if (!linear_of(host, linear)) return false;
     refresh_low_memory(linear);
-    static volatile sig_atomic_t said_unseen = 0;
-    if (unseen && !said_unseen) {
-        said_unseen = 1;
-        char a[24];
-        hex(a, host);
-        say("vga: the program uses memory at ");
-        say(a);
-        say(" (B000..BFFF: the video memory of the text and CGA modes), which this adapter does not show; "
-            "it goes on\n");
-    }
     bool wrote = false;
     // Video memory is a block of its own (where the host refused its flat
     // mapping, an access there comes here too).
@@ -85,7 +75,10 @@ bool carry_out(siginfo_t *info, void *context) {
     uint8_t *memory = video ? vga_memory() + (linear - 0xA0000) : conventional_memory() + linear;
     const size_t room = video ? 0xB0000 - linear : (linear < 0xA0000 ? 0xA0000 : kConventionalSize) - linear;
     const char *failed = carry_out_access(context, memory, room, room, wrote);
-    if (!*failed) return true;
+    if (!*failed) {
+        if (wrote && linear >= 0xB0000 && linear < 0xC0000) note_text_store();
+        return true;
+    }
     // Said once, in one line, before the crash it then is.
     static volatile sig_atomic_t said = 0;
     if (!said) {

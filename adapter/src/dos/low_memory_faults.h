@@ -7,7 +7,10 @@
 //   - flat addresses 0x0000..0xFFFF, which are also the far pointers
 //     0000:xxxx (and 0x46C + __djgpp_conventional_base);
 //   - far pointers 0040:xxxx (host addresses 0x00400000..0x0040FFFF), the
-//     data area as BIOS listings name it, where nothing is mapped there.
+//     data area as BIOS listings name it, where nothing is mapped there;
+//   - far pointers B000:xxxx..BFFF:xxxx other than the text memory's own
+//     views, and the first store into those views after a text mode set
+//     (device/text_window.h).
 // Every other fault, and an access there by an instruction the route cannot
 // carry out (said in one line first), goes on to the handler there was
 // before: a crash stays a crash and the host is put back.
