@@ -183,7 +183,8 @@ TEST(Tremolan, BadSettingStopsBeforeAnyModeSwitch) {
              {"VGA_RECORD", "run.avi"},
              {"VGA_RECORD_RATE", "fast"},
              {"VGA_RECORD_FORMAT", "bmp"},
-             {"VGA_TERMINAL_COLOURS", "lots"}}) {
+             {"VGA_TERMINAL_COLOURS", "lots"},
+             {"VGA_TERMINAL_GRAPHICS", "pixels"}}) {
         const DemoRun r = run_demo({{name, value}, {"VGA_KEY_AFTER", "1"}});
         EXPECT_EQ(r.result.exit_code, 2) << name;
         EXPECT_EQ(r.result.out, "") << name;

@@ -28,6 +28,7 @@ std::map<std::string, std::string> terminal_env(std::map<std::string, std::strin
     more.emplace("WAYLAND_DISPLAY", "");
     more.emplace("TERM", "xterm-256color");
     more.emplace("COLORTERM", "truecolor");   // the colours exact, unless a test says otherwise
+    more.emplace("VGA_TERMINAL_GRAPHICS", "blocks");   // half blocks: the pseudo-terminal answers no questions
     return more;
 }
 

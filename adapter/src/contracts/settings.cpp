@@ -88,6 +88,14 @@ bool parse_settings(const Getenv &getenv, Settings &out, std::string &error) {
         }
         s.terminal_colours = t;
     }
+    if (const char *v = getenv("VGA_TERMINAL_GRAPHICS"); v && *v) {
+        const std::string t = v;
+        if (t != "kitty" && t != "sixel" && t != "blocks") {
+            error = "VGA_TERMINAL_GRAPHICS must be kitty, sixel or blocks, not '" + t + "'";
+            return false;
+        }
+        s.terminal_graphics = t;
+    }
     if (const char *v = getenv("VGA_SCALE"); v && *v)
         if (!parse_choice("VGA_SCALE", v, "sharp", "integer", s.integer_scale, error)) return false;
     auto host = [&](const char *name) {

@@ -20,6 +20,10 @@
 //                  picture
 //   VGA_TERMINAL_COLOURS  24bit | 256 | 16: the terminal display's colours;
 //                  unset: what the terminal says of itself
+//   VGA_TERMINAL_GRAPHICS  kitty | sixel | blocks: how the terminal display
+//                  draws (the kitty graphics protocol, sixel images, or two
+//                  pixels a character cell); unset: what the terminal
+//                  answers when asked, half blocks inside tmux or screen
 //
 // With them, once, the host's own variables the displays and recordings
 // go by (HostEnvironment): the environment is read nowhere else, and never
@@ -56,6 +60,7 @@ struct Settings {
     bool stats_live = false;           // and one each second
     bool integer_scale = false;        // VGA_SCALE=integer
     std::string terminal_colours;      // VGA_TERMINAL_COLOURS: 24bit, 256, 16, or empty
+    std::string terminal_graphics;     // VGA_TERMINAL_GRAPHICS: kitty, sixel, blocks, or empty
     HostEnvironment host;
 };
 

@@ -67,6 +67,10 @@ TEST(Settings, GoodValues) {
         ASSERT_TRUE(parse({{"VGA_TERMINAL_COLOURS", colours}}, s, error)) << colours;
         EXPECT_EQ(s.terminal_colours, colours);
     }
+    for (const char *way : {"kitty", "sixel", "blocks"}) {
+        ASSERT_TRUE(parse({{"VGA_TERMINAL_GRAPHICS", way}}, s, error)) << way;
+        EXPECT_EQ(s.terminal_graphics, way);
+    }
 }
 
 // Numbers are read by one rule in every setting: decimal digits, leading
@@ -111,6 +115,7 @@ TEST(Settings, BadValuesAreOneClearLine) {
         {{{"VGA_RECORD_RATE", "fast"}}, "VGA_RECORD_RATE must be 'viewer' or 'exact', not 'fast'"},
         {{{"VGA_TERMINAL_COLOURS", "256color"}}, "VGA_TERMINAL_COLOURS must be 24bit, 256 or 16, not '256color'"},
         {{{"VGA_TERMINAL_COLOURS", "8"}}, "VGA_TERMINAL_COLOURS must be 24bit, 256 or 16"},
+        {{{"VGA_TERMINAL_GRAPHICS", "Sixel"}}, "VGA_TERMINAL_GRAPHICS must be kitty, sixel or blocks, not 'Sixel'"},
         {{{"VGA_STATS", "2"}}, "VGA_STATS must be 1, 0 or live, not '2'"},
         {{{"VGA_STATS", "1x"}}, "VGA_STATS must be 1, 0 or live, not '1x'"},
         {{{"VGA_STATS", " 1"}}, "VGA_STATS must be 1, 0 or live"},

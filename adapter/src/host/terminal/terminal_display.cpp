@@ -1,6 +1,8 @@
-// The picture in the terminal the program runs in: in as many colours as
-// the terminal has (terminal_colours.h), two pixels per cell, scaled to the
-// terminal and following its size, at the pace the terminal can take; a
+// The picture in the terminal the program runs in: as pixels where the
+// terminal draws images (sixel, the kitty graphics protocol), else in as
+// many colours as the terminal has (terminal_colours.h), two pixels per
+// cell; scaled to the terminal and following its size, at the pace the
+// terminal can take (picture_writer.h); a
 // text screen the program draws on as the terminal's own characters and
 // cursor (text_cells.h). While the picture is shown it has the terminal
 // (alternate screen, raw input); once it is not, and on every way out, the
@@ -19,6 +21,7 @@
 #include "contracts/display.h"
 #include "host/terminal/terminal_colours.h"
 #include "host/terminal/terminal_painter.h"
+#include "host/terminal/terminal_probe.h"
 #include "host/terminal/terminal_signals.h"
 #include "host/terminal/tty_mode.h"
 
@@ -55,14 +58,33 @@ bool knows_cursor_shapes(const HostEnvironment &host) {
 
 class TerminalDisplay final : public Display {
 public:
-    TerminalDisplay(ColourDepth depth, bool cursor_shapes) : depth_(depth), cursor_shapes_(cursor_shapes) {}
+    TerminalDisplay(ColourDepth depth, bool cursor_shapes, const Settings &settings)
+        : depth_(depth), cursor_shapes_(cursor_shapes) {
+        if (!settings.terminal_graphics.empty()) {
+            parse_graphics_way(settings.terminal_graphics, way_);   // the settings refused a bad value
+            chosen_ = true;
+        } else if (graphics_not_worth_asking(settings.host.term)) {
+            chosen_ = true;
+        }
+    }
     ~TerminalDisplay() override { leave_graphics(); }
 
     void enter_graphics() override {
         if (painter_) return;
         std::fflush(stdout);   // what the program printed before comes first
         if (!tty_.take()) return;
-        auto painter = std::make_unique<TerminalPainter>(tty_, STDOUT_FILENO, depth_, cursor_shapes_);
+        // Asked once: the answers stay true for the run.
+        if (!chosen_) {
+            answers_ = ask_terminal(STDIN_FILENO, STDOUT_FILENO);
+            way_ = choose_graphics_way(answers_);
+            chosen_ = true;
+        }
+        std::unique_ptr<PictureWriter> writer = make_writer();
+        tty_.set_extra(writer->greeting(), writer->farewell());
+        const std::string greeting = writer->greeting();
+        write_all(STDOUT_FILENO, greeting.data(), greeting.size());
+        auto painter = std::make_unique<TerminalPainter>(tty_, STDOUT_FILENO, depth_, cursor_shapes_, std::move(writer),
+                                                         answers_.cell_width, answers_.cell_height);
         catch_terminal_signals(painter->wake_fd());
         std::string error;
         if (!painter->start(error)) {
@@ -103,7 +125,19 @@ public:
     }
 
 private:
+    std::unique_ptr<PictureWriter> make_writer() const {
+        switch (way_) {
+        case GraphicsWay::Kitty: return make_kitty_writer();
+        case GraphicsWay::Sixel: return make_sixel_writer(answers_);
+        case GraphicsWay::Blocks: break;
+        }
+        return make_block_writer(depth_);
+    }
+
     const ColourDepth depth_;
+    bool chosen_ = false;
+    GraphicsWay way_ = GraphicsWay::Blocks;
+    TerminalAnswers answers_;
     const bool cursor_shapes_;
     bool said_clipped_ = false;
     TtyMode tty_{STDIN_FILENO, STDOUT_FILENO};
@@ -116,7 +150,8 @@ private:
 std::unique_ptr<Display> open_terminal_display(const Settings &settings, std::string &why_not) {
     why_not = unsuitable(settings.host);
     if (!why_not.empty()) return nullptr;
-    return std::make_unique<TerminalDisplay>(terminal_colour_depth(settings), knows_cursor_shapes(settings.host));
+    return std::make_unique<TerminalDisplay>(terminal_colour_depth(settings), knows_cursor_shapes(settings.host),
+                                             settings);
 }
 
 }  // namespace vga

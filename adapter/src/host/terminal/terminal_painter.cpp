@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "host/terminal/cell_encoder.h"
 #include "host/terminal/terminal_signals.h"
 #include "os/monotonic.h"
 
@@ -27,8 +26,10 @@ constexpr double kPieceWaited = 0.0002;   // seconds; a piece that fits in the b
 
 }  // namespace
 
-TerminalPainter::TerminalPainter(TtyMode &tty, int out_fd, ColourDepth depth, bool cursor_shapes)
-    : tty_(tty), out_fd_(out_fd), colours_(depth), cursor_shapes_(cursor_shapes) {}
+TerminalPainter::TerminalPainter(TtyMode &tty, int out_fd, ColourDepth depth, bool cursor_shapes,
+                                 std::unique_ptr<PictureWriter> writer, int cell_width, int cell_height)
+    : tty_(tty), out_fd_(out_fd), writer_(std::move(writer)), said_cell_width_(cell_width),
+      said_cell_height_(cell_height), colours_(depth), cursor_shapes_(cursor_shapes) {}
 
 TerminalPainter::~TerminalPainter() { stop(); }
 
@@ -103,9 +104,18 @@ void TerminalPainter::run() {
 void TerminalPainter::relayout() {
     winsize ws{};
     ioctl(out_fd_, TIOCGWINSZ, &ws);
-    const CellLayout layout = fit_picture(ws.ws_col, ws.ws_row, half_cell_aspect(ws.ws_col, ws.ws_row, ws.ws_xpixel, ws.ws_ypixel));
-    composer_ = std::make_unique<CellPicture>(layout);
-    shown_valid_ = false;
+    TerminalGeometry g;
+    g.cols = ws.ws_col;
+    g.rows = ws.ws_row;
+    if (ws.ws_col > 0 && ws.ws_row > 0 && ws.ws_xpixel > 0 && ws.ws_ypixel > 0) {
+        g.cell_width = ws.ws_xpixel / ws.ws_col;
+        g.cell_height = ws.ws_ypixel / ws.ws_row;
+    } else {
+        g.cell_width = said_cell_width_;
+        g.cell_height = said_cell_height_;
+    }
+    writer_->relayout(g);
+    pixels_valid_ = false;
     text_valid_ = false;
     term_cols_ = ws.ws_col ? ws.ws_col : 80;
     term_rows_ = ws.ws_row ? ws.ws_row : 24;
@@ -121,22 +131,11 @@ void TerminalPainter::paint(bool everything) {
     if (text_on_screen_) {
         // Back from a text screen: its cursor goes, every cell is painted.
         out_ += "\x1b[?25l";
-        everything = true;
         text_on_screen_ = false;
     }
-    composer_->compose(picture, next_, &colours_);
-    const uint8_t *b = picture.dac[picture.border];
-    const TermColour border = colours_.map(rgb32(widen6(b[0]), widen6(b[1]), widen6(b[2])));
-    const CellLayout &l = composer_->layout();
-    // Outside the area the border is all there is: erased anew with the
-    // whole area when its colour changes.
-    const bool whole = everything || !shown_valid_ || (l.has_surround() && border != shown_border_);
-    encode_cells(whole ? nullptr : shown_.data(), next_.data(), l, out_, whole && l.has_surround() ? &border : nullptr,
-                 colours_.dark_backgrounds());
+    writer_->draw(picture, everything || !pixels_valid_, out_);
+    pixels_valid_ = true;
     if (!out_.empty() && !silenced_.load()) write_frame();
-    std::swap(shown_, next_);
-    shown_border_ = border;
-    shown_valid_ = true;
 }
 
 void TerminalPainter::paint_text(const TextScreen &screen, bool everything) {
@@ -149,14 +148,15 @@ void TerminalPainter::paint_text(const TextScreen &screen, bool everything) {
     }
     const bool whole = everything || !text_valid_ || !text_on_screen_;
     out_.clear();
+    if (!text_on_screen_ && pixels_valid_) writer_->give_way(out_);
     encode_text(whole ? nullptr : &shown_text_, next_text_, cursor_shapes_, out_, colours_.dark_backgrounds());
     if (cursor_shapes_ && next_text_.cursor.shape != CursorShape::Hidden) tty_.cursor_shaped();
     if (!out_.empty() && !silenced_.load()) write_frame();
     std::swap(shown_text_, next_text_);
     text_valid_ = true;
     text_on_screen_ = true;
-    // The pixel cells are no longer what the terminal shows.
-    shown_valid_ = false;
+    // The picture's pixels are no longer what the terminal shows.
+    pixels_valid_ = false;
 }
 
 void TerminalPainter::write_frame() {

@@ -1,12 +1,12 @@
 // The terminal's painter: a thread of its own that owns the terminal's
 // output while the picture is shown. It sleeps until woken by a new
 // picture, a signal's news or the call to stop; then, when the terminal's
-// pace allows (terminal_pace.h), it takes the newest picture, works out the
-// cells in the terminal's colours and writes those that changed. Writing
+// pace allows (terminal_pace.h), it takes the newest picture and writes
+// what its way of drawing (picture_writer.h) makes of it. Writing
 // can take as long as the terminal likes: the program's thread only ever
 // copies its picture into the hand-over slot. A still picture wakes it
 // for nothing. A picture of a text mode is drawn as the terminal's own
-// characters (text_cells.h), any other as cells of two pixels.
+// characters (text_cells.h), any other by the way of drawing.
 #ifndef VGA_HOST_TERMINAL_TERMINAL_PAINTER_H
 #define VGA_HOST_TERMINAL_TERMINAL_PAINTER_H
 
@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "contracts/latest_frame.h"
-#include "host/terminal/cell_picture.h"
+#include "host/terminal/picture_writer.h"
 #include "host/terminal/terminal_colours.h"
 #include "host/terminal/terminal_pace.h"
 #include "host/terminal/text_cells.h"
@@ -28,8 +28,11 @@ namespace vga {
 
 class TerminalPainter {
 public:
-    // `cursor_shapes`: the terminal knows DECSCUSR.
-    TerminalPainter(TtyMode &tty, int out_fd, ColourDepth depth, bool cursor_shapes);
+    // `cursor_shapes`: the terminal knows DECSCUSR. `cell_width` and
+    // `cell_height`: a cell's pixels as the terminal said when asked, for a
+    // terminal whose window size leaves them out (0: not said).
+    TerminalPainter(TtyMode &tty, int out_fd, ColourDepth depth, bool cursor_shapes,
+                    std::unique_ptr<PictureWriter> writer, int cell_width = 0, int cell_height = 0);
     ~TerminalPainter();
     TerminalPainter(const TerminalPainter &) = delete;
     TerminalPainter &operator=(const TerminalPainter &) = delete;
@@ -70,13 +73,12 @@ private:
 
     // The painter's own, touched only on its thread.
     std::unique_ptr<FrameCopy> frame_;
-    std::unique_ptr<CellPicture> composer_;
-    ColourMapper colours_;
+    std::unique_ptr<PictureWriter> writer_;
+    const int said_cell_width_, said_cell_height_;
+    ColourMapper colours_;         // the text screen's
     TerminalPace pace_;
     bool frame_waiting_ = false;   // woken for a frame the pace held back
-    std::vector<Cell> shown_, next_;
-    TermColour shown_border_ = 0;
-    bool shown_valid_ = false;
+    bool pixels_valid_ = false;    // the terminal shows what the writer drew last
     std::string out_;
 
     const bool cursor_shapes_;

@@ -48,7 +48,13 @@ void TtyMode::retake() {
     const termios raw = raw_settings(saved_);
     tcsetattr(in_, TCSANOW, &raw);
     write_all(out_, kTakeScreen, sizeof kTakeScreen - 1);
+    write_all(out_, after_take_, after_take_len_);
     taken_.store(true);
+}
+
+void TtyMode::set_extra(const std::string &after_take, const std::string &before_give) {
+    after_take_len_ = after_take.copy(after_take_, kExtraRoom);
+    before_give_len_ = before_give.copy(before_give_, kExtraRoom);
 }
 
 namespace {
@@ -66,6 +72,7 @@ void set_restore_step_hook(RestoreStepHook hook) { g_step_hook.store(hook); }
 void TtyMode::give_back() noexcept {
     if (!taken_.load()) return;
     reached(RestoreStep::Begun);
+    write_all(out_, before_give_, before_give_len_);
     if (shaped_.load()) write_all(out_, kDefaultCursorShape, sizeof kDefaultCursorShape - 1);
     write_all(out_, kGiveScreen, sizeof kGiveScreen - 1);
     reached(RestoreStep::ScreenGiven);
@@ -78,6 +85,7 @@ void TtyMode::give_back() noexcept {
 void TtyMode::give_back_in_haste() noexcept {
     if (!taken_.load()) return;
     write_all(out_, kCancelSequence, sizeof kCancelSequence - 1);
+    write_all(out_, before_give_, before_give_len_);
     if (shaped_.load()) write_all(out_, kDefaultCursorShape, sizeof kDefaultCursorShape - 1);
     write_all(out_, kGiveScreen, sizeof kGiveScreen - 1);
     tcsetattr(in_, TCSANOW, &saved_);

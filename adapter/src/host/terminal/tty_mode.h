@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <string>
 
 namespace vga {
 
@@ -65,8 +66,16 @@ public:
     // The cursor's shape was set: giving back puts the terminal's own back.
     void cursor_shaped() { shaped_.store(true); }
 
+    // What the way of drawing adds: written after taking (and retaking) the
+    // terminal, and before giving it back, in haste too. Cut to fit.
+    void set_extra(const std::string &after_take, const std::string &before_give);
+
 private:
+    static constexpr size_t kExtraRoom = 96;
     int in_, out_;
+    char after_take_[kExtraRoom] = {};
+    char before_give_[kExtraRoom] = {};
+    size_t after_take_len_ = 0, before_give_len_ = 0;
     termios saved_{};
     std::atomic<bool> taken_{false};
     std::atomic<bool> shaped_{false};
