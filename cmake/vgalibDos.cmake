@@ -31,6 +31,9 @@ function(vgalib_add_dos_program name)
   endif()
   if(dos_PLANAR)
     list(APPEND launcher --vga-planar)
+    # The link is CMake's own: the program's block moves taken to the
+    # runtime's, as vga-cc's link takes them.
+    target_link_options(${name} PRIVATE "LINKER:--wrap=memset,--wrap=memcpy,--wrap=memmove")
   endif()
   list(APPEND launcher --vga-launcher)
   set_target_properties(${name} PROPERTIES C_COMPILER_LAUNCHER "${launcher}" CXX_COMPILER_LAUNCHER "${launcher}")

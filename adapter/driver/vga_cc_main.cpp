@@ -20,6 +20,7 @@
 #include "command_line.h"
 #include "driver_paths.h"
 #include "install_layout.h"
+#include "planar_hooks.h"
 #include "run_process.h"
 #include "source_copies.h"
 
@@ -173,14 +174,13 @@ int main(int argc, char **argv) {
         const auto compile_argv = [&](const Arg &source, const std::string &copy, bool own_output) {
             std::vector<std::string> a = {compiler};
             for (const std::string &o : dialect_options(c.dos, source.language)) a.push_back(o);
-            // GCC's kernel-address instrumentation, its checks made calls
-            // (every load and store through a pointer, the stack and globals
-            // left out): the adapter's runtime carries out the accesses that
-            // reach video memory against the planes.
+            // GCC's kernel-address instrumentation, its checks inline (every
+            // load and store through a pointer reads a shadow byte, the stack
+            // and globals left out): the adapter's runtime keeps the window's
+            // shadow poisoned while it is not the planes, and carries out the
+            // accesses reported there against them.
             if (c.planar_hooks)
-                for (const char *o : {"-fsanitize=kernel-address", "--param", "asan-instrumentation-with-call-threshold=0",
-                                      "--param", "asan-stack=0", "--param", "asan-globals=0"})
-                    a.push_back(o);
+                for (const std::string &o : planar_compile_options()) a.push_back(o);
             a.push_back("-include");
             a.push_back(prelude);
             for (const Arg &arg : c.args) {
@@ -254,6 +254,8 @@ int main(int argc, char **argv) {
             }
             if (layout)
                 for (const std::string &o : dos_link_options(*layout)) a.push_back(o);
+            if (c.planar_hooks)
+                for (const std::string &o : planar_link_options()) a.push_back(o);
             status = run_process(a, false).status;
         }
     }

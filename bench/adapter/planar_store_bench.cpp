@@ -25,6 +25,7 @@ const bool g_settings = [] {
 }();
 
 void unchained() {
+    vga_planar_hooks_start();
     VgaRegs r{};
     r.al = 0x13;
     vga_int10(&r);

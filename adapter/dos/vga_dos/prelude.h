@@ -21,6 +21,16 @@ extern "C" int vga_map_dos_addresses(void);
 int vga_map_dos_addresses(void);
 #endif
 __attribute__((constructor, used)) static void vga_dos_map_from_prelude(void) { (void)vga_map_dos_addresses(); }
+/* A program compiled with the memory-access hooks: their shadow mapped
+ * before any constructor of the program's own reaches memory. */
+#ifdef VGA_PLANAR_HOOKS
+#ifdef __cplusplus
+extern "C" int vga_planar_hooks_start(void);
+#else
+int vga_planar_hooks_start(void);
+#endif
+__attribute__((constructor(101), used)) static void vga_dos_hooks_from_prelude(void) { (void)vga_planar_hooks_start(); }
+#endif
 #endif
 
 /* What vga-cc makes of a program's inline assembly calls these (the

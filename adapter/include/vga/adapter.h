@@ -69,6 +69,13 @@ typedef struct VgaRegs {
  * main runs; using it does not start the adapter. */
 uint8_t *vga_memory(void);
 
+/* For code compiled with vga-cc's memory-access hooks (gcc's kernel-address
+ * checks, inline): maps the shadow those checks read, before the first of
+ * them runs (the DOS prelude calls it from the program's first
+ * constructor). 1 when the hooks are in place; 0 in a sanitizer build of
+ * the adapter, or where the host refused the mapping (said on stderr). */
+int vga_planar_hooks_start(void);
+
 /* INT 0x10: reads the request from *regs and writes the answer back into it. */
 void vga_int10(VgaRegs *regs);
 
