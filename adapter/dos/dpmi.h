@@ -36,7 +36,7 @@ VGA_DOS_INLINE int __dpmi_int(int vector, __dpmi_regs *regs) {
     r.es_out = 0;
     vga_int((uint8_t)vector, &r);
     regs->d.ebp = r.ebp;
-    if (r.es_out) regs->x.es = r.es_out;
+    if (r.es_out) regs->x.es = (unsigned short)r.es_out;
     regs->d.eax = r.eax, regs->d.ebx = r.ebx, regs->d.ecx = r.ecx;
     regs->d.edx = r.edx, regs->d.esi = r.esi, regs->d.edi = r.edi;
     regs->x.flags = (unsigned short)r.flags;

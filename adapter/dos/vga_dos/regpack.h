@@ -43,7 +43,7 @@ VGA_DOS_INLINE void intr(int number, struct REGPACK *p) {
     p->r_si = (unsigned short)r.esi, p->r_di = (unsigned short)r.edi;
     p->r_bp = (unsigned short)r.ebp;
     p->r_flags = (unsigned short)r.flags;
-    if (r.es_out) p->r_es = r.es_out;
+    if (r.es_out) p->r_es = (unsigned short)r.es_out;
 }
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop

@@ -107,13 +107,15 @@ int vga_getch(void);
  * host address they start at. A 16-bit caller passes DX zero-extended.
  * An answer that names memory of the emulated PC by segment (the BIOS font
  * of int 0x10 AX=0x1130 at ES:BP) gives that real-mode segment in es_out;
- * es_out is 0 otherwise. */
+ * es_out is 0 otherwise. The mouse driver's swap (int 0x33 AX=0x14) gives
+ * the old handler's far pointer there: FP_SEG of a host address, wider than
+ * 16 bits. */
 typedef struct VgaIntRegs {
     uint32_t eax, ebx, ecx, edx, esi, edi;
     uintptr_t ds_base, es_base;
     uint32_t flags;   /* bit 0 carry, bit 6 zero */
     uint32_t ebp;
-    uint16_t es_out;
+    uint32_t es_out;
 } VgaIntRegs;
 
 /* INT number: 0x10 the video BIOS, 0x16 the keyboard BIOS, 0x21 DOS (the

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "contracts/picture.h"
+#include "contracts/pointer.h"
 #include "contracts/settings.h"
 #include "figures/live_figures.h"
 
@@ -29,6 +30,9 @@ struct HostEvents {
     std::vector<uint16_t> keys;
     bool brk = false;        // Ctrl+C / Ctrl+Break: end without shut-down
     bool toggle_recording = false;   // F10: start or stop a recording
+    // The pointer over the picture, each change of place or buttons since
+    // the last poll, oldest first: the mouse's input.
+    std::vector<PointerReport> pointer;
 };
 
 class Display {

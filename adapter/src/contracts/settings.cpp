@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "contracts/mouse_script.h"
+
 namespace vga {
 
 namespace {
@@ -68,6 +70,8 @@ bool parse_settings(const Getenv &getenv, Settings &out, std::string &error) {
         }
         s.key_after = n;
     }
+    if (const char *v = getenv("VGA_MOUSE"); v && *v)
+        if (!parse_mouse_script(v, s.mouse_script, error)) return false;
     if (const char *v = getenv("VGA_STATS"); v && *v) {
         uint64_t n;
         if (std::string(v) == "live") {

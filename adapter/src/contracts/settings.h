@@ -14,6 +14,9 @@
 //                  the recordings F10 makes, and of a VGA_RECORD whose name
 //                  has no extension (/dev/stdout)
 //   VGA_KEY_AFTER  N: a key press arrives after N refreshes
+//   VGA_MOUSE      steps of the mouse, "REFRESH:X,Y[:BUTTONS]" apart by
+//                  spaces or ';': at that refresh the pointer is over pixel
+//                  X,Y of the picture, buttons L, R, M held (none: released)
 //   VGA_STATS      1: one line of figures on stderr at exit; live: that,
 //                  and the figures of the last second once a second
 //   VGA_SCALE      sharp (default) | integer: how the window enlarges the
@@ -36,10 +39,19 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vga {
 
 enum class ClockKind { Real, Virtual };
+
+// One step of VGA_MOUSE: from refresh `refresh` on, the pointer at pixel
+// (x, y) of the picture shown, `buttons` held (pointer.h's bits).
+struct MouseStep {
+    uint64_t refresh;
+    int x, y;
+    uint8_t buttons;
+};
 
 // What the host's environment says, as it was at start-up.
 struct HostEnvironment {
@@ -56,6 +68,7 @@ struct Settings {
     bool record_exact_rate = false;
     std::string record_format = "gif"; // F10's, and a VGA_RECORD with no extension
     std::optional<uint64_t> key_after;
+    std::vector<MouseStep> mouse_script;   // VGA_MOUSE, in the order of their refreshes
     bool stats = false;                // the line at exit
     bool stats_live = false;           // and one each second
     bool integer_scale = false;        // VGA_SCALE=integer

@@ -13,6 +13,8 @@
 #include "device/dos_services.h"
 #include "device/keyboard_bios.h"
 #include "device/text_window.h"
+#include "core/mouse_cursor.h"
+#include "dos/mouse_handler.h"
 #include "device/timing.h"
 #include "dos/video_hooks.h"
 #include "signals/break_signals.h"
@@ -146,7 +148,47 @@ void Machine::catch_up(uint64_t t) {
     }
     log(TraceEvent::Refresh, 0, (uint32_t)newest);
     update_live_figures();
+    scripted_pointer();
     host_events();
+}
+
+// VGA_MOUSE's steps whose refresh has come, in the pixels of the picture
+// shown now.
+void Machine::scripted_pointer() {
+    const std::vector<MouseStep> &steps = settings_.mouse_script;
+    for (; mouse_step_ < steps.size() && steps[mouse_step_].refresh <= refreshes_; mouse_step_++) {
+        const MouseStep &m = steps[mouse_step_];
+        PointerReport r;
+        r.width = shown_width_, r.height = shown_height_;
+        r.x = (int16_t)std::min<int>(m.x, shown_width_ - 1);
+        r.y = (int16_t)std::min<int>(m.y, shown_height_ - 1);
+        r.buttons = m.buttons;
+        take_pointer(r);
+    }
+}
+
+void Machine::take_pointer(const PointerReport &report) { mouse_.pointer(report); }
+
+// The picture as shown has the mouse's cursor in it; video memory never
+// does (mouse_cursor.h).
+void Machine::show_scanned(const Picture &picture, uint64_t began) {
+    shown_width_ = (uint16_t)picture.width();
+    shown_height_ = (uint16_t)picture.height();
+    monitor_.refresh(with_mouse_cursor(picture, mouse_, cursor_picture_), began);
+}
+
+// The program's mouse event handler, for each event it asked for, called
+// on the program's thread at a point where the adapter is whole: at the end
+// of an adapter call, or between the steps of its waits. It may call the
+// adapter itself (the entry lock is the thread's already); an event that
+// comes while it runs waits for the next such point, as the driver's
+// interrupt waited for its handler to return.
+void Machine::run_mouse_handler() {
+    if (in_mouse_handler_ || !mouse_.handler_call_due()) return;
+    in_mouse_handler_ = true;
+    MouseHandlerCall call;
+    while (mouse_.take_handler_call(call)) call_mouse_handler(call);
+    in_mouse_handler_ = false;
 }
 
 // The CRTC takes the start address for the next refresh at the start of
@@ -191,6 +233,7 @@ void Machine::host_events() {
     if (!display_) return;
     const HostEvents e = display_->poll();
     take_key_press(e);
+    for (const PointerReport &r : e.pointer) take_pointer(r);
     if (e.toggle_recording) toggle_key_recording();
     if (e.brk) act_on_break(SIGINT);
     if (pausing_) pause_until_key();
@@ -276,6 +319,7 @@ void Machine::wait_for_key() {
         }
         access();
         host_events();
+        run_mouse_handler();
         if (const uint64_t until = pacing_.after_key_wait(!keys_.empty(), timing_.frame_start(next_refresh_)))
             sleep_towards(until);
     }
@@ -377,6 +421,7 @@ void Machine::sleep_towards(uint64_t target) {
         if (woke > target) woke = hold_clock_at(target);
         catch_up(woke);
         if (const int sig = pending_break()) act_on_break(sig);
+        run_mouse_handler();   // a wait is a safe point: the handler runs while the program waits
     }
 }
 
@@ -452,6 +497,7 @@ void Machine::write_port(uint16_t port, uint8_t value) {
 uint8_t Machine::in(uint16_t port) {
     const uint8_t v = read_port(port);
     log(TraceEvent::In, port, v);
+    run_mouse_handler();
     return v;
 }
 
@@ -550,6 +596,10 @@ bool Machine::interrupt(uint8_t number, CpuRegs &regs) {
         }
         note_time_of_day(clock_->now());
         break;
+    case 0x33:
+        pacing_.after_other();
+        o = mouse_.serve(regs);
+        break;
     case 0x11:   // the equipment word, as the data area has it
     case 0x12: { // the conventional memory in KiB
         pacing_.after_other();
@@ -575,6 +625,7 @@ bool Machine::interrupt(uint8_t number, CpuRegs &regs) {
     if (o.mode_switched) mode_switched(was_shown);
     if (!o.console.empty()) to_console(o.console);
     if (o.ends_program) std::exit(o.exit_status);
+    run_mouse_handler();
     return true;
 }
 
@@ -620,6 +671,7 @@ void Machine::to_console(const std::string &text) {
 // that is not drawn on: it is shown from the program's first drawing.
 void Machine::mode_switched(bool was_shown) {
     waits_.forget();
+    mouse_.mode_set(bios_.mode());
     if (bios_.text()) {
         text_shown_ = false;
         watch_text_stores();
@@ -661,6 +713,7 @@ bool Machine::kbhit() {
     if (!key_waiting()) host_events();
     const bool key = key_waiting();
     if (!key) idle_key_poll();
+    run_mouse_handler();
     return key;
 }
 
@@ -707,6 +760,7 @@ void Machine::delay(uint32_t ms) {
     while (clock_->now() < target) {
         if (clock_->real()) sleep_towards(target);
         else access();
+        run_mouse_handler();
     }
 }
 

@@ -23,6 +23,7 @@
 #include "device/beam_timing.h"
 #include "device/input_status.h"
 #include "device/key_buffer.h"
+#include "device/mouse_driver.h"
 #include "device/time_of_day.h"
 #include "device/timing.h"
 #include "device/vga_registers.h"
@@ -155,6 +156,7 @@ public:
     // screen functions): from now on it is shown, as after a store into
     // text memory.
     void text_drawn();
+    const MouseDriver &mouse() const { return mouse_; }
     const UnservedCalls &unserved() const { return unserved_; }
     Display *display() const { return display_.get(); }
 
@@ -176,7 +178,10 @@ private:
     void publish_window();
     static bool times_the_beam(uint16_t port);
     void follow_timing(uint64_t t);
-    void show_scanned(const Picture &picture, uint64_t began) { monitor_.refresh(picture, began); }
+    void show_scanned(const Picture &picture, uint64_t began);
+    void take_pointer(const PointerReport &report);
+    void scripted_pointer();
+    void run_mouse_handler();
     void complete_scan();
     void host_events();
     void take_key_press(const HostEvents &e);
@@ -262,6 +267,11 @@ private:
     bool pausing_ = false;          // Pause pressed: halted until the next key
     bool in_pause_ = false;         // a thread is in pause_until_key
     std::optional<uint64_t> key_after_at_;   // the refresh that brings VGA_KEY_AFTER's key
+    MouseDriver mouse_;
+    size_t mouse_step_ = 0;         // VGA_MOUSE's next step
+    std::vector<uint8_t> cursor_picture_;   // the picture shown with the mouse cursor drawn in
+    bool in_mouse_handler_ = false;
+    uint16_t shown_width_ = kMode13Width, shown_height_ = kMode13Height;   // the last picture's size
     UnservedCalls unserved_;
     UnemulatedPorts unemulated_ports_;
     bool shut_down_ = false;

@@ -15,7 +15,7 @@ struct CpuRegs {
     uintptr_t ds_base = 0, es_base = 0;
     uint32_t flags = 0;
     uint32_t ebp = 0;
-    uint16_t es_out = 0;   // a real-mode segment the answer gives in ES
+    uint32_t es_out = 0;   // a segment the answer gives in ES (a far pointer's: FP_SEG)
 
     static constexpr uint32_t kCarry = 0x01;
     static constexpr uint32_t kZero = 0x40;

@@ -28,7 +28,7 @@ void vga_dos_geninterrupt(int number) {
     f.si = (unsigned short)r.esi, f.di = (unsigned short)r.edi;
     f.bp = (unsigned short)r.ebp;
     f.flags = (unsigned short)r.flags;
-    if (r.es_out) f.es = r.es_out;
+    if (r.es_out) f.es = (unsigned short)r.es_out;
 }
 
 }  // extern "C"
