@@ -102,6 +102,20 @@ TEST(Settings, StatsLiveAsksForBothLines) {
     EXPECT_TRUE(s.stats_live);
 }
 
+TEST(Settings, MouseStepsInTheirOrder) {
+    Settings s;
+    std::string error;
+    ASSERT_TRUE(parse({{"VGA_MOUSE", "3:10,20 3:10,20:L;40:319,199:rm  41:0,0"}}, s, error)) << error;
+    ASSERT_EQ(s.mouse_script.size(), 4u);
+    const MouseStep want[] = {{3, 10, 20, 0}, {3, 10, 20, 1}, {40, 319, 199, 6}, {41, 0, 0, 0}};
+    for (size_t i = 0; i < 4; i++) {
+        EXPECT_EQ(s.mouse_script[i].refresh, want[i].refresh) << i;
+        EXPECT_EQ(s.mouse_script[i].x, want[i].x) << i;
+        EXPECT_EQ(s.mouse_script[i].y, want[i].y) << i;
+        EXPECT_EQ(s.mouse_script[i].buttons, want[i].buttons) << i;
+    }
+}
+
 TEST(Settings, BadValuesAreOneClearLine) {
     const std::pair<std::map<std::string, std::string>, std::string> cases[] = {
         {{{"VGA_CLOCK", "fast"}}, "VGA_CLOCK must be 'real' or 'virtual', not 'fast'"},
@@ -122,6 +136,13 @@ TEST(Settings, BadValuesAreOneClearLine) {
         {{{"VGA_STATS", "Live"}}, "VGA_STATS must be 1, 0 or live, not 'Live'"},
         {{{"VGA_KEY_AFTER", " 5"}}, "VGA_KEY_AFTER must be a number"},
         {{{"VGA_KEY_AFTER", "+5"}}, "VGA_KEY_AFTER must be a number"},
+        {{{"VGA_MOUSE", "10:5"}}, "VGA_MOUSE's step '10:5' is not REFRESH:X,Y"},
+        {{{"VGA_MOUSE", "10:5,6:X"}}, "VGA_MOUSE's step '10:5,6:X'"},
+        {{{"VGA_MOUSE", "10:5,6:"}}, "VGA_MOUSE's step '10:5,6:'"},
+        {{{"VGA_MOUSE", "10:1024,6"}}, "X below 1024"},
+        {{{"VGA_MOUSE", "10:-1,6"}}, "VGA_MOUSE's step '10:-1,6'"},
+        {{{"VGA_MOUSE", "10:5,6 9:5,6"}}, "VGA_MOUSE's step '9:5,6' comes before the step ahead of it"},
+        {{{"VGA_MOUSE", " ; "}}, "VGA_MOUSE has no step"},
     };
     for (const auto &[env, message] : cases) {
         Settings s;
