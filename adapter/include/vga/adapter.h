@@ -9,7 +9,7 @@
  *
  * The adapter starts itself on the first BIOS request, port access or key
  * poll: it reads its settings from the environment (VGA_DISPLAY, VGA_CLOCK,
- * VGA_RECORD, VGA_RECORD_RATE, VGA_RECORD_FORMAT, VGA_KEY_AFTER, VGA_STATS,
+ * VGA_RECORD, VGA_RECORD_RATE, VGA_RECORD_FORMAT, VGA_KEY_AFTER, VGA_MOUSE, VGA_STATS,
  * VGA_SCALE, VGA_TERMINAL_COLOURS; docs/adapter.md says what each does) and
  * opens the host display. A bad setting or a display that cannot be had ends
  * the program with a one-line message and exit status 2, before any mode
@@ -118,8 +118,8 @@ typedef struct VgaIntRegs {
     uint32_t es_out;
 } VgaIntRegs;
 
-/* INT number: 0x10 the video BIOS, 0x16 the keyboard BIOS, 0x21 DOS (the
- * functions docs/adapter.md lists). Returns 1 when served; a request the
+/* INT number: 0x10 the video BIOS, 0x16 the keyboard BIOS, 0x21 DOS, 0x33
+ * the mouse driver (the functions docs/adapter.md lists). Returns 1 when served; a request the
  * adapter does not serve leaves the registers as they were, returns 0, and
  * is named in the VGA_STATS figures. */
 int vga_int(uint8_t number, VgaIntRegs *regs);
