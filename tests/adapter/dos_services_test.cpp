@@ -234,7 +234,7 @@ TEST(UnservedCalls, LeaveTheRegistersAsTheyCameAndAreNamedOnceEachWithACount) {
     const struct {
         uint8_t number;
         uint16_t ax;
-    } asked[] = {{0x10, 0x4F02}, {0x10, 0x4F02}, {0x10, 0x1130}, {0x33, 0x0000}, {0x21, 0x3D00}, {0x10, 0x0011},
+    } asked[] = {{0x10, 0x4F02}, {0x10, 0x4F02}, {0x10, 0x1130}, {0x33, 0x0050}, {0x21, 0x3D00}, {0x10, 0x0011},
                  {0x16, 0x0500}};
     for (const auto &a : asked) {
         CpuRegs r = regs(a.ax, 0x1234, 0x5678, 0x9ABC);
@@ -248,7 +248,7 @@ TEST(UnservedCalls, LeaveTheRegistersAsTheyCameAndAreNamedOnceEachWithACount) {
     t.m->shutdown();
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("vga: BIOS and DOS calls not served: int 0x10 AX=0x4F02 (2 times), int 0x10 AX=0x1130 (only the 8x8 font "
-                       "is in this ROM) (once), int 0x33 AX=0x0000 (once), int 0x21 AH=0x3D (once), int 0x10 AH=0x00 "
+                       "is in this ROM) (once), int 0x33 AX=0x0050 (once), int 0x21 AH=0x3D (once), int 0x10 AH=0x00 "
                        "(a mode this adapter does not have) (once), int 0x16 AH=0x05 (once)\n"),
               std::string::npos)
         << err;

@@ -167,7 +167,7 @@ void Machine::scripted_pointer() {
     }
 }
 
-void Machine::take_pointer(const PointerReport &report) { mouse_.pointer(report); }
+void Machine::take_pointer(const PointerReport &r) { mouse_.pointer(r.x, r.y, r.width, r.height, r.buttons); }
 
 // The picture as shown has the mouse's cursor in it; video memory never
 // does (mouse_cursor.h).

@@ -122,9 +122,9 @@ void MouseDriver::count_motion(int dx, int dy) {
     raw_y_ = (int16_t)(raw_y_ + my);
 }
 
-void MouseDriver::pointer(const PointerReport &r) {
-    const int width = std::max<int>(1, r.width), height = std::max<int>(1, r.height);
-    const int px = std::clamp<int>(r.x, 0, width - 1), py = std::clamp<int>(r.y, 0, height - 1);
+void MouseDriver::pointer(int x, int y, int width, int height, uint8_t held) {
+    width = std::max(1, width), height = std::max(1, height);
+    const int px = std::clamp(x, 0, width - 1), py = std::clamp(y, 0, height - 1);
     // The virtual coordinate of the pixel's left or top edge.
     const int hx = px * screen_width() / width, hy = py * screen_height() / height;
     uint16_t conditions = 0;
@@ -138,7 +138,7 @@ void MouseDriver::pointer(const PointerReport &r) {
         conditions |= kMoved;
     }
     const uint8_t before = buttons_;
-    buttons_changed(r.buttons & 0x07);
+    buttons_changed(held & 0x07);
     for (int b = 0; b < 3; b++) {
         const uint8_t bit = (uint8_t)(1 << b);
         if ((buttons_ & bit) && !(before & bit)) conditions |= (uint16_t)(kLeftPressed << (2 * b));

@@ -26,7 +26,6 @@
 #include <cstdint>
 #include <deque>
 
-#include "contracts/pointer.h"
 #include "device/cpu_regs.h"
 
 namespace vga {
@@ -80,8 +79,9 @@ public:
     // anyway; one that does not keeps its counter and shape).
     void mode_set(uint8_t mode);
 
-    // The host's pointer, over a picture of its size.
-    void pointer(const PointerReport &report);
+    // The host's pointer: over pixel (x, y) of a picture `width` x `height`
+    // (kept within it), `buttons` held (bit 0 left, 1 right, 2 middle).
+    void pointer(int x, int y, int width, int height, uint8_t buttons);
 
     // The event handler's next call, oldest first; false when none is due.
     bool take_handler_call(MouseHandlerCall &call);

@@ -20,10 +20,10 @@ CpuRegs call(MouseDriver &d, uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint
     return r;
 }
 
+constexpr uint8_t kPointerLeft = 1, kPointerRight = 2;
+
 void point(MouseDriver &d, int x, int y, uint8_t buttons = 0, int w = 320, int h = 200) {
-    PointerReport p;
-    p.x = (int16_t)x, p.y = (int16_t)y, p.width = (uint16_t)w, p.height = (uint16_t)h, p.buttons = buttons;
-    d.pointer(p);
+    d.pointer(x, y, w, h, buttons);
 }
 
 TEST(MouseDriver, ResetSaysThreeButtonsAndCentresAHiddenCursor) {
