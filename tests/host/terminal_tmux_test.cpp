@@ -12,47 +12,13 @@
 #include "support/run_program.h"
 #include "support/tools.h"
 #include "support/term_cells.h"
+#include "support/tmux_pane.h"
 #include "support/tmux_session.h"
 
 namespace {
 
 const char *const kCredit = "Tremolan xDD CoDe:[Vundrel] : Halvmire";
 const Rgb kBlack{0, 0, 0}, kRed{170, 0, 0}, kYellow{255, 255, 85}, kGreen{0, 170, 0};
-
-std::string slurp(const std::string &path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-bool exists(const std::string &path) { return access(path.c_str(), F_OK) == 0; }
-
-// A pane script: runs `program` on the terminal display (its pid in
-// $D/pid) with `env` (NAME=VALUE words; 24-bit colour unless they say
-// otherwise), then notes how it ended, the terminal's settings and the
-// first byte left in its input, and stays.
-std::string pane_script(const std::string &dir, const std::string &program,
-                        const std::string &env = "COLORTERM=truecolor") {
-    const std::string d = shell_quote(dir);
-    return "ulimit -c 0; trap true INT; "
-           "VGA_DISPLAY=terminal DISPLAY= WAYLAND_DISPLAY= " + env + " sh -c 'echo $$ > " + dir + "/pid; exec \"$0\"' " +
-           shell_quote(program) + " 2>" + d + "/err; echo $? > " + d + "/rc; stty -a > " + d + "/stty; " +
-           "timeout --foreground 3 head -c 1 > " + d + "/key; touch " + d + "/done; exec sleep 600";
-}
-
-// The terminal is as a shell expects it after the program: cooked input
-// with echo, the cursor shown, the main screen, autowrap on.
-void expect_sane(TmuxSession &tmux, const std::string &dir) {
-    std::set<std::string> flags;
-    std::stringstream words(slurp(dir + "/stty"));
-    for (std::string w; words >> w;) flags.insert(w);
-    for (const char *flag : {"icanon", "echo", "isig", "icrnl", "opost", "ixon", "iexten"})
-        EXPECT_TRUE(flags.count(flag)) << flag << " in " << slurp(dir + "/stty");
-    EXPECT_EQ(tmux.format("#{alternate_on}"), "0");
-    EXPECT_EQ(tmux.format("#{cursor_flag}"), "1");
-    EXPECT_EQ(tmux.format("#{wrap_flag}"), "1");
-}
 
 // The demo's colour at picture pixel (x, y) once its first sweep is done,
 // or `kGreen` where the climbing green row may be.
