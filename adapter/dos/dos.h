@@ -2,7 +2,7 @@
  * registers and the int86 family, intr and the pseudo-registers with
  * geninterrupt, the ports (DJGPP's inportw / outportw too), far pointers,
  * peek and poke, movedata, delay and the (silent) speaker, and interrupt
- * handlers that compile but are not called (vga_dos/vectors.h). See
+ * handlers (vga_dos/vectors.h). See
  * vga_dos/regs.h for how segments and pointers meet on a flat host. */
 #ifndef VGA_DOS_DOS_H
 #define VGA_DOS_DOS_H

@@ -5,6 +5,7 @@
 
 #include <mutex>
 
+#include "dos/interrupt_delivery.h"
 #include "core/machine.h"
 
 namespace vga {
@@ -16,7 +17,9 @@ Machine &machine();
 // An entry point's hold on the machine: the entry lock, from the start of
 // the call to its end, so that the program's threads use the machine one at
 // a time. On its way out, a key that came into the buffer meanwhile ends
-// any hold of the key polls' quick answer.
+// any hold of the key polls' quick answer, and the interrupts that came
+// meanwhile are taken (the call's end is a safe point: the lock is let go
+// before).
 class Entered {
 public:
     Entered();
@@ -27,6 +30,7 @@ public:
     Machine &machine() { return vga::machine(); }
 
 private:
+    AdapterCall call_;   // first in, last out
     std::lock_guard<std::recursive_mutex> lock_;
 };
 

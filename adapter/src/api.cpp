@@ -15,6 +15,7 @@
 #include "signals/break_signals.h"
 #include "core/key_poll_gate.h"
 #include "core/machine.h"
+#include "dos/interrupt_timer.h"
 #include "dos/video_hooks.h"
 #include "os/run_queue_delay.h"
 
@@ -103,6 +104,7 @@ bool explain_a_run_that_cannot_end_by_a_key(const Settings &settings, const Disp
 
 void stop_at_exit() {
     std::lock_guard<std::recursive_mutex> lock(g_entry);
+    stop_interrupt_timer();
     g_key_polls.stop();
     if (!g_machine) return;
     g_machine->shutdown();
@@ -181,6 +183,7 @@ void vga_insb(uint16_t port, uint8_t *dst, size_t n) { vga::Entered().machine().
 void vga_outsb(uint16_t port, const uint8_t *src, size_t n) { vga::Entered().machine().out_block(port, src, n); }
 
 int kbhit(void) {
+    vga::AdapterCall call;
     if (vga::g_key_polls.no_key()) return 0;
     vga::Entered e;
     vga::Machine &m = e.machine();

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -115,17 +116,9 @@ TEST(DosLibrary, ConioLinksWithoutItsHeaderAndWhatTheAdapterLacksIsSaidOnce) {
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(r.out, "press a key: [1B]");
     const std::string err = without_far_pointer_note(r.err);
-    EXPECT_NE(err.find("tc_no_conio.c:14: setvect(0x1C): this adapter calls no interrupt handler"), std::string::npos)
-        << err;
-    EXPECT_NE(err.find("vga: the program reads port 0x61 (the PC speaker), which this adapter does not have; it "
-                       "goes on\n"),
-              std::string::npos)
-        << err;
-    EXPECT_NE(err.find("vga: the program writes port 0x40-0x43 (the timer), which this adapter does not have; it "
-                       "goes on\n"),
-              std::string::npos)
-        << err;
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 3) << err;   // each once
+    // The tick handler ran before the key came (the exit status says), the
+    // speaker and the timer answered; the AdLib is said once.
+    EXPECT_EQ(err, "vga: the program writes port 0x388-0x389 (an AdLib), which this adapter does not have; it goes on\n");
 }
 
 // The virtual clock's rule for a loop that only polls the keyboard: each
@@ -144,3 +137,51 @@ TEST(DosLibrary, AFrameLoopThatOnlyPollsTheKeyboardTakesItsFramesTimeOnTheVirtua
 }
 
 }  // namespace
+
+// The timer's interrupt as the period's programs took it, on either clock:
+// handlers at 8 and 1Ch counting at the BIOS's rate and at 1000 Hz, in
+// delays and in a busy loop on the count; interrupts disabled; chaining by
+// call, _chain_intr and DJGPP's wrapper; vectors set and read through DOS;
+// the BIOS's handler put back.
+class DosTimer : public testing::TestWithParam<const char *> {};
+
+TEST_P(DosTimer, HandlersCountTheTicksOfEmulatedTime) {
+    std::map<std::string, std::string> env = headless();
+    env["VGA_CLOCK"] = GetParam();
+    const RunResult r = run_program(TC_TIMER_PATH, env, 60);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(without_far_pointer_note(r.err), "");
+    // A second is 18.2 ticks; half a second at 1193182 / 1193 Hz is 500,
+    // of which 9 reach the BIOS; 200 ms is 3 or 4 of the BIOS's ticks.
+    EXPECT_TRUE(r.out.find("a busy loop until 200: 3 BIOS ticks\n") != std::string::npos ||
+                r.out.find("a busy loop until 200: 4 BIOS ticks\n") != std::string::npos)
+        << r.out;
+    for (const char *line : {"vector 8 is ours: yes\n", "a second at the BIOS's rate: 18 ticks, 18 at 1Ch\n",
+                             "half a second at 1000 Hz: 500 ticks, 9 at 1Ch\n",
+                             "disabled: 0 during a tenth of a second, 1 at enable\n",
+                             "put back: the BIOS's, 0 ticks after\n", "int 21h AH=35h gives the same: yes\n",
+                             "int 21h AH=25h sets 1Ch: yes\n", "_chain_intr: 18 ticks, 18 at 1Ch\n",
+                             "DJGPP's chained wrapper: 18 ticks\n"})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << " not in:\n" << r.out;
+}
+
+// A handler that ends the program, in mode 13h, in a loop that makes no
+// access: the exit status is the handler's, the recording whole.
+TEST_P(DosTimer, AProgramEndingInsideItsHandler) {
+    const std::string gif = scratch_dir() + "/ending.gif";
+    std::map<std::string, std::string> env = headless();
+    env["VGA_CLOCK"] = GetParam();
+    env["VGA_RECORD"] = gif;
+    const RunResult r = run_program(TC_TIMER_PATH, env, 30, {"exit"});
+    EXPECT_EQ(r.signal, 0) << r.err;
+    EXPECT_EQ(r.exit_code, 3) << r.err;
+    EXPECT_EQ(r.out, "ending in the handler\n");
+    std::ifstream f(gif, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 6u);
+    EXPECT_EQ(bytes.substr(0, 6), "GIF89a");
+    EXPECT_EQ(bytes.back(), ';');   // the trailer: the file was completed
+}
+
+INSTANTIATE_TEST_SUITE_P(Clocks, DosTimer, testing::Values("virtual", "real"),
+                         [](const testing::TestParamInfo<const char *> &i) { return std::string(i.param); });

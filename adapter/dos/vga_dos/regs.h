@@ -21,6 +21,7 @@
 #define VGA_DOS_REGS_H
 
 #include "vga_dos/base.h"
+#include "vga_dos/vectors.h"
 
 struct DWORDREGS {
     __extension__ union { unsigned int eax; unsigned short ax; };
@@ -74,9 +75,28 @@ struct SREGS {
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 #endif
+/* DOS's set and get of a vector (int 21h AH=25h, DS:DX the handler; AH=35h,
+ * ES:BX back): a far pointer is the host address, so the vector table is
+ * the program's own (vga_dos/vectors.h). */
+VGA_DOS_INLINE int vga_dos_vector_request(const union REGS *in, union REGS *out, struct SREGS *s) {
+    const unsigned char ah = in->h.ah, al = in->h.al;
+    if (ah == 0x25) {
+        vga_dos_setvect(al, (vga_dos_handler)(((uintptr_t)(s ? s->ds : 0) << 16) + in->w.dx));
+        if (out != in) *out = *in;
+    } else {
+        const uintptr_t h = (uintptr_t)vga_dos_getvect(al);
+        if (out != in) *out = *in;
+        out->w.bx = (unsigned short)(h & 0xFFFF);
+        if (s) s->es = (unsigned int)(h >> 16);
+    }
+    out->x.cflag = 0;
+    return in->w.ax;
+}
+
 VGA_DOS_INLINE int vga_dos_interrupt(int number, const union REGS *in, union REGS *out, struct SREGS *s,
                                      int wide) {
     VgaIntRegs r;
+    if (number == 0x21 && (in->h.ah == 0x25 || in->h.ah == 0x35)) return vga_dos_vector_request(in, out, s);
     if (wide) {
         r.eax = in->x.eax, r.ebx = in->x.ebx, r.ecx = in->x.ecx;
         r.edx = in->x.edx, r.esi = in->x.esi, r.edi = in->x.edi;

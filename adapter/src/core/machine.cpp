@@ -10,7 +10,9 @@
 
 #include "device/bios_data_area.h"
 #include "device/conventional_memory.h"
+#include "dos/interrupt_delivery.h"
 #include "device/dos_services.h"
+#include "device/interrupt_controller.h"
 #include "device/keyboard_bios.h"
 #include "device/text_window.h"
 #include "core/mouse_cursor.h"
@@ -65,6 +67,14 @@ Machine::Machine(uint8_t *memory, MachineParts parts)
     ports_.claim(status_.ports());
     ports_.claim(dac_.ports());
     ports_.claim(vga_.ports());
+    ports_.claim(timer_.ports());
+    ports_.claim(PortTable{
+        {0x20, [](uint64_t) { return interrupt_controller_read(0x20); },
+         [](uint8_t v, uint64_t) { interrupt_controller_write(0x20, v); }},
+        {0x21, [](uint64_t) { return interrupt_controller_read(0x21); },
+         [](uint8_t v, uint64_t) { interrupt_controller_write(0x21, v); }},
+    });
+    timer_seen_ = clock_->now();
     if (key_after_at_ && *key_after_at_ == 0) {
         keys_.push(kKeyEscape);
         key_after_at_.reset();
@@ -77,6 +87,7 @@ Machine::~Machine() { shutdown(); }
 // that arrived meanwhile ends the program here.
 uint64_t Machine::access(bool status_poll) {
     accesses_++;
+    if (!in_interrupt_handler()) accesses_outside_++;
     if (!text_shown_ && text_stored() && bios_.text()) show_text_screen();
     uint64_t t = clock_->tick();
     if (status_poll) {
@@ -86,8 +97,56 @@ uint64_t Machine::access(bool status_poll) {
         poll_run_thread_ = std::thread::id();
     }
     catch_up(t);
+    timer_interrupts(t);
     if (const int sig = pending_break()) act_on_break(sig);
     return t;
+}
+
+bool Machine::timer_taken() const { return program_handles(kFirstIrqVector + kTimerLine) || program_handles(0x1C); }
+
+// Requests beyond a tenth of a second's are lost: a program held off that
+// long by the host gets its handler run back to back at most that often.
+void Machine::timer_interrupts(uint64_t t) {
+    if (t <= timer_seen_) return;
+    const uint64_t from = timer_seen_;
+    timer_seen_ = t;
+    if (!timer_taken()) return;
+    if (const uint64_t n = timer_.interrupts_between(from, t))
+        raise_irq(kTimerLine, (uint32_t)std::min<uint64_t>(n, UINT32_MAX),
+                  std::max<uint32_t>(1, timer_.interrupts_per_second() / 10));
+}
+
+void Machine::interrupt_point() {
+    if (!interrupt_waiting_here()) return;
+    asleep_++;
+    if (entry_lock_) entry_lock_->unlock();
+    deliver_waiting_interrupts();
+    if (entry_lock_) entry_lock_->lock();
+    asleep_--;
+}
+
+int64_t Machine::interrupt_timer_step(int idle_ms) {
+    const int64_t now_ns = host_now_ns();
+    if (shut_down_ || in_pause_) return now_ns + (int64_t)idle_ms * 1000000;
+    if (clock_->real()) {
+        const uint64_t t = clock_->now();
+        catch_up(t);
+        timer_interrupts(t);
+        if (!timer_taken()) return now_ns + 10 * 1000000;
+        const uint64_t next = timer_.next_interrupt_after(std::max(t, timer_seen_));
+        return next == UINT64_MAX ? now_ns + 10 * 1000000 : std::max(now_ns, clock_->host_ns(next));
+    }
+    const bool idle = accesses_outside_ == idle_look_ && asleep_ == 0;
+    idle_look_ = accesses_outside_;
+    if (idle && timer_taken()) {
+        const uint64_t next = timer_.next_interrupt_after(std::max(clock_->now(), timer_seen_));
+        if (next != UINT64_MAX) {
+            clock_->advance_to(next);
+            catch_up(clock_->now());
+            timer_interrupts(clock_->now());
+        }
+    }
+    return now_ns + (int64_t)idle_ms * 1000000;
 }
 
 // A poll in a run of polls (a wait for the retrace, for a line's blank, for
@@ -320,6 +379,7 @@ void Machine::wait_for_key() {
         access();
         host_events();
         run_mouse_handler();
+        interrupt_point();
         if (const uint64_t until = pacing_.after_key_wait(!keys_.empty(), timing_.frame_start(next_refresh_)))
             sleep_towards(until);
     }
@@ -408,7 +468,8 @@ void Machine::sleep_towards(uint64_t target) {
         // the retrace; the refreshes that began meanwhile are counted then.
         const uint64_t on_the_way =
             showing() && scan_.whole_at() > t ? scan_.whole_at() : timing_.frame_start(next_refresh_);
-        const uint64_t wake = std::min(target, on_the_way);
+        uint64_t wake = std::min(target, on_the_way);
+        if (timer_taken()) wake = std::min(wake, timer_.next_interrupt_after(std::max(t, timer_seen_)));
         if (host_time_taken_ns_) mark_taken_time();
         asleep_++;
         if (entry_lock_) entry_lock_->unlock();
@@ -420,8 +481,10 @@ void Machine::sleep_towards(uint64_t target) {
         pacing_.woke(wake, woke);
         if (woke > target) woke = hold_clock_at(target);
         catch_up(woke);
+        timer_interrupts(woke);
         if (const int sig = pending_break()) act_on_break(sig);
         run_mouse_handler();   // a wait is a safe point: the handler runs while the program waits
+        interrupt_point();
     }
 }
 
@@ -761,6 +824,7 @@ void Machine::delay(uint32_t ms) {
         if (clock_->real()) sleep_towards(target);
         else access();
         run_mouse_handler();
+        interrupt_point();
     }
 }
 

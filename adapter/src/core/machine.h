@@ -25,6 +25,7 @@
 #include "device/key_buffer.h"
 #include "device/mouse_driver.h"
 #include "device/time_of_day.h"
+#include "device/timer_chip.h"
 #include "device/timing.h"
 #include "device/vga_registers.h"
 #include "device/ports.h"
@@ -118,6 +119,13 @@ public:
     // A key press is in the keyboard buffer (or half read by getch).
     bool has_key() const { return pending_scan_ >= 0 || !keys_.empty(); }
 
+    // For the interrupt timer's thread (dos/interrupt_timer.h), the entry
+    // lock held: the timer's interrupts due by now raised (on the virtual
+    // clock, time moved on to the next one first if the program has made
+    // no access outside its handlers since the last step, idle_ms ago),
+    // and the host's time (monotonic ns) of the next step.
+    int64_t interrupt_timer_step(int idle_ms);
+
     // Threads asleep in a wait, the entry lock let go: the machine must
     // outlive them.
     int threads_asleep() const { return asleep_; }
@@ -188,6 +196,11 @@ private:
     void pause_until_key();
     // Ten milliseconds of the host's, the entry lock let go.
     void nap_unlocked();
+    // The timer's interrupts up to `t`, raised when the program takes them.
+    void timer_interrupts(uint64_t t);
+    bool timer_taken() const;
+    // A step of a wait: interrupts that came are taken, the lock let go.
+    void interrupt_point();
     void update_live_figures();
     bool key_waiting();
     void idle_key_poll();
@@ -226,6 +239,10 @@ private:
     VideoBios bios_;
     BeamTiming timing_;   // as the registers set it
     InputStatus status_;
+    TimerChip timer_;
+    uint64_t timer_seen_ = 0;        // the timer's interrupts are raised up to here
+    uint64_t accesses_outside_ = 0;  // accesses made outside the program's handlers
+    uint64_t idle_look_ = UINT64_MAX;   // accesses_outside_ at the interrupt timer's last step
     PortMap ports_;
     Monitor monitor_;
     ScanOut scan_;

@@ -6,6 +6,7 @@
 #include <vga/adapter.h>
 
 #include "adapter_instance.h"
+#include "dos/interrupt_delivery.h"
 #include "device/time_of_day.h"
 #include "device/timing.h"
 
@@ -86,8 +87,8 @@ void vga_dos_asm_hlt(void) {
     m.delay((uint32_t)(ms ? ms : 1));
 }
 
-// The interrupt flag: no interrupt of the program's is raised to mask.
-void vga_dos_asm_cli(void) {}
-void vga_dos_asm_sti(void) {}
+// The interrupt flag, as disable() and enable() set it.
+void vga_dos_asm_cli(void) { vga::set_interrupts_enabled(false); }
+void vga_dos_asm_sti(void) { vga::set_interrupts_enabled(true); }
 
 }  // extern "C"

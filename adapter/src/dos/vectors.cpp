@@ -1,41 +1,65 @@
-// setvect and getvect: the adapter raises no interrupt that a program's
-// handler could take, so installing one is said once, at the call, and
-// nothing more happens (vga_dos/vectors.h).
-#include <cstdio>
-#include <mutex>
+// The program's side of interrupts: its vectors set and read by the
+// period's calls (vga_dos/vectors.h, dpmi.h), the interrupt flag, and
+// Watcom's _chain_intr; the delivery is dos/interrupt_delivery.h.
+#include <array>
+#include <utility>
 
-// As vga_dos/vectors.h declares them (that header is the program's: it
-// maps video memory before main).
+#include "dos/interrupt_delivery.h"
+#include "dos/interrupt_timer.h"
+
+// As vga_dos/vectors.h declares them (that header is the program's).
 extern "C" {
 typedef void (*vga_dos_handler)(void);
-void vga_dos_setvect(int number, vga_dos_handler handler, const char *file, int line);
+void vga_dos_setvect(int number, vga_dos_handler handler);
 vga_dos_handler vga_dos_getvect(int number);
+void vga_dos_chain_intr(vga_dos_handler next);
+int vga_dos_interrupt_flag(int enabled);
+void vga_dos_chain_vector(int number, vga_dos_handler handler);
 }
 
 namespace {
 
-void no_handler(void) {}
+// DJGPP's chained handlers: the program's, then the one that was there.
+// One wrapper a vector, each knowing its own number.
+vga_dos_handler g_chained[256];
+vga_dos_handler g_chained_to[256];
 
-std::once_flag g_said;
+template <int V> void chained_wrapper() {
+    g_chained[V]();
+    g_chained_to[V]();
+}
+
+template <int... V> constexpr std::array<vga::InterruptHandler, sizeof...(V)> wrappers(std::integer_sequence<int, V...>) {
+    return {chained_wrapper<V>...};
+}
+constexpr std::array<vga::InterruptHandler, 256> kChainWrappers = wrappers(std::make_integer_sequence<int, 256>{});
 
 }  // namespace
 
 extern "C" {
 
-void vga_dos_setvect(int number, vga_dos_handler handler, const char *file, int line) {
-    (void)handler;
-    std::call_once(g_said, [&] {
-        std::fprintf(stderr,
-                     "vga: %s:%d: setvect(0x%02X): this adapter calls no interrupt handler of the program's "
-                     "(no timer or keyboard interrupt); it goes on without it\n",
-                     file, line, number & 0xFF);
-        std::fflush(stderr);
-    });
+void vga_dos_setvect(int number, vga_dos_handler handler) {
+    vga::deliver_interrupts_to_this_thread();
+    vga::set_interrupt_vector((uint8_t)number, handler);
+    vga::interrupt_timer_wanted();
 }
 
-vga_dos_handler vga_dos_getvect(int number) {
-    (void)number;
-    return no_handler;
+vga_dos_handler vga_dos_getvect(int number) { return vga::interrupt_vector((uint8_t)number); }
+
+void vga_dos_chain_intr(vga_dos_handler next) { vga::chain_interrupt(next); }
+
+int vga_dos_interrupt_flag(int enabled) {
+    const bool was = vga::interrupts_enabled();
+    vga::set_interrupts_enabled(enabled != 0);
+    return was ? 1 : 0;
+}
+
+// The handler first, then what was at the vector before.
+void vga_dos_chain_vector(int number, vga_dos_handler handler) {
+    const uint8_t v = (uint8_t)number;
+    g_chained_to[v] = vga::interrupt_vector(v);
+    g_chained[v] = handler;
+    vga_dos_setvect(v, kChainWrappers[v]);
 }
 
 }  // extern "C"
