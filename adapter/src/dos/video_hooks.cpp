@@ -255,8 +255,9 @@ inline void access(uintptr_t host, size_t size, bool store) {
 
 // A block copy or fill that reaches the window, carried out byte by byte
 // as the CPU's string moves would: each byte read from the window loads the
-// latches, each stored goes into the planes.
-void block(uint8_t *dst, const uint8_t *src, int fill, size_t n, bool backwards) {
+// latches, each stored goes into the planes. (A sanitizer build has no
+// wrapped block functions to call it.)
+[[maybe_unused]] void block(uint8_t *dst, const uint8_t *src, int fill, size_t n, bool backwards) {
     const InHook in_hook;
     close_run();
     land_pending();
