@@ -66,6 +66,11 @@ public:
     // The program is halted by the Pause key, or goes on again.
     virtual void paused(bool) {}
 
+    // The mouse driver's cursor is drawn in the picture (true) or not: a
+    // display with a pointer of its own over the picture hides that one
+    // meanwhile, so that one cursor shows.
+    virtual void mouse_cursor_shown(bool) {}
+
     // The run's figures of the last second, a few times a second, for a
     // display that shows them (the window's overlay).
     virtual void figures(const LiveSnapshot &) {}

@@ -242,6 +242,14 @@ void Machine::show_scanned(const Picture &picture, uint64_t began) {
 // adapter itself (the entry lock is the thread's already); an event that
 // comes while it runs waits for the next such point, as the driver's
 // interrupt waited for its handler to return.
+// The display hears whether the driver's cursor is in the picture.
+void Machine::tell_mouse_cursor() {
+    const bool drawn = mouse_.cursor_shown() && bios_.graphics();
+    if (drawn == cursor_told_ || !display_) return;
+    cursor_told_ = drawn;
+    display_->mouse_cursor_shown(drawn);
+}
+
 void Machine::run_mouse_handler() {
     if (in_mouse_handler_ || !mouse_.handler_call_due()) return;
     in_mouse_handler_ = true;
@@ -662,6 +670,7 @@ bool Machine::interrupt(uint8_t number, CpuRegs &regs) {
     case 0x33:
         pacing_.after_other();
         o = mouse_.serve(regs);
+        tell_mouse_cursor();
         break;
     case 0x11:   // the equipment word, as the data area has it
     case 0x12: { // the conventional memory in KiB
@@ -735,6 +744,7 @@ void Machine::to_console(const std::string &text) {
 void Machine::mode_switched(bool was_shown) {
     waits_.forget();
     mouse_.mode_set(bios_.mode());
+    tell_mouse_cursor();
     if (bios_.text()) {
         text_shown_ = false;
         watch_text_stores();

@@ -190,6 +190,7 @@ private:
     void take_pointer(const PointerReport &report);
     void scripted_pointer();
     void run_mouse_handler();
+    void tell_mouse_cursor();
     void complete_scan();
     void host_events();
     void take_key_press(const HostEvents &e);
@@ -288,6 +289,7 @@ private:
     size_t mouse_step_ = 0;         // VGA_MOUSE's next step
     std::vector<uint8_t> cursor_picture_;   // the picture shown with the mouse cursor drawn in
     bool in_mouse_handler_ = false;
+    bool cursor_told_ = false;      // the display was told the mouse cursor is drawn
     uint16_t shown_width_ = kMode13Width, shown_height_ = kMode13Height;   // the last picture's size
     UnservedCalls unserved_;
     UnemulatedPorts unemulated_ports_;

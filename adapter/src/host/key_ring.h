@@ -1,6 +1,7 @@
-// Key presses handed from a display's own thread to the program's, without
-// a lock or a wait on either side: one writer, one reader. Like the PC's
-// keyboard, it drops a key that finds it full.
+// Key presses (and the pointer's reports) handed from a display's own
+// thread to the program's, without a lock or a wait on either side: one
+// writer, one reader. Like the PC's keyboard, it drops a key that finds it
+// full.
 #ifndef VGA_HOST_KEY_RING_H
 #define VGA_HOST_KEY_RING_H
 
@@ -10,10 +11,11 @@
 
 namespace vga {
 
-class KeyRing {
+template <class Event, uint32_t kSize>
+class EventRing {
 public:
     // The writer's side.
-    void push(uint16_t code) {
+    void push(const Event &code) {
         const uint32_t tail = tail_.load(std::memory_order_relaxed);
         if (tail - head_.load(std::memory_order_acquire) == kSize) return;
         slots_[tail % kSize] = code;
@@ -21,7 +23,7 @@ public:
     }
 
     // The reader's side: every key pushed so far, oldest first.
-    void drain_into(std::vector<uint16_t> &out) {
+    void drain_into(std::vector<Event> &out) {
         uint32_t head = head_.load(std::memory_order_relaxed);
         const uint32_t tail = tail_.load(std::memory_order_acquire);
         for (; head != tail; head++) out.push_back(slots_[head % kSize]);
@@ -29,10 +31,11 @@ public:
     }
 
 private:
-    static constexpr uint32_t kSize = 32;
-    uint16_t slots_[kSize] = {};
+    Event slots_[kSize] = {};
     std::atomic<uint32_t> head_{0}, tail_{0};
 };
+
+using KeyRing = EventRing<uint16_t, 32>;
 
 }  // namespace vga
 

@@ -32,6 +32,7 @@ public:
 
     void figures(const LiveSnapshot &f) override { host_->hand_over_figures(f); }
     void paused(bool on) override { host_->set_paused(on); }
+    void mouse_cursor_shown(bool on) override { host_->set_pointer_hidden(on); }
 
     // In text mode, or once the display server is gone, the window is away:
     // the console takes the keys.

@@ -3,6 +3,8 @@
 #include "host/window/window_actions.h"
 #include "host/window/window_keys.h"
 #include "contracts/pc_keys.h"
+#include "contracts/pointer.h"
+#include "host/window/window_geometry.h"
 
 namespace vga {
 
@@ -24,7 +26,41 @@ void on_key(const SDL_KeyboardEvent &k, WindowState &s, WindowMailbox &mail) {
     }
 }
 
+uint8_t driver_button(uint8_t sdl_button) {
+    switch (sdl_button) {
+    case SDL_BUTTON_LEFT: return kPointerLeft;
+    case SDL_BUTTON_RIGHT: return kPointerRight;
+    case SDL_BUTTON_MIDDLE: return kPointerMiddle;
+    default: return 0;
+    }
+}
+
 }  // namespace
+
+// Window coordinates are taken to the drawable's (more pixels on a high-DPI
+// screen), then to the picture's place in it.
+void report_pointer(WindowState &s, WindowMailbox &mail) {
+    if (!s.shown || !s.presenter || !s.frame || !s.window) return;
+    const Size drawable = s.presenter->drawable_size();
+    int w = 0, h = 0;
+    SDL_GetWindowSize(s.window, &w, &h);
+    if (w <= 0 || h <= 0) return;
+    const int x = s.pointer_x * drawable.w / w, y = s.pointer_y * drawable.h / h;
+    const PictureFormat &format = s.frame->format;
+    const PicturePixel p = pixel_under(shown_picture_rect(drawable, s.integer_scale, format), format, x, y);
+    PointerReport r;
+    r.x = (int16_t)p.x, r.y = (int16_t)p.y;
+    r.width = (uint16_t)format.width, r.height = (uint16_t)format.height;
+    r.buttons = s.buttons;
+    mail.pointer.push(r);
+    s.reported_width = r.width, s.reported_height = r.height;
+}
+
+void report_pointer_again(WindowState &s, WindowMailbox &mail) {
+    if (!s.pointer_inside || !s.frame) return;
+    if (s.frame->format.width == s.reported_width && s.frame->format.height == s.reported_height) return;
+    report_pointer(s, mail);
+}
 
 void on_window_event(const SDL_Event &e, WindowState &s, WindowMailbox &mail) {
     switch (e.type) {
@@ -59,7 +95,19 @@ void on_window_event(const SDL_Event &e, WindowState &s, WindowMailbox &mail) {
         s.pointer_y = e.motion.y;
         s.pointer_inside = true;
         s.overlay_stale = true;
+        report_pointer(s, mail);
         break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        const uint8_t bit = driver_button(e.button.button);
+        if (!bit) break;
+        if (e.type == SDL_MOUSEBUTTONDOWN) s.buttons |= bit;
+        else s.buttons &= (uint8_t)~bit;
+        s.pointer_x = e.button.x;
+        s.pointer_y = e.button.y;
+        report_pointer(s, mail);
+        break;
+    }
     case SDL_KEYDOWN:
         if (s.shown) on_key(e.key, s, mail);
         break;

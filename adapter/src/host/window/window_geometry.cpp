@@ -48,4 +48,17 @@ Rect integer_rect(Size drawable, const PictureFormat &format) {
     return Rect{(drawable.w - w) / 2, (drawable.h - h) / 2, w, h};
 }
 
+Rect shown_picture_rect(Size drawable, bool integer, const PictureFormat &format) {
+    return integer ? integer_rect(drawable, format) : picture_rect(drawable);
+}
+
+PicturePixel pixel_under(Rect place, const PictureFormat &format, int x, int y) {
+    auto along = [](int at, int start, int extent, int pixels) {
+        if (extent <= 0) return 0;
+        const long p = ((long)(at - start) * pixels) / extent;
+        return (int)std::clamp<long>(at < start ? 0 : p, 0, pixels - 1);
+    };
+    return PicturePixel{along(x, place.x, place.w, format.width), along(y, place.y, place.h, format.height)};
+}
+
 }  // namespace vga

@@ -53,6 +53,18 @@ Size integer_factors(Size drawable, const PictureFormat &format = PictureFormat{
 // still, in a drawable smaller than the picture).
 Rect integer_rect(Size drawable, const PictureFormat &format = PictureFormat{});
 
+// The picture's place in the drawable as the window draws it: integer_rect
+// at VGA_SCALE=integer, else picture_rect.
+Rect shown_picture_rect(Size drawable, bool integer, const PictureFormat &format);
+
+// The pixel of the picture under point (x, y) of the drawable, when the
+// picture is at `place`; a point off the picture (on its ring, outside
+// it) gives the nearest pixel of its edge.
+struct PicturePixel {
+    int x, y;
+};
+PicturePixel pixel_under(Rect place, const PictureFormat &format, int x, int y);
+
 }  // namespace vga
 
 #endif

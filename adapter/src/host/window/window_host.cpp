@@ -142,6 +142,11 @@ void WindowHost::hand_over_figures(const LiveSnapshot &figures) {
     shared_->mail.wake.wake();
 }
 
+void WindowHost::set_pointer_hidden(bool hidden) {
+    shared_->mail.pointer_hidden.store(hidden);
+    shared_->mail.wake.wake();
+}
+
 void WindowHost::set_paused(bool paused) {
     shared_->mail.paused.store(paused);
     shared_->mail.wake.wake();
@@ -150,6 +155,7 @@ void WindowHost::set_paused(bool paused) {
 HostEvents WindowHost::take_events() {
     HostEvents e;
     shared_->mail.keys.drain_into(e.keys);
+    shared_->mail.pointer.drain_into(e.pointer);
     e.key = shared_->mail.key.exchange(false) || !e.keys.empty();
     e.brk = shared_->mail.brk.exchange(false);
     e.toggle_recording = shared_->mail.toggle_recording.exchange(false);

@@ -54,6 +54,9 @@ public:
     void hand_over_figures(const LiveSnapshot &figures) override;
     // The program is halted by Pause, or goes on. Never waits.
     void set_paused(bool paused) override;
+    // The host's pointer hidden over the window while the program's mouse
+    // cursor is drawn in the picture.
+    void set_pointer_hidden(bool hidden) override;
     // What the window saw since the last call.
     HostEvents take_events() override;
     // True once the display server has gone away.

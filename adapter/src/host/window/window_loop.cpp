@@ -182,9 +182,14 @@ void loop(WindowThreadShared &shared, WindowState &s) {
         }
         if (ended()) break;
         apply_wish(s, mail.want_shown.load());
+        if (const bool hide = mail.pointer_hidden.load(); hide != s.pointer_hidden) {
+            SDL_ShowCursor(hide ? SDL_DISABLE : SDL_ENABLE);
+            s.pointer_hidden = hide;
+        }
         if (mail.picture.take(s.frame) && s.presenter) {
             s.presenter->upload(s.frame->picture());
             s.dirty = true;
+            report_pointer_again(s, mail);
         }
         tend_overlay(s, mail);
         // Shut-down may have begun while this thread was busy: then nothing
@@ -244,6 +249,7 @@ void run_window_thread(WindowThreadShared &shared) {
             std::string why;
             int fd = -1;
             s.screenshot_fallback_dir = shared.options.host.tmpdir;
+            s.integer_scale = shared.options.scale == ScaleMode::Integer;
             const bool made = make_window(shared.options.scale, connection_lost, window_destroyed, s, fd, why);
             if (shared.given_up.load()) stay_here(shared);
             // X events come through too: a window destroyed shows as one.

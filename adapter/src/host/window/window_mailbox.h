@@ -11,6 +11,7 @@
 
 #include "host/key_ring.h"
 #include "contracts/latest_frame.h"
+#include "contracts/pointer.h"
 #include "figures/live_figures.h"
 #include "os/wake_pipe.h"
 
@@ -46,10 +47,12 @@ struct WindowMailbox {
     std::atomic<bool> quit{false};     // shutdown has begun: draw nothing more
     FiguresSlot figures;               // only while the overlay is on
     std::atomic<bool> paused{false};   // the program is halted by Pause
+    std::atomic<bool> pointer_hidden{false};   // the mouse driver's cursor is in the picture
     WakePipe wake;
 
     // From the window's thread (`lost` from whichever thread Xlib told).
     KeyRing keys;                      // keystrokes, as the PC's keyboard BIOS codes them
+    EventRing<PointerReport, 64> pointer;   // the mouse over the picture, each change
     std::atomic<bool> key{false};      // a key press without a code: a close request
     std::atomic<bool> brk{false};      // Ctrl+C / Ctrl+Break, set by the key handling alone
     std::atomic<bool> toggle_recording{false};   // F10: the adapter starts or stops one

@@ -32,6 +32,7 @@ public:
     virtual void hand_over(const Picture &picture) = 0;
     virtual void hand_over_figures(const LiveSnapshot &figures) = 0;
     virtual void set_paused(bool paused) = 0;
+    virtual void set_pointer_hidden(bool hidden) = 0;
     virtual HostEvents take_events() = 0;
     virtual bool lost() const = 0;
 };

@@ -35,6 +35,10 @@ struct WindowState {
     bool paused = false;                 // as the title says
     int pointer_x = 0, pointer_y = 0;    // in the window's coordinates
     bool pointer_inside = false;
+    uint8_t buttons = 0;                 // the mouse's, held, as the driver numbers them (pointer.h)
+    bool integer_scale = false;          // VGA_SCALE=integer: where the picture is drawn
+    bool pointer_hidden = false;         // SDL's cursor hidden: the program's is drawn
+    int reported_width = 0, reported_height = 0;   // the picture's size at the pointer's last report
     std::string screenshot_fallback_dir;   // TMPDIR: F12's where the working directory takes none
 
     WindowState() = default;
