@@ -1,14 +1,16 @@
-# vgalib_add_dos_program(NAME [DOS_COMPILER turbo-c|watcom|djgpp] [PLANAR] SOURCE...):
+# vgalib_add_dos_program(NAME [DOS_COMPILER turbo-c|watcom|djgpp] [NO_PLANAR] SOURCE...):
 # an old DOS program, built as it stands against the compatibility headers
 # and the emulated adapter, as vga-cc builds it: each compile goes through
 # vga-cc as the compiler launcher, which reads the sources as the DOS
 # compilers did (C for .C files, DOS file names, CR LF and Ctrl-Z, the
 # period's C, the compiler's macros and char); the target's own compile
-# options come after the driver's and win. PLANAR: vga-cc --vga-planar, for
-# a program that writes video memory through pointers in Mode X or the
-# 16-colour modes.
+# options come after the driver's and win. Like vga-cc, its compiles have
+# the memory-access hooks, for a program that writes video memory through
+# pointers in Mode X or the 16-colour modes (not in a sanitizer build of
+# vgalib, whose runtime has their names); NO_PLANAR leaves them out (PLANAR,
+# which asked for them, is the default now).
 function(vgalib_add_dos_program name)
-  cmake_parse_arguments(PARSE_ARGV 1 dos "PLANAR" "DOS_COMPILER" "")
+  cmake_parse_arguments(PARSE_ARGV 1 dos "PLANAR;NO_PLANAR" "DOS_COMPILER" "")
   set(sources ${dos_UNPARSED_ARGUMENTS})
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE vgalib::dos)
@@ -29,8 +31,9 @@ function(vgalib_add_dos_program name)
   if(dos_DOS_COMPILER)
     list(APPEND launcher "--dos-compiler=${dos_DOS_COMPILER}")
   endif()
-  if(dos_PLANAR)
-    list(APPEND launcher --vga-planar)
+  if(dos_NO_PLANAR OR VGA_SANITIZE)
+    list(APPEND launcher --no-vga-planar)
+  else()
     # The link is CMake's own: the program's block moves taken to the
     # runtime's, as vga-cc's link takes them.
     target_link_options(${name} PRIVATE "LINKER:--wrap=memset,--wrap=memcpy,--wrap=memmove")

@@ -82,6 +82,12 @@ DriverCommand parse_command_line(const std::vector<std::string> &argv) {
         }
         if (a == "--vga-planar") {
             c.planar_hooks = true;
+            c.planar_asked = true;
+            continue;
+        }
+        if (a == "--no-vga-planar") {
+            c.planar_hooks = false;
+            c.planar_asked = false;
             continue;
         }
         if (a == "--help") {

@@ -39,10 +39,12 @@ struct DriverCommand {
     bool lists_dependencies = false;     // -M or -MM: the list is the output
     std::vector<std::string> quote_dirs, include_dirs, system_dirs;  // -iquote, -I, -isystem / -idirafter
     DosCompiler dos = DosCompiler::TurboC;
-    // --vga-planar: every access through a pointer compiled with a call to
-    // the adapter's memory-access hooks, for video memory in the unchained
-    // and planar modes.
-    bool planar_hooks = false;
+    // Every access through a pointer compiled with the adapter's
+    // memory-access hooks, for video memory in the unchained and planar
+    // modes: the default; --no-vga-planar leaves them out, --vga-planar asks
+    // for them by name.
+    bool planar_hooks = true;
+    bool planar_asked = false;
     std::optional<std::string> launched_compiler;  // --vga-launcher COMPILER: run as CMake's compiler launcher
     bool help = false, version = false;
     std::string error;  // a command vga-cc cannot take, said in one line

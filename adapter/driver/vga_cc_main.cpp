@@ -54,8 +54,9 @@ void usage() {
         "                       watcom: __WATCOMC__, __386__, __DOS__, char unsigned;\n"
         "                       djgpp: __DJGPP__, __GO32__, __MSDOS__, char signed)\n"
         "  --vga-launcher CC    run as a compiler launcher: fix the sources of CC's command, add no libraries\n"
-        "  --vga-planar         compile every access through a pointer with a call to the adapter's hooks,\n"
-        "                       for programs that write video memory in Mode X and the 16-colour modes\n"
+        "  --no-vga-planar      leave out the memory-access hooks every access through a pointer is\n"
+        "                       compiled with (for programs that write video memory in Mode X and the\n"
+        "                       16-colour modes; --vga-planar asks for them by name)\n"
         "Every other option is gcc's. int stays 32 bits (long 64): code that relies on 16-bit overflow\n"
         "does not keep it.\n",
         program_name);
@@ -113,6 +114,26 @@ int main(int argc, char **argv) {
     if (c.version) {
         std::printf("%s (vgalib %s): gcc for DOS sources, on the emulated VGA adapter\n", program_name, VGA_CC_VERSION);
         return 0;
+    }
+
+    // The hooks, unless left out: gcc cannot combine them with another
+    // sanitizer's checks, the user's or those of a sanitizer build of the
+    // adapter (whose runtime has the hooks' names).
+    bool planar = c.planar_hooks;
+    if (planar) {
+        std::string other;
+        for (const Arg &arg : c.args)
+            for (const std::string &w : arg.words)
+                if (w.rfind("-fsanitize=", 0) == 0 &&
+                    (w.find("address") != std::string::npos || w.find("thread") != std::string::npos))
+                    other = w;
+        if (VGA_CC_ADAPTER_SANITIZED) other = "the adapter's sanitizer build";
+        if (!other.empty()) {
+            planar = false;
+            if (c.planar_asked)
+                std::fprintf(stderr, "%s: --vga-planar cannot go with %s; compiled without the memory-access hooks\n",
+                             program_name, other.c_str());
+        }
     }
 
     // What to build against.
@@ -179,7 +200,7 @@ int main(int argc, char **argv) {
             // and globals left out): the adapter's runtime keeps the window's
             // shadow poisoned while it is not the planes, and carries out the
             // accesses reported there against them.
-            if (c.planar_hooks)
+            if (planar)
                 for (const std::string &o : planar_compile_options()) a.push_back(o);
             a.push_back("-include");
             a.push_back(prelude);
@@ -254,7 +275,7 @@ int main(int argc, char **argv) {
             }
             if (layout)
                 for (const std::string &o : dos_link_options(*layout)) a.push_back(o);
-            if (c.planar_hooks)
+            if (planar)
                 for (const std::string &o : planar_link_options()) a.push_back(o);
             status = run_process(a, false).status;
         }

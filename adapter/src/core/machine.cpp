@@ -594,7 +594,9 @@ void Machine::follow_timing(uint64_t t) {
 // the planes now (dos/video_hooks.h).
 void Machine::publish_window() {
     set_window_planar(!vga_.planes.direct());
-    set_window_plain_store(vga_.planes.plain_store_cells(), vga_.sequencer.map_mask());
+    uint8_t *plain = vga_.planes.plain_store_cells();
+    set_window_plain_store(plain, vga_.sequencer.map_mask());
+    set_window_unchanged_loads_store(!plain && vga_.graphics.read_mode() == 0);
 }
 
 uint8_t Machine::video_read(uint32_t linear) {

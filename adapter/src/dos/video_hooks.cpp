@@ -27,6 +27,7 @@ std::atomic<bool> g_planar{false};
 // PC's bus.
 std::atomic<uint8_t *> g_plain_cells{nullptr};
 std::atomic<uint8_t> g_plain_mask{0};
+std::atomic<bool> g_unchanged_loads_store{false};
 uintptr_t g_segment = 0;
 
 __attribute__((constructor)) void find_segment() { g_segment = (uintptr_t)vga_memory(); }
@@ -212,7 +213,9 @@ void store_bytes(uint32_t linear, const uint8_t *bytes, uint32_t n) {
 
 void land(const PendingStore &s) {
     const uint8_t *bytes_in = reinterpret_cast<const uint8_t *>(s.host);
-    if (s.loaded && std::memcmp(bytes_in, s.given, s.size) == 0) return;
+    if (s.loaded && !g_unchanged_loads_store.load(std::memory_order_relaxed) &&
+        std::memcmp(bytes_in, s.given, s.size) == 0)
+        return;
     store_bytes(s.linear, bytes_in, s.size);
 }
 
@@ -297,6 +300,8 @@ void set_window_plain_store(uint8_t *cells, uint8_t map_mask) {
     g_plain_cells.store(cells, std::memory_order_relaxed);
 }
 
+void set_window_unchanged_loads_store(bool store) { g_unchanged_loads_store.store(store, std::memory_order_relaxed); }
+
 void land_window_store() {
     close_run();
     land_pending();
@@ -364,6 +369,10 @@ void __asan_loadN_noabort(uintptr_t a, size_t n) { vga::access(a, n, false); }
 void __asan_storeN_noabort(uintptr_t a, size_t n) { vga::access(a, n, true); }
 void __asan_report_load_n_noabort(uintptr_t a, size_t n) { vga::access(a, n, false); }
 void __asan_report_store_n_noabort(uintptr_t a, size_t n) { vga::access(a, n, true); }
+// C++ calls these around a file's dynamic initialisation of its globals,
+// for AddressSanitizer's order checks: nothing to do here.
+void __asan_before_dynamic_init(const char *) {}
+void __asan_after_dynamic_init(void) {}
 // Instrumented code calls this before a function that does not return.
 void __asan_handle_no_return(void) { vga::land_window_store(); }
 

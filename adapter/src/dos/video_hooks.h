@@ -21,6 +21,12 @@ void set_window_planar(bool planar);
 // Where a store may go straight into the planes without the machine
 // (VideoPlanes::plain_store_cells), and the map mask then; null: through it.
 void set_window_plain_store(uint8_t *cells, uint8_t map_mask);
+// Whether a load from the window whose byte is unchanged at the next hook
+// was still a store: gcc checks a read-modify-write (`*p |= mask`) once, as
+// a load, and while the latches, set/reset or the bit mask make what is
+// written (read mode 0, not a plain store) such a store may leave the byte
+// as the load gave it.
+void set_window_unchanged_loads_store(bool store);
 
 // The calling thread's store into the window that has landed since its last
 // hook, carried out now. Called at every entry point.

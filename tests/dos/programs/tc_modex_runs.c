@@ -4,7 +4,8 @@
  * four planes at once where they agree and where they differ; pixels a
  * row apart; memset, memcpy and memmove reaching video memory (a fill
  * under a map mask, a read back through the read map, a latch copy in
- * write mode 1, an overlapping move). Prints what it found, exit code 0
+ * write mode 1, an overlapping move); a read-modify-write whose byte reads
+ * as it is written back. Prints what it found, exit code 0
  * when all is as the VGA has it. */
 #include <dos.h>
 #include <stdio.h>
@@ -123,6 +124,25 @@ int main(void)
     ok = 1;
     for (o = 11; o < 1011; o++) ok &= vga[o] == value(o - 1, 0);
     check(ok, "memmove overlapping, in the planes");
+
+    /* A pixel drawn by read-modify-write where the byte read is already what
+     * the program writes back (0FFh | 0FEh): the write still puts colour 0Ah
+     * into bit 0 through set/reset and the bit mask. */
+    plane_mask(0x0F);
+    read_map(0);
+    vga[3000] = 0xFF;
+    outport(0x3CE, 0x0A00);
+    outport(0x3CE, 0x0F01);
+    outport(0x3CE, 0x0108);
+    vga[3000] |= 0xFE;
+    outport(0x3CE, 0xFF08);
+    outport(0x3CE, 0x0001);
+    ok = 1;
+    for (p = 0; p < 4; p++) {
+        read_map(p);
+        ok &= vga[3000] == (p % 2 ? 0xFF : 0xFE);
+    }
+    check(ok, "read-modify-write that reads what it writes back");
 
     set_mode(0x03);
     printf("mode x runs: %s\n", failures ? "wrong" : "right");
