@@ -131,6 +131,7 @@ Machine &start() {
     MachineParts parts;
     std::string error;
     if (!parse_settings([](const char *name) { return std::getenv(name); }, parts.settings, error)) refuse(error);
+    parts.settings.host.stdout_terminal = isatty(STDOUT_FILENO) == 1;
     const RecordingFormat *recording = check_recording_formats(parts.settings);
     // The handlers before anything is opened: a signal from here on puts
     // back what has been opened and leaves no partial recording.

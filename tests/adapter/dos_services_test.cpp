@@ -1,5 +1,6 @@
 // The BIOS and DOS services that old programs call, on a machine of the
-// test's own: the video BIOS's pixels, DAC, cursor and teletype; the
+// test's own: the video BIOS's pixels and DAC (its text services:
+// device/bios_text_test.cpp); the
 // keyboard BIOS and getch on the keyboard buffer, fed the way each display
 // feeds it; DOS's output; and a request not served, which leaves the
 // registers alone and is named in the run's figures.
@@ -89,33 +90,6 @@ TEST(VideoBiosServices, DacEntriesOneAtATimeAndInBlocksFromEsDx) {
     EXPECT_EQ(t.m->dac().entries()[0][0], 0x53 & 0x3F);
     EXPECT_EQ(t.m->dac().entries()[0][1], 0xFF & 0x3F);
     EXPECT_EQ(t.m->dac().entries()[0][2], 0x00);
-}
-
-TEST(VideoBiosServices, CursorIsKeptAndTeletypeWritesTheConsoleInTextModeOnly) {
-    TestMachine t;
-    CpuRegs set = regs(0x0200, 0, 0, 0x0A05);   // row 10, column 5
-    EXPECT_TRUE(t.m->interrupt(0x10, set));
-    CpuRegs get = regs(0x0300);
-    EXPECT_TRUE(t.m->interrupt(0x10, get));
-    EXPECT_EQ(get.dh(), 10);
-    EXPECT_EQ(get.dl(), 5);
-
-    testing::internal::CaptureStdout();
-    for (char c : std::string("Hi\r\n")) {
-        CpuRegs tty = regs((uint16_t)(0x0E00 | (uint8_t)c));
-        EXPECT_TRUE(t.m->interrupt(0x10, tty));
-    }
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Hi\r\n");
-    get = regs(0x0300);
-    t.m->interrupt(0x10, get);
-    EXPECT_EQ(get.dh(), 11);   // the line feed moved it down, the return to column 0
-    EXPECT_EQ(get.dl(), 0);
-
-    t.bios(0x00, 0x13);
-    testing::internal::CaptureStdout();
-    CpuRegs tty = regs(0x0E41);
-    EXPECT_FALSE(t.m->interrupt(0x10, tty));   // it would have to be drawn into the picture
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
 TEST(DosServices, CharacterAndDollarStringGoToTheConsole) {

@@ -152,6 +152,40 @@ Rgb text_colour(int nibble) {
     return Rgb{(uint8_t)(c >> 16), (uint8_t)(c >> 8), (uint8_t)c};
 }
 
+struct TextCellAt {
+    int row, column;
+    uint8_t character, attribute;
+};
+
+// "" when the 720x400 frame is the 80x25 text screen of `cells` (every
+// other cell `blank` in `blank_attribute`) as a VGA scans it: 9x16 cells
+// from the ROM font, column 9 repeating column 8 only for C0h-DFh, the
+// colours the attributes name. `skip` is a cell left out (the cursor's).
+std::string text_frame_mismatch(const GifFrame &f, const std::vector<TextCellAt> &cells, uint8_t blank,
+                                uint8_t blank_attribute = 0, std::pair<int, int> skip = {-1, -1}) {
+    if (f.rgb.size() != (size_t)720 * 400) return "the frame is not 720x400";
+    auto cell_at = [&](int row, int column) {
+        for (const TextCellAt &c : cells)
+            if (c.row == row && c.column == column) return c;
+        return TextCellAt{row, column, blank, blank_attribute};
+    };
+    int wrong = 0;
+    std::string first;
+    for (int y = 0; y < 400; y++)
+        for (int x = 0; x < 720; x++) {
+            if (std::pair<int, int>{y / 16, x / 9} == skip) continue;
+            const TextCellAt c = cell_at(y / 16, x / 9);
+            const int dot = x % 9, line = y % 16;
+            const uint8_t glyph = vga::kRomFont8x16[c.character * 16 + line];
+            const bool nine = c.character >= 0xC0 && c.character <= 0xDF;
+            const bool on = dot < 8 ? (glyph >> (7 - dot)) & 1 : nine && (glyph & 1);
+            const Rgb want = text_colour(on ? c.attribute & 0x0F : (c.attribute >> 4) & 0x07);
+            if (f.rgb[(size_t)y * 720 + x] == want) continue;
+            if (!wrong++) first = "(" + std::to_string(x) + "," + std::to_string(y) + ")";
+        }
+    return wrong ? std::to_string(wrong) + " pixels differ, first at " + first : "";
+}
+
 }  // namespace
 
 // A program that writes B800 without setting a mode draws on the text
@@ -167,31 +201,31 @@ TEST(DosPrograms, TurboCTextThroughB800IsShownAsAVgaScansIt) {
     const GifFrame &f = r.frames.back();
     ASSERT_EQ(f.rgb.size(), (size_t)720 * 400);
 
-    struct Cell {
-        int row, column;
-        uint8_t character, attribute;
-    };
-    std::vector<Cell> cells = {{0, 0, 'T', 0x1E}, {0, 1, 'e', 0x1E}, {0, 2, 'x', 0x1E}, {0, 3, 't', 0x1E},
-                               {24, 79, 'Z', 0x4F}};
+    std::vector<TextCellAt> cells = {{0, 0, 'T', 0x1E}, {0, 1, 'e', 0x1E}, {0, 2, 'x', 0x1E}, {0, 3, 't', 0x1E},
+                                     {24, 79, 'Z', 0x4F}};
     const uint8_t lines[] = {0xC4, 0xB3, 0xDB, 0xCD, 0xB0, 0xDF, 0xC0, 0xBF};
     for (int i = 0; i < 8; i++) cells.push_back({1, i, lines[i], 0x07});
-    auto cell_at = [&](int row, int column) {
-        for (const Cell &c : cells)
-            if (c.row == row && c.column == column) return c;
-        return Cell{row, column, 0, 0};   // the PC's memory before anything was written
-    };
-    int wrong = 0;
-    std::string first;
-    for (int y = 0; y < 400; y++)
-        for (int x = 0; x < 720; x++) {
-            const Cell c = cell_at(y / 16, x / 9);
-            const int dot = x % 9, line = y % 16;
-            const uint8_t glyph = vga::kRomFont8x16[c.character * 16 + line];
-            const bool nine = c.character >= 0xC0 && c.character <= 0xDF;
-            const bool on = dot < 8 ? (glyph >> (7 - dot)) & 1 : nine && (glyph & 1);
-            const Rgb want = text_colour(on ? c.attribute & 0x0F : (c.attribute >> 4) & 0x07);
-            if (f.rgb[(size_t)y * 720 + x] == want) continue;
-            if (!wrong++) first = "(" + std::to_string(x) + "," + std::to_string(y) + ")";
+    EXPECT_EQ(text_frame_mismatch(f, cells, 0x00), "");
+}
+
+// What the C library and DOS print goes to standard output until the
+// program draws on its text screen; after that, on the screen when the
+// console is the screen (VGA_CONSOLE=screen, or standard output a
+// terminal), else still to standard output.
+TEST(DosPrograms, TurboCConsoleOutputIsDrawnOnceTheScreenIsShown) {
+    for (const bool screen : {true, false}) {
+        SCOPED_TRACE(screen);
+        const DosRun r = run_dos_program(TC_CONSOLE_PATH, {{"VGA_CONSOLE", screen ? "screen" : "host"}});
+        EXPECT_EQ(r.result.exit_code, 0) << r.result.err;
+        EXPECT_EQ(r.result.out, screen ? "before\n" : "before\nafterdos");
+        ASSERT_FALSE(r.frames.empty()) << r.gif_error;
+        std::vector<TextCellAt> cells;
+        if (screen) {
+            const std::string drawn = "afterdos";
+            for (int i = 0; i < (int)drawn.size(); i++) cells.push_back({2, i, (uint8_t)drawn[i], 0x07});
         }
-    EXPECT_EQ(wrong, 0) << "first at " << first;
+        // The mode set's blank page, the cursor hidden by its phase or on
+        // the cell after the text: that cell is left out.
+        EXPECT_EQ(text_frame_mismatch(r.frames.back(), cells, ' ', 0x07, {2, screen ? 8 : 0}), "");
+    }
 }

@@ -100,6 +100,14 @@ bool parse_settings(const Getenv &getenv, Settings &out, std::string &error) {
         }
         s.terminal_graphics = t;
     }
+    if (const char *v = getenv("VGA_CONSOLE"); v && *v) {
+        const std::string c = v;
+        if (c != "screen" && c != "host") {
+            error = "VGA_CONSOLE must be screen or host, not '" + c + "'";
+            return false;
+        }
+        s.console = c == "screen" ? ConsoleOutput::Screen : ConsoleOutput::Host;
+    }
     if (const char *v = getenv("VGA_SCALE"); v && *v)
         if (!parse_choice("VGA_SCALE", v, "sharp", "integer", s.integer_scale, error)) return false;
     auto host = [&](const char *name) {

@@ -27,6 +27,11 @@
 //                  draws (the kitty graphics protocol, sixel images, or two
 //                  pixels a character cell); unset: what the terminal
 //                  answers when asked, half blocks inside tmux or screen
+//   VGA_CONSOLE    screen | host: where a DOS program's console output
+//                  (DOS's, and the C library's standard output) goes while
+//                  its screen is shown: drawn on it, as DOS did, or to the
+//                  host's standard output; unset: the screen while standard
+//                  output is a terminal, the host's when it is redirected
 //
 // With them, once, the host's own variables the displays and recordings
 // go by (HostEnvironment): the environment is read nowhere else, and never
@@ -44,6 +49,7 @@
 namespace vga {
 
 enum class ClockKind { Real, Virtual };
+enum class ConsoleOutput { Auto, Screen, Host };
 
 // One step of VGA_MOUSE: from refresh `refresh` on, the pointer at pixel
 // (x, y) of the picture shown, `buttons` held (pointer.h's bits).
@@ -59,6 +65,7 @@ struct HostEnvironment {
     std::string sdl_videodriver;                   // SDL_VIDEODRIVER: a window's driver, asked for by name
     std::string x_display, wayland_display;        // DISPLAY, WAYLAND_DISPLAY
     std::string tmpdir;                            // TMPDIR, where a file that cannot go beside the program goes
+    bool stdout_terminal = false;                  // standard output is a terminal (filled at start-up)
 };
 
 struct Settings {
@@ -74,6 +81,7 @@ struct Settings {
     bool integer_scale = false;        // VGA_SCALE=integer
     std::string terminal_colours;      // VGA_TERMINAL_COLOURS: 24bit, 256, 16, or empty
     std::string terminal_graphics;     // VGA_TERMINAL_GRAPHICS: kitty, sixel, blocks, or empty
+    ConsoleOutput console = ConsoleOutput::Auto;   // VGA_CONSOLE
     HostEnvironment host;
 };
 

@@ -18,6 +18,7 @@
 #include "core/mouse_cursor.h"
 #include "dos/mouse_handler.h"
 #include "device/timing.h"
+#include "dos/console_stream.h"
 #include "dos/video_hooks.h"
 #include "signals/break_signals.h"
 #include "contracts/host_clock.h"
@@ -52,7 +53,7 @@ Machine::Machine(uint8_t *memory, MachineParts parts)
       display_(std::move(parts.display)),
       recorder_(recording_for(std::move(parts.recorder), *clock_, parts.record_on_program_thread)),
       vga_(memory, conventional_memory() + 0xB0000),
-      bios_(memory, dac_, &vga_, conventional_memory() + 0xB8000),
+      bios_(memory, dac_, &vga_, conventional_memory()),
       status_(clock_->now(), timing_),
       monitor_(display_.get(), recorder_.get()),
       scan_(timing_),
@@ -645,7 +646,7 @@ bool Machine::interrupt(uint8_t number, CpuRegs &regs) {
     case 0x21:
         pacing_.after_other();
         if (regs.ah() == 0x2C || regs.ah() == 0x2A) o = time_of_day_.dos(regs, clock_->now());
-        else o = dos_services(regs, bios_.graphics());
+        else o = dos_services(regs);
         break;
     case 0x1A:
         pacing_.after_other();
@@ -691,13 +692,11 @@ bool Machine::interrupt(uint8_t number, CpuRegs &regs) {
         unserved_.record(number, asked, o.why);
         return false;
     }
-    if (number == 0x10) {
-        note_video_state(conventional_memory(), bios_.mode(), bios_.cursor_row(), bios_.cursor_column());
-        follow_timing(clock_->now());
-    }
+    if (number == 0x10) follow_timing(clock_->now());
     if (publishes_window_) publish_window();
     if (o.mode_switched) mode_switched(was_shown);
-    if (!o.console.empty()) to_console(o.console);
+    if (o.drew_text) text_drawn();
+    if (!o.console.empty()) to_console(o.console, o.console_error);
     if (o.ends_program) std::exit(o.exit_status);
     run_mouse_handler();
     return true;
@@ -731,11 +730,34 @@ BiosOutcome Machine::keyboard(CpuRegs &regs) {
     }
 }
 
-// Text the BIOS or DOS prints in text mode goes where the program's own
-// output goes, in order with it, and at once, as on the PC's console.
-void Machine::to_console(const std::string &text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
+// What DOS prints: drawn on the screen as the BIOS's teletype output once
+// the screen is shown and is the console (console_to_screen()); before that
+// (a text screen not drawn on), or with the console elsewhere, to the
+// host's standard output or error, where the program's own output goes,
+// in order with it and at once.
+void Machine::to_console(const std::string &text, bool error) {
+    if (showing() && console_to_screen()) {
+        for (const char c : text) bios_.console_out((uint8_t)c);
+        return;
+    }
+    FILE *to = error ? stderr : stdout;
+    std::fwrite(text.data(), 1, text.size(), to);
+    std::fflush(to);
+}
+
+bool Machine::console_to_screen() const {
+    switch (settings_.console) {
+    case ConsoleOutput::Screen: return true;
+    case ConsoleOutput::Host: return false;
+    default: return settings_.host.stdout_terminal;
+    }
+}
+
+void Machine::console_write(const char *text, size_t n) {
+    access();
+    pacing_.after_other();
+    to_console(std::string(text, n), false);
+    if (publishes_window_) publish_window();
 }
 
 // While the picture is shown a break waits for the next access, so that
@@ -764,6 +786,7 @@ void Machine::mode_switched(bool was_shown) {
         if (display_) display_->leave_graphics();
         set_host_held(false);
     }
+    follow_console();
 }
 
 // The program has drawn on the text screen: from now on it is shown as a
@@ -775,6 +798,12 @@ void Machine::show_text_screen() {
     monitor_.forget();
     set_host_held(true);
     if (display_) display_->enter_graphics();
+    follow_console();
+}
+
+// The C library's standard output follows DOS's (dos/console_stream.h).
+void Machine::follow_console() {
+    if (publishes_window_) set_console_on_screen(!shut_down_ && console_on_screen());
 }
 
 void Machine::text_drawn() {
@@ -884,6 +913,7 @@ void Machine::act_on_break(int sig) {
 void Machine::shutdown() {
     if (shut_down_) return;
     shut_down_ = true;
+    follow_console();
     const uint64_t t = clock_->now();
     if (showing())
         complete_scan();

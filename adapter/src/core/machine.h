@@ -160,6 +160,15 @@ public:
     uint8_t video_read(uint32_t linear);
     void video_write(uint32_t linear, uint8_t value);
     const VideoBios &bios() const { return bios_; }
+    // The C library's standard output, while the screen is the console
+    // (console_to_screen()) and shown: drawn as DOS's output is.
+    void console_write(const char *text, size_t n);
+    // DOS's console is the screen: its output is drawn there while the
+    // screen is shown (VGA_CONSOLE; by default while standard output is a
+    // terminal, as a DOS program's output not redirected to a file).
+    bool console_to_screen() const;
+    // The screen is shown and is the console.
+    bool console_on_screen() const { return showing() && console_to_screen(); }
     // The program drew on the text screen by a way of its own (conio's
     // screen functions): from now on it is shown, as after a store into
     // text memory.
@@ -182,6 +191,7 @@ private:
     // has drawn on. Otherwise the host's console stands for the screen.
     bool showing() const { return bios_.graphics() || text_shown_; }
     void show_text_screen();
+    void follow_console();
     void latch_start_address(uint64_t t);
     void publish_window();
     static bool times_the_beam(uint16_t port);
@@ -208,7 +218,7 @@ private:
     void wait_for_key();
     void key_read();
     BiosOutcome keyboard(CpuRegs &regs);
-    void to_console(const std::string &text);
+    void to_console(const std::string &text, bool error);
     void sleep_towards(uint64_t target);
     uint64_t hold_clock_at(uint64_t t);
     uint8_t read_port(uint16_t port);

@@ -24,21 +24,21 @@ BiosOutcome VideoBios::serve(CpuRegs &r) {
         if (!emulated(r.al() & 0x7F)) return not_served("a mode this adapter does not have");
         o.mode_switched = set_mode(r.al());
         return o;
-    case 0x02:   // set cursor position: DH row, DL column (page 0 is the only one)
-        cursor_row_ = r.dh();
-        cursor_column_ = r.dl();
-        return o;
-    case 0x03:   // read it back, with the text cursor's shape (lines 6 to 7)
-        r.set_dh(cursor_row_);
-        r.set_dl(cursor_column_);
-        r.set_ch(0x06);
-        r.set_cl(0x07);
-        return o;
+    case 0x01:
+    case 0x02:
+    case 0x03:
+    case 0x05:
+    case 0x06:
+    case 0x07:
+    case 0x08:
+    case 0x09:
+    case 0x0A:
+    case 0x0E:
+    case 0x13:
+        return text_service(r);
     case 0x0C:
     case 0x0D:
         return pixel(r);
-    case 0x0E:
-        return teletype(r.al());
     case 0x0F:
         r.set_al((uint8_t)(mode_ | (kept_memory_ ? 0x80 : 0)));
         r.set_ah(columns(mode_));
@@ -127,27 +127,6 @@ BiosOutcome VideoBios::palette(CpuRegs &r) {
     }
 }
 
-// In text mode the character goes to the console, and the kept cursor moves
-// as the PC's does. A graphics mode has no console to write on: the BIOS would
-// draw the character into the picture, which this adapter does not.
-BiosOutcome VideoBios::teletype(uint8_t c) {
-    if (graphics()) return not_served("in a graphics mode");
-    BiosOutcome o;
-    o.console.assign(1, (char)c);
-    switch (c) {
-    case '\r': cursor_column_ = 0; break;
-    case '\n': if (cursor_row_ < 24) cursor_row_++; break;
-    case '\b': if (cursor_column_ > 0) cursor_column_--; break;
-    case '\a': break;
-    default:
-        if (++cursor_column_ == columns(mode_)) {
-            cursor_column_ = 0;
-            if (cursor_row_ < 24) cursor_row_++;
-        }
-    }
-    return o;
-}
-
 // A text mode's registers, its colours and its font in plane 2, and (unless
 // `keep`) its pages blank: spaces in light grey on black.
 void VideoBios::load_text_mode(uint8_t mode, bool keep) {
@@ -187,7 +166,7 @@ void VideoBios::load_font(const uint8_t *font, int height, int map) {
 // it gets mode 3's registers and font then, and what it drew stays.
 void VideoBios::power_on_text() {
     if (registers_loaded_ || !vga_ || mode_ != 0x03) return;
-    uint8_t *text = conventional_memory_b8000_;
+    uint8_t *text = pc_ ? pc_ + 0xB8000 : nullptr;
     uint8_t kept[0x8000];
     if (text) std::memcpy(kept, text, sizeof kept);
     load_text_mode(0x03, true);
@@ -230,6 +209,13 @@ bool VideoBios::set_mode(uint8_t al) {
     border_ = 0;
     if (vga_) vga_->attribute.set(AttributeController::kOverscan, 0);
     cursor_row_ = cursor_column_ = 0;
+    if (pc_) note_video_state(pc_, mode, 0, 0);
+    if (uint8_t *d = data_area()) {
+        d[bda::kCursorShape] = 0x07;
+        d[bda::kCursorShape + 1] = 0x06;
+        for (int p = 0; p < 8; p++) d[bda::kCursor + 2 * p] = d[bda::kCursor + 2 * p + 1] = 0;
+    }
+    show_cursor();
     return true;
 }
 

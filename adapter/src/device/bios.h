@@ -1,8 +1,8 @@
 // The video BIOS, interrupt 0x10: mode set and query (0x13, the 16-colour
 // 0x0D, 0x0E, 0x10, 0x12, text), display combination, the attribute
 // controller's palette and overscan, the DAC one entry or a block at a time,
-// pixels in the graphics modes (bios_pixels.cpp), the cursor position and
-// teletype output. Requests it does not know leave the registers alone, as a
+// pixels in the graphics modes (bios_pixels.cpp), and the text services in
+// every mode (bios_text.cpp). Requests it does not know leave the registers alone, as a
 // VGA BIOS does, and say they were not served.
 #ifndef VGA_DEVICE_BIOS_H
 #define VGA_DEVICE_BIOS_H
@@ -20,10 +20,11 @@ namespace vga {
 class VideoBios {
 public:
     // `vga` null: a BIOS of the DAC and the segment alone (tests of it).
-    // `b8000`: the PC's memory at B800:0000, where a program may have drawn
-    // before any mode set.
-    VideoBios(uint8_t *memory, Dac &dac, VgaRegisters *vga = nullptr, uint8_t *b8000 = nullptr)
-        : memory_(memory), dac_(dac), vga_(vga), conventional_memory_b8000_(b8000) {}
+    // `pc`: the PC's first megabyte (conventional_memory.h), whose data
+    // area the BIOS keeps and where a program may have drawn at B800
+    // before any mode set; null: none.
+    VideoBios(uint8_t *memory, Dac &dac, VgaRegisters *vga = nullptr, uint8_t *pc = nullptr)
+        : memory_(memory), dac_(dac), vga_(vga), pc_(pc) {}
 
     BiosOutcome serve(CpuRegs &regs);
 
@@ -32,8 +33,12 @@ public:
     // The overscan: the attribute controller's AR11 when there is one.
     uint8_t border() const { return vga_ ? vga_->attribute.overscan() : border_; }
     bool text() const { return text_mode(mode_); }
-    uint8_t cursor_row() const { return cursor_row_; }
-    uint8_t cursor_column() const { return cursor_column_; }
+    uint8_t cursor_row() const { return cursor(0).row; }
+    uint8_t cursor_column() const { return cursor(0).column; }
+
+    // A character of DOS's console output drawn as teletype output on the
+    // active page (white in a graphics mode).
+    void console_out(uint8_t c);
 
     // The program draws on the text screen of the mode DOS left: its
     // registers and font are loaded now if no mode set has loaded any.
@@ -48,12 +53,35 @@ private:
     BiosOutcome font_information(CpuRegs &r);
     BiosOutcome pixel(CpuRegs &r);
     BiosOutcome planar_pixel(CpuRegs &r);
-    BiosOutcome teletype(uint8_t c);
+    BiosOutcome text_service(CpuRegs &r);
+
+    struct Cursor {
+        uint8_t row, column;
+    };
+    struct TextGeometry {
+        int columns = 80, rows = 25, page_size = 0x1000, page = 0, cell_height = 16;
+    };
+    uint8_t *data_area() const;
+    TextGeometry geometry() const;
+    int char_height() const;
+    const uint8_t *glyph(uint8_t c, int height, uint8_t (&scratch)[16]) const;
+    Cursor cursor(int page) const;
+    void set_cursor(int page, Cursor c);
+    void show_cursor();
+    uint16_t cell_offset(int page, int row, int column) const;
+    uint16_t read_cell(int page, int row, int column) const;
+    // `attribute` < 0: the cell's own kept.
+    void write_cell(int page, int row, int column, uint8_t character, int attribute);
+    uint8_t read_pixel(int x, int y) const;
+    void write_pixel(int x, int y, uint8_t colour);
+    void draw_glyph(int row, int column, uint8_t character, uint8_t colour);
+    void scroll(bool up, int lines, uint8_t fill, int top, int left, int bottom, int right);
+    void teletype_to(int page, uint8_t c, uint8_t colour, int attribute);
 
     uint8_t *memory_;
     Dac &dac_;
     VgaRegisters *vga_;
-    uint8_t *conventional_memory_b8000_;
+    uint8_t *pc_;
     bool registers_loaded_ = false;   // by a mode set (the registers start as mode 0x13's)
     uint8_t mode_ = 0x03;   // DOS leaves the adapter in 80x25 colour text
     bool kept_memory_ = false;

@@ -71,6 +71,7 @@ struct CpuRegs {
     // ES:DX and DS:DX, as the host address they name (see vga_dos_address).
     uint8_t *es_dx() const { return vga_dos_address(es_base + edx); }
     uint8_t *ds_dx() const { return vga_dos_address(ds_base + edx); }
+    uint8_t *es_bp() const { return vga_dos_address(es_base + ebp); }
 
 private:
     static uint8_t lo(uint32_t r) { return (uint8_t)r; }
@@ -87,7 +88,9 @@ struct BiosOutcome {
     bool wants_key = false;      // it reads a key and none is waiting: wait for one, then ask again
     bool ends_program = false;   // DOS "end the program", with exit_status
     int exit_status = 0;
-    std::string console;         // text for the console (teletype, DOS output)
+    std::string console;         // text for the console (DOS output)
+    bool console_error = false;  // it is for DOS's standard error (handle 2)
+    bool drew_text = false;      // the BIOS wrote on the text screen (or moved its cursor)
 };
 
 // A request this machine does not serve: the registers go back unchanged.

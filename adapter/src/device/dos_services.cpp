@@ -6,16 +6,29 @@
 
 namespace vga {
 
-BiosOutcome dos_services(CpuRegs &r, bool graphics) {
+BiosOutcome dos_services(CpuRegs &r) {
     BiosOutcome o;
     switch (r.ah()) {
     case 0x02:
-        if (graphics) return not_served("in mode 0x13");
         o.console.assign(1, (char)r.dl());
         r.set_al(r.dl());
         return o;
+    case 0x06:   // direct console output of DL; DL=0xFF (input) is not served
+        if (r.dl() == 0xFF) return not_served("console input through AH=0x06");
+        o.console.assign(1, (char)r.dl());
+        r.set_al(r.dl());
+        return o;
+    case 0x40: {   // CX bytes at DS:DX to handle BX: the console's (1 and 2) only
+        if (r.bx() != 1 && r.bx() != 2) return not_served("a handle other than standard output and error");
+        const uint8_t *s = r.ds_dx();
+        if (r.cx() && (!s || !mapped(s, r.cx(), Access::Read))) return not_served("DS:DX names memory that is not mapped");
+        if (r.cx()) o.console.assign((const char *)s, r.cx());
+        o.console_error = r.bx() == 2;
+        r.set_ax(r.cx());
+        r.flags &= ~CpuRegs::kCarry;
+        return o;
+    }
     case 0x09: {
-        if (graphics) return not_served("in mode 0x13");
         const uint8_t *s = r.ds_dx();
         if (!s) return not_served("DS:DX outside the emulated memory");
         // DOS prints up to the '$' however far it is, at most a segment's

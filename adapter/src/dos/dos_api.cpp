@@ -6,6 +6,7 @@
 #include "device/text_window.h"
 #include "device/cpu_regs.h"
 #include "device/video_memory.h"
+#include "dos/console_stream.h"
 #include "dos/low_memory_faults.h"
 
 namespace {
@@ -34,6 +35,7 @@ int vga_map_dos_addresses(void) {
     vga::map_rom_views();
     vga::install_low_memory_faults();
     vga::map_text_views();
+    vga::install_console_stream();
     return vga::map_video_aliases();
 }
 
