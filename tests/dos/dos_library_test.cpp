@@ -145,24 +145,56 @@ TEST(DosLibrary, AFrameLoopThatOnlyPollsTheKeyboardTakesItsFramesTimeOnTheVirtua
 // the BIOS's handler put back.
 class DosTimer : public testing::TestWithParam<const char *> {};
 
+// Each line as the virtual clock gives it; on the real clock its first
+// count may be one more or less (a stretch of time begun at any phase of
+// the timer's period), two more for the 1000 Hz count.
+struct TimerLine {
+    const char *line;
+    int real_slack_below, real_slack_above;
+};
+
+bool has_line(const std::string &out, const TimerLine &l, bool real) {
+    if (out.find(l.line) != std::string::npos) return true;
+    if (!real || (l.real_slack_below == 0 && l.real_slack_above == 0)) return false;
+    const std::string want = l.line;
+    const size_t digit = want.find_first_of("0123456789", want.find(':'));
+    const size_t end = want.find_first_not_of("0123456789", digit);
+    const long expected = std::stol(want.substr(digit, end - digit));
+    const std::string prefix = want.substr(0, digit);
+    const size_t at = out.find(prefix);
+    if (at == std::string::npos) return false;
+    const long got = std::stol(out.substr(at + prefix.size()));
+    return got >= expected - l.real_slack_below && got <= expected + l.real_slack_above;
+}
+
 TEST_P(DosTimer, HandlersCountTheTicksOfEmulatedTime) {
     std::map<std::string, std::string> env = headless();
     env["VGA_CLOCK"] = GetParam();
+    const bool real = std::string(GetParam()) == "real";
     const RunResult r = run_program(TC_TIMER_PATH, env, 60);
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(without_far_pointer_note(r.err), "");
     // A second is 18.2 ticks; half a second at 1193182 / 1193 Hz is 500,
-    // of which 9 reach the BIOS; 200 ms is 3 or 4 of the BIOS's ticks.
-    EXPECT_TRUE(r.out.find("a busy loop until 200: 3 BIOS ticks\n") != std::string::npos ||
-                r.out.find("a busy loop until 200: 4 BIOS ticks\n") != std::string::npos)
-        << r.out;
-    for (const char *line : {"vector 8 is ours: yes\n", "a second at the BIOS's rate: 18 ticks, 18 at 1Ch\n",
-                             "half a second at 1000 Hz: 500 ticks, 9 at 1Ch\n",
-                             "disabled: 0 during a tenth of a second, 1 at enable\n",
-                             "put back: the BIOS's, 0 ticks after\n", "int 21h AH=35h gives the same: yes\n",
-                             "int 21h AH=25h sets 1Ch: yes\n", "_chain_intr: 18 ticks, 18 at 1Ch\n",
-                             "DJGPP's chained wrapper: 18 ticks\n"})
-        EXPECT_NE(r.out.find(line), std::string::npos) << line << " not in:\n" << r.out;
+    // of which 9 reach the BIOS; 200 ms is 3.6 of the BIOS's ticks.
+    const TimerLine lines[] = {
+        {"vector 8 is ours: yes\n", 0, 0},
+        {"a second at the BIOS's rate: 18 ticks", 0, 1},
+        {"half a second at 1000 Hz: 500 ticks", 1, 2},
+        {"a busy loop until 200: 3 BIOS ticks\n", 0, 1},
+        {"disabled: 0 during a tenth of a second, 1 at enable\n", 0, 0},
+        {"put back: the BIOS's, 0 ticks after\n", 0, 0},
+        {"int 21h AH=35h gives the same: yes\n", 0, 0},
+        {"int 21h AH=25h sets 1Ch: yes\n", 0, 0},
+        {"_chain_intr: 18 ticks", 0, 1},
+        {"DJGPP's chained wrapper: 18 ticks\n", 0, 1},
+    };
+    for (const TimerLine &l : lines) EXPECT_TRUE(has_line(r.out, l, real)) << l.line << " not in:\n" << r.out;
+    // The BIOS's handler calls 1Ch once a tick: as many as the handler
+    // counted at its rate, 9 or 10 of the 1000 Hz ticks.
+    if (!real) {
+        EXPECT_NE(r.out.find("18 ticks, 18 at 1Ch\n"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("500 ticks, 9 at 1Ch\n"), std::string::npos) << r.out;
+    }
 }
 
 // A handler that ends the program, in mode 13h, in a loop that makes no

@@ -137,9 +137,16 @@ int64_t Machine::interrupt_timer_step(int idle_ms) {
         const uint64_t next = timer_.next_interrupt_after(std::max(t, timer_seen_));
         return next == UINT64_MAX ? now_ns + 10 * 1000000 : std::max(now_ns, clock_->host_ns(next));
     }
-    const bool idle = accesses_outside_ == idle_look_ && asleep_ == 0;
-    idle_look_ = accesses_outside_;
-    if (idle && timer_taken()) {
+    // Idle by the processor time the program's thread spent since its last
+    // access, not by the host's time: a thread the host kept off the
+    // processor, or one blocked in a write, has not been waiting on a
+    // counter, and a run stays the same under any load.
+    const int64_t cpu = interrupt_thread_cpu_ns();
+    if (accesses_outside_ != idle_look_ || cpu < 0) {
+        idle_look_ = accesses_outside_;
+        idle_cpu_ns_ = cpu;
+    } else if (asleep_ == 0 && timer_taken() && cpu - idle_cpu_ns_ >= (int64_t)idle_ms * 1000000) {
+        idle_cpu_ns_ = cpu;
         const uint64_t next = timer_.next_interrupt_after(std::max(clock_->now(), timer_seen_));
         if (next != UINT64_MAX) {
             clock_->advance_to(next);

@@ -121,9 +121,9 @@ public:
 
     // For the interrupt timer's thread (dos/interrupt_timer.h), the entry
     // lock held: the timer's interrupts due by now raised (on the virtual
-    // clock, time moved on to the next one first if the program has made
-    // no access outside its handlers since the last step, idle_ms ago),
-    // and the host's time (monotonic ns) of the next step.
+    // clock, time moved on to the next one first if the program's thread
+    // has spent idle_ms of processor time with no access outside its
+    // handlers), and the host's time (monotonic ns) of the next step.
     int64_t interrupt_timer_step(int idle_ms);
 
     // Threads asleep in a wait, the entry lock let go: the machine must
@@ -254,6 +254,7 @@ private:
     uint64_t timer_seen_ = 0;        // the timer's interrupts are raised up to here
     uint64_t accesses_outside_ = 0;  // accesses made outside the program's handlers
     uint64_t idle_look_ = UINT64_MAX;   // accesses_outside_ at the interrupt timer's last step
+    int64_t idle_cpu_ns_ = 0;           // the program thread's processor time when they last changed
     PortMap ports_;
     Monitor monitor_;
     ScanOut scan_;

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <ctime>
 #include <mutex>
 
 #include "device/interrupt_controller.h"
@@ -37,6 +38,7 @@ SpinLock g_lock;
 InterruptController g_pic;
 uint32_t g_owed[8];                 // requests of each line still to be taken
 bool g_enabled = true;              // the CPU's interrupt flag
+bool g_disabled_by_program = false; // cleared by the program's own code, not by a delivery
 constexpr size_t kCalls = 64;
 InterruptCall g_calls[kCalls];
 size_t g_calls_head = 0, g_calls_count = 0;
@@ -128,10 +130,13 @@ bool choose(Choice &c) {
     return false;
 }
 
+// The delivery's own: cleared for a handler, set at its return (iret
+// restores the flags it interrupted, which had interrupts enabled).
 void set_enabled(bool on) {
     Bookkeeping b;
     std::lock_guard<SpinLock> hold(g_lock);
     g_enabled = on;
+    if (on) g_disabled_by_program = false;
 }
 
 // Runs one interrupt with the interrupt flag clear; its return (iret)
@@ -199,11 +204,12 @@ void raise_irq(int line, uint32_t times, uint32_t most) {
     {
         Bookkeeping b;
         std::lock_guard<SpinLock> hold(g_lock);
-        // Held off by the program (interrupts disabled, the line masked or
-        // in service, or one above it), a line has the controller's one
-        // request; held off by the host's scheduling, each is taken late.
+        // Held off by the program (its disable(), the line masked), a line
+        // has the controller's one request; held off by the host's
+        // scheduling (a handler still running when the next comes), each is
+        // taken late.
         g_pic.raise(line);
-        if (!g_enabled || g_pic.next() != line) most = 1;
+        if (g_disabled_by_program || (g_pic.read_data() & (1u << line))) most = 1;
         const uint32_t owed = g_owed[line] + times;
         g_owed[line] = owed < most ? owed : most;
     }
@@ -235,7 +241,12 @@ uint8_t interrupt_controller_read(uint16_t port) {
 }
 
 void set_interrupts_enabled(bool enabled) {
-    set_enabled(enabled);
+    {
+        Bookkeeping b;
+        std::lock_guard<SpinLock> hold(g_lock);
+        g_enabled = enabled;
+        g_disabled_by_program = !enabled;
+    }
     if (enabled) g_attention.store(true, std::memory_order_release);
     // sti in the program's own code (outside the adapter): what waited
     // comes now, as it does after sti on the CPU.
@@ -270,6 +281,14 @@ void deliver_interrupts_to_this_thread() {
 bool on_interrupt_thread() { return is_interrupt_thread(); }
 
 bool in_interrupt_handler() { return t_handlers > 0; }
+
+int64_t interrupt_thread_cpu_ns() {
+    if (!g_have_thread.load(std::memory_order_acquire)) return -1;
+    clockid_t id;
+    timespec ts;
+    if (pthread_getcpuclockid(g_thread.load(), &id) != 0 || clock_gettime(id, &ts) != 0) return -1;
+    return (int64_t)ts.tv_sec * 1000000000 + ts.tv_nsec;
+}
 
 AdapterCall::AdapterCall() { t_depth++; }
 

@@ -67,6 +67,10 @@ struct InterruptCall {
 };
 bool queue_interrupt_call(const InterruptCall &call);
 
+// The processor time the interrupt thread has used, in ns (-1 when there
+// is no such thread or the host does not say).
+int64_t interrupt_thread_cpu_ns();
+
 // Whether the calling thread is running an interrupt's handler.
 bool in_interrupt_handler();
 

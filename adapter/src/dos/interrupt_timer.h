@@ -3,9 +3,9 @@
 // loop on a counter its handler moves.
 //
 // On the real clock it wakes at each interrupt's time on the host's clock.
-// On the virtual clock, where time moves only by accesses, a program that
-// has made none for kIdleMs of the host's time (outside its handlers) is
-// waiting for the interrupt: time moves on to the next one.
+// On the virtual clock, where time moves only by accesses, a program whose
+// thread has run for kIdleMs of processor time with no access (outside its
+// handlers) is waiting for the interrupt: time moves on to the next one.
 #ifndef VGA_DOS_INTERRUPT_TIMER_H
 #define VGA_DOS_INTERRUPT_TIMER_H
 

@@ -68,7 +68,7 @@ static long bios_clock(void) { return biostime(0, 0L); }
 
 static int run_timer(void)
 {
-    unsigned long during;
+    unsigned long during, n, h;
     long start;
     union REGS r;
     struct SREGS s;
@@ -79,13 +79,15 @@ static int run_timer(void)
     setvect(0x1C, hook);
     printf("vector 8 is ours: %s\n", getvect(8) == chaining_timer ? "yes" : "no");
     delay(1000);
-    printf("a second at the BIOS's rate: %lu ticks, %lu at 1Ch\n", ticks, hooks);
+    n = ticks, h = hooks;
+    printf("a second at the BIOS's rate: %lu ticks, %lu at 1Ch\n", n, h);
 
     ticks = hooks = 0;
     setvect(8, fast_timer);
     set_rate(1193);
     delay(500);
-    printf("half a second at 1000 Hz: %lu ticks, %lu at 1Ch\n", ticks, hooks);
+    n = ticks, h = hooks;
+    printf("half a second at 1000 Hz: %lu ticks, %lu at 1Ch\n", n, h);
 
     ticks = 0;
     start = bios_clock();
@@ -123,7 +125,8 @@ static int run_timer(void)
     setvect(8, watcom_timer);
     delay(1000);
     setvect(8, old_timer);
-    printf("_chain_intr: %lu ticks, %lu at 1Ch\n", ticks, hooks);
+    n = ticks, h = hooks;
+    printf("_chain_intr: %lu ticks, %lu at 1Ch\n", n, h);
 
     ticks = 0;
     info.pm_offset = (unsigned long)djgpp_timer;
