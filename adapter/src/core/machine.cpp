@@ -130,6 +130,11 @@ int64_t Machine::interrupt_timer_step(int idle_ms) {
     const int64_t now_ns = host_now_ns();
     if (shut_down_ || in_pause_) return now_ns + (int64_t)idle_ms * 1000000;
     if (clock_->real()) {
+        // A thread asleep in a wait wakes for the interrupts itself, at
+        // their times (sleep_towards), and holds the clock back to its
+        // wait's end if the host woke it late: raised here, they would come
+        // from past that end.
+        if (asleep_ > 0) return now_ns + 10 * 1000000;
         const uint64_t t = clock_->now();
         catch_up(t);
         timer_interrupts(t);
