@@ -881,6 +881,20 @@ void Machine::delay(uint32_t ms) {
     }
 }
 
+void Machine::halt() {
+    const uint64_t now = clock_->now();
+    uint64_t target = timer_.next_interrupt_after(now);
+    if (target == UINT64_MAX) target = now + kDotClockHz / 1000;   // a timer that raises none: a moment
+    access();
+    pacing_.after_other();
+    while (clock_->now() < target) {
+        if (clock_->real()) sleep_towards(target);
+        else access();
+        run_mouse_handler();
+        interrupt_point();
+    }
+}
+
 void Machine::note_time_of_day(uint64_t t) {
     const uint32_t ticks = time_of_day_.ticks(t);
     note_ticks(conventional_memory(), ticks, time_of_day_.midnight());

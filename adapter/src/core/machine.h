@@ -105,6 +105,10 @@ public:
     int getch();
     // Emulated time passes; on the real clock the host's too.
     void delay(uint32_t ms);
+    // The processor's hlt: it rests until the next interrupt, here the
+    // timer's next (channel 0 at the rate the program set, 18.2 a second
+    // by default), interrupts delivered meanwhile as in any wait.
+    void halt();
     // The program reads the PC's low memory by address (0 to 0x4FF, at
     // `linear`): the tick count there is brought to the time now. On the
     // virtual clock a read of a byte of the count already read since the

@@ -7,8 +7,7 @@
 
 #include "adapter_instance.h"
 #include "dos/interrupt_delivery.h"
-#include "device/time_of_day.h"
-#include "device/timing.h"
+#include "dos/interrupt_delivery.h"
 
 #include "../../dos/vga_dos/register_file.h"
 
@@ -76,16 +75,8 @@ unsigned vga_dos_asm_pop(void) {
     return g_depth < sizeof g_stack / sizeof g_stack[0] ? g_stack[g_depth] : 0;
 }
 
-// `hlt`: the processor rests until the next interrupt, which on a PC left
-// alone is the timer's next tick (18.2 a second): the wait is to that
-// tick, in emulated time, as the adapter's other waits are.
-void vga_dos_asm_hlt(void) {
-    vga::Machine &m = vga::Entered().machine();
-    const uint64_t now = m.now();
-    const uint64_t next = vga::tick_time(vga::ticks_in(now) + 1);
-    const uint64_t ms = ((next - now) * 1000 + vga::kDotClockHz - 1) / vga::kDotClockHz;
-    m.delay((uint32_t)(ms ? ms : 1));
-}
+// `hlt`: the processor rests until the next interrupt (Machine::halt).
+void vga_dos_asm_hlt(void) { vga::Entered().machine().halt(); }
 
 // The interrupt flag, as disable() and enable() set it.
 void vga_dos_asm_cli(void) { vga::set_interrupts_enabled(false); }
