@@ -10,14 +10,18 @@
 //
 // A key press is input waiting on standard input, looked at and left there
 // for whatever runs next, unless the program reads it (getch).
+#include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "host/console_input.h"
+#include "host/sgr_mouse.h"
+#include "host/terminal/cell_geometry.h"
 #include "contracts/display.h"
 #include "host/terminal/terminal_colours.h"
 #include "host/terminal/terminal_painter.h"
@@ -80,8 +84,11 @@ public:
             chosen_ = true;
         }
         std::unique_ptr<PictureWriter> writer = make_writer();
-        tty_.set_extra(writer->greeting(), writer->farewell());
-        const std::string greeting = writer->greeting();
+        // The mouse is tracked while the picture has the terminal, and the
+        // tracking is turned off on every way of giving it back, in haste
+        // too (tty_mode.h).
+        const std::string greeting = std::string(kMouseTrackingOn) + writer->greeting();
+        tty_.set_extra(greeting, std::string(kMouseTrackingOff) + writer->farewell());
         write_all(STDOUT_FILENO, greeting.data(), greeting.size());
         auto painter = std::make_unique<TerminalPainter>(tty_, STDOUT_FILENO, depth_, cursor_shapes_, std::move(writer),
                                                          answers_.cell_width, answers_.cell_height);
@@ -95,6 +102,7 @@ public:
         }
         painter_ = std::move(painter);
         live_painter_.store(painter_.get());
+        console_mouse_reports(true);
     }
 
     void leave_graphics() override {
@@ -102,6 +110,7 @@ public:
         painter_->stop();
         release_terminal_signals();
         tty_.give_back();
+        console_mouse_reports(false);
         live_painter_.store(nullptr);
         // Said where the user sees it, once a run.
         if (!painter_->clipped_text().empty() && !said_clipped_) {
@@ -113,7 +122,38 @@ public:
     }
 
     void show(const Picture &picture) override {
+        shown_width_ = picture.width(), shown_height_ = picture.height();
         if (painter_) painter_->hand_over(picture);
+    }
+
+    // The terminal's mouse reports, each a place over the picture.
+    HostEvents poll() override {
+        HostEvents e;
+        if (!painter_) return e;
+        SgrMouse m;
+        while (console_take_mouse(m)) {
+            held_ = sgr_buttons_after(held_, m);
+            e.pointer.push_back(pointer_at(m.col, m.row));
+        }
+        return e;
+    }
+
+    // A cell of the terminal as a pixel of the picture, where the half
+    // blocks draw it (the picture at 4:3 in the middle): a terminal that
+    // draws images places it alike, to within a cell.
+    PointerReport pointer_at(int col, int row) const {
+        winsize ws{};
+        if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) ws.ws_col = 80, ws.ws_row = 24;
+        const CellLayout l = fit_picture(ws.ws_col, ws.ws_row, half_cell_aspect(ws.ws_col, ws.ws_row, ws.ws_xpixel, ws.ws_ypixel));
+        const int across = col - l.area_col - l.left, half_rows = 2 * (row - l.area_row) + 1 - l.top;
+        PointerReport r;
+        r.width = (uint16_t)shown_width_, r.height = (uint16_t)shown_height_;
+        const int x = l.width > 0 ? (int)(((long)across * 2 + 1) * shown_width_ / (2L * l.width)) : 0;
+        const int y = l.height > 0 ? (int)((long)half_rows * shown_height_ / l.height) : 0;
+        r.x = (int16_t)std::clamp(x, 0, shown_width_ - 1);
+        r.y = (int16_t)std::clamp(y, 0, shown_height_ - 1);
+        r.buttons = held_;
+        return r;
     }
 
     bool key_waiting() override { return console_input_waiting(); }
@@ -142,6 +182,8 @@ private:
     bool said_clipped_ = false;
     TtyMode tty_{STDIN_FILENO, STDOUT_FILENO};
     std::unique_ptr<TerminalPainter> painter_;
+    int shown_width_ = kMode13Width, shown_height_ = kMode13Height;   // the last picture's size
+    uint8_t held_ = 0;   // the mouse's buttons, as the reports have left them
     std::atomic<TerminalPainter *> live_painter_{nullptr};
 };
 
