@@ -71,6 +71,11 @@ public:
     // meanwhile, so that one cursor shows.
     virtual void mouse_cursor_shown(bool) {}
 
+    // The program has reset the mouse driver: a display whose mouse input
+    // costs the program something when unused (a terminal's reports, which
+    // must be read out of its input) starts it now.
+    virtual void mouse_used() {}
+
     // The run's figures of the last second, a few times a second, for a
     // display that shows them (the window's overlay).
     virtual void figures(const LiveSnapshot &) {}

@@ -685,6 +685,7 @@ bool Machine::interrupt(uint8_t number, CpuRegs &regs) {
     case 0x33:
         pacing_.after_other();
         o = mouse_.serve(regs);
+        if (o.served && (asked.ax() == 0x0000 || asked.ax() == 0x0021) && display_) display_->mouse_used();
         tell_mouse_cursor();
         break;
     case 0x11:   // the equipment word, as the data area has it

@@ -84,11 +84,10 @@ public:
             chosen_ = true;
         }
         std::unique_ptr<PictureWriter> writer = make_writer();
-        // The mouse is tracked while the picture has the terminal, and the
-        // tracking is turned off on every way of giving it back, in haste
-        // too (tty_mode.h).
-        const std::string greeting = std::string(kMouseTrackingOn) + writer->greeting();
-        tty_.set_extra(greeting, std::string(kMouseTrackingOff) + writer->farewell());
+        greeting_ = writer->greeting();
+        farewell_ = writer->farewell();
+        set_extras();
+        const std::string greeting = (mouse_ ? std::string(kMouseTrackingOn) : std::string()) + greeting_;
         write_all(STDOUT_FILENO, greeting.data(), greeting.size());
         auto painter = std::make_unique<TerminalPainter>(tty_, STDOUT_FILENO, depth_, cursor_shapes_, std::move(writer),
                                                          answers_.cell_width, answers_.cell_height);
@@ -102,7 +101,25 @@ public:
         }
         painter_ = std::move(painter);
         live_painter_.store(painter_.get());
+        console_mouse_reports(mouse_);
+    }
+
+    // The mouse is tracked once the program uses it, while the picture has
+    // the terminal, and the tracking is turned off on every way of giving
+    // the terminal back, in haste too (tty_mode.h). Until then the input is
+    // only looked at, and a key typed to end the program stays unread.
+    void mouse_used() override {
+        if (mouse_) return;
+        mouse_ = true;
+        if (!painter_) return;
+        set_extras();
+        painter_->send_between_frames(kMouseTrackingOn);
         console_mouse_reports(true);
+    }
+
+    void set_extras() {
+        if (mouse_) tty_.set_extra(std::string(kMouseTrackingOn) + greeting_, std::string(kMouseTrackingOff) + farewell_);
+        else tty_.set_extra(greeting_, farewell_);
     }
 
     void leave_graphics() override {
@@ -184,6 +201,8 @@ private:
     std::unique_ptr<TerminalPainter> painter_;
     int shown_width_ = kMode13Width, shown_height_ = kMode13Height;   // the last picture's size
     uint8_t held_ = 0;   // the mouse's buttons, as the reports have left them
+    bool mouse_ = false;   // the program has reset the mouse driver
+    std::string greeting_, farewell_;   // the way of drawing's
     std::atomic<TerminalPainter *> live_painter_{nullptr};
 };
 

@@ -63,6 +63,14 @@ void TerminalPainter::hand_over(const Picture &picture) {
     if (slot_.put(picture)) wake_.wake();
 }
 
+void TerminalPainter::send_between_frames(const std::string &bytes) {
+    {
+        std::lock_guard<std::mutex> lock(between_mutex_);
+        between_frames_ += bytes;
+    }
+    wake_.wake();
+}
+
 void TerminalPainter::run() {
     relayout();
     for (;;) {
@@ -73,6 +81,14 @@ void TerminalPainter::run() {
         if (::poll(&p, 1, timeout_ms) < 0 && errno != EINTR) break;
         wake_.drain();
         if (quit_.load()) break;
+        {
+            std::string bytes;
+            {
+                std::lock_guard<std::mutex> lock(between_mutex_);
+                bytes.swap(between_frames_);
+            }
+            if (!bytes.empty() && !silenced_.load()) write_all(out_fd_, bytes.data(), bytes.size());
+        }
 
         const unsigned news = take_terminal_signals();
         bool everything = false;

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,6 +48,10 @@ public:
     // Program thread: the newest picture. Never waits on the terminal.
     void hand_over(const Picture &picture);
 
+    // Program thread: bytes the painter writes between two frames (a mode
+    // of the terminal turned on while the picture has it).
+    void send_between_frames(const std::string &bytes);
+
     // From a signal handler: nothing more is written.
     void silence() noexcept { silenced_.store(true); }
 
@@ -70,6 +75,8 @@ private:
     std::atomic<bool> quit_{false};
     std::atomic<bool> silenced_{false};
     LatestFrame slot_;
+    std::mutex between_mutex_;
+    std::string between_frames_;   // send_between_frames's, not yet written
 
     // The painter's own, touched only on its thread.
     std::unique_ptr<FrameCopy> frame_;
