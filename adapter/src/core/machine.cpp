@@ -239,7 +239,10 @@ void Machine::scripted_pointer() {
     }
 }
 
-void Machine::take_pointer(const PointerReport &r) { mouse_.pointer(r.x, r.y, r.width, r.height, r.buttons); }
+void Machine::take_pointer(const PointerReport &r) {
+    mouse_.pointer(r.x, r.y, r.width, r.height, r.buttons);
+    queue_mouse_handler();
+}
 
 // The picture as shown has the mouse's cursor in it; video memory never
 // does (mouse_cursor.h).
@@ -249,12 +252,6 @@ void Machine::show_scanned(const Picture &picture, uint64_t began) {
     monitor_.refresh(with_mouse_cursor(picture, mouse_, cursor_picture_), began);
 }
 
-// The program's mouse event handler, for each event it asked for, called
-// on the program's thread at a point where the adapter is whole: at the end
-// of an adapter call, or between the steps of its waits. It may call the
-// adapter itself (the entry lock is the thread's already); an event that
-// comes while it runs waits for the next such point, as the driver's
-// interrupt waited for its handler to return.
 // The display hears whether the driver's cursor is in the picture.
 void Machine::tell_mouse_cursor() {
     const bool drawn = mouse_.cursor_shown() && bios_.graphics();
@@ -263,12 +260,14 @@ void Machine::tell_mouse_cursor() {
     display_->mouse_cursor_shown(drawn);
 }
 
-void Machine::run_mouse_handler() {
-    if (in_mouse_handler_ || !mouse_.handler_call_due()) return;
-    in_mouse_handler_ = true;
+// The program's mouse event handler, for each event it asked for, called
+// as the driver's interrupt called it: on the program's thread at its next
+// safe point (dos/interrupt_delivery.h), never inside an adapter call. A
+// call the delivery's queue has no room for is lost, as an interrupt the
+// CPU had no time for.
+void Machine::queue_mouse_handler() {
     MouseHandlerCall call;
-    while (mouse_.take_handler_call(call)) call_mouse_handler(call);
-    in_mouse_handler_ = false;
+    while (mouse_.take_handler_call(call)) queue_interrupt_call(mouse_handler_interrupt(call));
 }
 
 // The CRTC takes the start address for the next refresh at the start of
@@ -399,7 +398,6 @@ void Machine::wait_for_key() {
         }
         access();
         host_events();
-        run_mouse_handler();
         interrupt_point();
         if (const uint64_t until = pacing_.after_key_wait(!keys_.empty(), timing_.frame_start(next_refresh_)))
             sleep_towards(until);
@@ -504,7 +502,6 @@ void Machine::sleep_towards(uint64_t target) {
         catch_up(woke);
         timer_interrupts(woke);
         if (const int sig = pending_break()) act_on_break(sig);
-        run_mouse_handler();   // a wait is a safe point: the handler runs while the program waits
         interrupt_point();
     }
 }
@@ -581,7 +578,6 @@ void Machine::write_port(uint16_t port, uint8_t value) {
 uint8_t Machine::in(uint16_t port) {
     const uint8_t v = read_port(port);
     log(TraceEvent::In, port, v);
-    run_mouse_handler();
     return v;
 }
 
@@ -686,6 +682,8 @@ bool Machine::interrupt(uint8_t number, CpuRegs &regs) {
         pacing_.after_other();
         o = mouse_.serve(regs);
         if (o.served && (asked.ax() == 0x0000 || asked.ax() == 0x0021) && display_) display_->mouse_used();
+        // The handler's calls go to the thread that installs it.
+        if (o.served && (asked.ax() == 0x000C || asked.ax() == 0x0014)) deliver_interrupts_to_this_thread();
         tell_mouse_cursor();
         break;
     case 0x11:   // the equipment word, as the data area has it
@@ -711,7 +709,6 @@ bool Machine::interrupt(uint8_t number, CpuRegs &regs) {
     if (o.drew_text) text_drawn();
     if (!o.console.empty()) to_console(o.console, o.console_error);
     if (o.ends_program) std::exit(o.exit_status);
-    run_mouse_handler();
     return true;
 }
 
@@ -830,7 +827,6 @@ bool Machine::kbhit() {
     if (!key_waiting()) host_events();
     const bool key = key_waiting();
     if (!key) idle_key_poll();
-    run_mouse_handler();
     return key;
 }
 
@@ -877,7 +873,6 @@ void Machine::delay(uint32_t ms) {
     while (clock_->now() < target) {
         if (clock_->real()) sleep_towards(target);
         else access();
-        run_mouse_handler();
         interrupt_point();
     }
 }
@@ -891,7 +886,6 @@ void Machine::halt() {
     while (clock_->now() < target) {
         if (clock_->real()) sleep_towards(target);
         else access();
-        run_mouse_handler();
         interrupt_point();
     }
 }

@@ -203,7 +203,7 @@ private:
     void show_scanned(const Picture &picture, uint64_t began);
     void take_pointer(const PointerReport &report);
     void scripted_pointer();
-    void run_mouse_handler();
+    void queue_mouse_handler();
     void tell_mouse_cursor();
     void complete_scan();
     void host_events();
@@ -303,7 +303,6 @@ private:
     MouseDriver mouse_;
     size_t mouse_step_ = 0;         // VGA_MOUSE's next step
     std::vector<uint8_t> cursor_picture_;   // the picture shown with the mouse cursor drawn in
-    bool in_mouse_handler_ = false;
     bool cursor_told_ = false;      // the display was told the mouse cursor is drawn
     uint16_t shown_width_ = kMode13Width, shown_height_ = kMode13Height;   // the last picture's size
     UnservedCalls unserved_;

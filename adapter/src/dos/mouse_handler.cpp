@@ -23,4 +23,26 @@ void call_mouse_handler(const MouseHandlerCall &call) {
     f = kept;
 }
 
+namespace {
+
+// The handler's address travels as the context; its registers as words.
+void run_call(void *context, const uint16_t *words) {
+    MouseHandlerCall call;
+    call.address = (uintptr_t)context;
+    call.conditions = words[0], call.buttons = words[1], call.x = words[2], call.y = words[3];
+    call.mickeys_x = (int16_t)words[4], call.mickeys_y = (int16_t)words[5];
+    call_mouse_handler(call);
+}
+
+}  // namespace
+
+InterruptCall mouse_handler_interrupt(const MouseHandlerCall &call) {
+    InterruptCall i{};
+    i.run = run_call;
+    i.context = (void *)call.address;
+    i.words[0] = call.conditions, i.words[1] = call.buttons, i.words[2] = call.x, i.words[3] = call.y;
+    i.words[4] = (uint16_t)call.mickeys_x, i.words[5] = (uint16_t)call.mickeys_y;
+    return i;
+}
+
 }  // namespace vga

@@ -9,10 +9,14 @@
 #define VGA_DOS_MOUSE_HANDLER_H
 
 #include "device/mouse_driver.h"
+#include "dos/interrupt_delivery.h"
 
 namespace vga {
 
 void call_mouse_handler(const MouseHandlerCall &call);
+
+// The call as an interrupt for the delivery to make (interrupt_delivery.h).
+InterruptCall mouse_handler_interrupt(const MouseHandlerCall &call);
 
 }  // namespace vga
 
