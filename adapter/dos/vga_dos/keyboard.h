@@ -1,7 +1,9 @@
 /* The console's keyboard and text output as conio has them. kbhit tells
  * whether a key waits; getch takes it (a key without a character gives 0,
  * then its scan code); getche also echoes it. The output goes through DOS
- * (int 0x21), so it shows in text mode, not in mode 0x13.
+ * (int 0x21), so it shows in text mode, not in mode 0x13, until the
+ * program uses the text window (text_window.h): from then on it is written
+ * into the window's cells, in the current attribute.
  *
  * These are functions of the adapter library, not of this header: a program
  * of the time that calls getch or cprintf without including conio.h (C let
