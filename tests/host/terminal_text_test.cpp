@@ -94,6 +94,33 @@ TEST_F(TerminalText, TheScreenAsCharactersInTheirColoursAtEachDepthWithTheCursor
     }
 }
 
+// conio's screen (the same program as the recording's test) in the pane:
+// the window's lines where the program's calls leave them, and the cursor
+// _setcursortype switched off.
+TEST_F(TerminalText, ConiosWindowInThePaneWithTheCursorSwitchedOff) {
+    const std::string dir = scratch_dir();
+    TmuxSession tmux(100, 30, pane_script(dir, TC_CONIO_PATH));
+    ASSERT_TRUE(tmux.ok());
+    auto bottom_line = [&] { return glyphs(parse_captured_pane(tmux.capture(true)), 24, 0, 11); };
+    ASSERT_TRUE(eventually([&] { return bottom_line() == "x=4 y=5 !CA"; }, 20))
+        << bottom_line() << "\n" << slurp(dir + "/err");
+    ASSERT_TRUE(eventually([&] { return tmux.format("#{cursor_flag}") == "0"; }, 10));
+    const Rows rows = parse_captured_pane(tmux.capture(true));
+    EXPECT_EQ(glyphs(rows, 1, 2, 5), "Title");
+    EXPECT_EQ(glyphs(rows, 1, 49, 7), "TiTitle");
+    EXPECT_EQ(glyphs(rows, 5, 9, 5), "three");
+    EXPECT_EQ(glyphs(rows, 6, 9, 4), "five");
+    EXPECT_EQ(glyphs(rows, 7, 29, 1), "!");
+    EXPECT_EQ(glyphs(rows, 11, 0, 3), "HLN");
+    ASSERT_GT(rows.at(5).size(), 9u);
+    EXPECT_EQ(rows[5][9].bg, kText[4]);
+    EXPECT_EQ(rows[5][9].fg, kText[15]);
+    tmux.send_keys({"x"});
+    ASSERT_TRUE(eventually([&] { return exists(dir + "/done"); }, 20));
+    EXPECT_EQ(slurp(dir + "/rc"), "0\n") << slurp(dir + "/err");
+    expect_sane(tmux, dir);
+}
+
 // A pane smaller than the screen shows its top left, and the user is told
 // once the pane is theirs again.
 TEST_F(TerminalText, APaneSmallerThanTheScreenShowsItsTopLeftAndSaysSoAfterwards) {
