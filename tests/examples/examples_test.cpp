@@ -195,4 +195,37 @@ TEST(Examples, RasterBarsMoveBehindAPictureInTwoPalettes) {
     EXPECT_GT(rows_moved, 50);
 }
 
+// A colour picked from the bar, a stroke dragged with the left button, one
+// rubbed out with the right; the cursor over the picture, not in it.
+TEST(Examples, PaintDrawsWhereTheMouseIsDraggedInTheColourPicked) {
+    const std::string gif = scratch_dir() + "/paint.gif";
+    const RunResult result = run_program(PAINT_PATH,
+                                         {{"VGA_DISPLAY", "none"},
+                                          {"VGA_CLOCK", "virtual"},
+                                          {"VGA_KEY_AFTER", "40"},
+                                          {"VGA_RECORD", gif},
+                                          {"VGA_MOUSE", "3:250,192:L 5:250,192 "            // colour 12
+                                                        "7:20,50:L 9:120,50:L 11:120,50 "    // a stroke across
+                                                        "13:60,50:R 15:80,50:R 17:80,50 "    // part rubbed out
+                                                        "20:200,120"}});
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    std::string error;
+    const std::vector<GifFrame> frames = read_gif_frames(gif, error);
+    ASSERT_FALSE(frames.empty()) << error;
+    const GifFrame &f = frames.back();
+    auto at = [&](int x, int y) { return f.rgb[(size_t)(y * 320 + x)]; };
+    struct Expect {
+        int x, y;
+        uint8_t colour;
+        const char *what;
+    };
+    const Expect expect[] = {
+        {20, 50, 12, "the stroke's start"}, {50, 52, 12, "along it, within the brush"}, {119, 48, 12, "its end"},
+        {70, 50, 0, "rubbed out"},          {70, 56, 0, "below the brush"},             {250, 192, 12, "the swatch"},
+        {241, 188, 15, "the chosen swatch framed"}, {201, 123, 15, "the cursor's inside, where the mouse ended"},
+        {215, 120, 0, "beside the cursor"},
+    };
+    for (const Expect &e : expect) EXPECT_EQ(at(e.x, e.y), shown(e.colour)) << e.what << " at " << e.x << "," << e.y;
+}
+
 }  // namespace
