@@ -322,6 +322,34 @@ TEST(TerminalPty, ColoursInTheFormsTheTerminalHasOrTheSettingNames) {
     }
 }
 
+// The Linux console end to end: 16 foregrounds on 8 backgrounds. The demo's
+// yellow (a bright colour) is drawn, and never asked for as a background
+// (SGR 100..107, which the console shows dark).
+TEST(TerminalPty, TheLinuxConsoleIsAskedForNoBrightBackground) {
+    PtyRun run(TREMOLAN_PATH, terminal_env({{"TERM", "linux"}, {"COLORTERM", ""}}), 100, 30);
+    ASSERT_TRUE(run.read_until([](const std::string &o) { return painted(o, 20); }, 20)) << run.err();
+    run.type("x");
+    ASSERT_TRUE(run.wait(10));
+    EXPECT_EQ(run.exit_code(), 0) << run.err();
+    const std::string &out = run.output();
+    const size_t given = out.rfind(kGiveScreen);
+    ASSERT_NE(given, std::string::npos);
+    for (const Csi &csi : control_sequences(out.substr(0, given))) {
+        if (csi.final != 'm') continue;
+        for (int n : csi.numbers) {
+            ASSERT_FALSE(n >= 100 && n <= 107) << "a bright background, SGR " << n;
+        }
+    }
+    const TermScreen screen = replay(out, 0, given, 100, 30);
+    ASSERT_TRUE(screen.errors().empty()) << screen.errors().front();
+    const Rgb yellow{255, 255, 85};
+    int yellow_halves = 0;
+    for (int r = 0; r < 30; r++)
+        for (int c = 0; c < 100; c++) yellow_halves += (screen.at(c, r).top() == yellow) + (screen.at(c, r).bottom() == yellow);
+    EXPECT_GT(yellow_halves, 100) << "the flame's yellow rows";
+    EXPECT_TRUE(same_terminal_settings(run.settings_before(), run.settings_now()));
+}
+
 // A terminal that says it is 65535 cells square: the program works out no
 // more than the picture doubled, in the middle, and ends as usual.
 TEST(TerminalPty, AHugeTerminalCostsNoMoreThanAPictureDoubled) {
