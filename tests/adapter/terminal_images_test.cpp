@@ -276,7 +276,7 @@ TEST(SixelWriter, RowsOfTheirOwnPaletteAsScannedAndTooManyColoursCoarsened) {
     // The modes it sets, and puts back as they were.
     a.sixel_scrolling_mode = 1;
     EXPECT_EQ(make_sixel_writer(a)->greeting(), "\x1b[?80l\x1b[?8452h");
-    EXPECT_EQ(make_sixel_writer(a)->farewell(), "\x1b[?80h\x1b[?8452l");
+    EXPECT_EQ(make_sixel_writer(a)->farewell(), "\x18\x1b[?80h\x1b[?8452l");
 }
 
 TEST(KittyWriter, EachChangedPictureOneImageOfItsRgbInCellsOfItsShape) {

@@ -147,7 +147,11 @@ TEST(TerminalGraphicsPty, EveryWayOutDeletesTheImageAndPutsTheModesBack) {
                 EXPECT_EQ(out.find(kSixelImage, given), std::string::npos);
                 std::string error;
                 EXPECT_FALSE(sixel_images(before_give, &error).empty());
-                EXPECT_EQ(error, "");
+                // The interrupt key flushes the terminal's output queue: an
+                // image being written then loses bytes on the way.
+                if (w.keys != "\x03") {
+                    EXPECT_EQ(error, "");
+                }
             }
         }
     }

@@ -68,8 +68,14 @@ std::vector<SixelImage> sixel_images(const std::string &out, std::string *error)
     int row = -1, col = -1;
     for (size_t at = out.find("\x1bP"); at != std::string::npos; at = out.find("\x1bP", at + 2)) {
         cursor_before(out, searched, at, row, col);
+        // CAN (a restore in haste) cancels an image cut short, as a terminal does.
+        const size_t cancel = out.find('\x18', at);
         const size_t q = out.find('q', at);
         const size_t end = out.find("\x1b\\", at);
+        if (cancel != std::string::npos && (end == std::string::npos || cancel < end)) {
+            at = cancel - 1;   // the search goes on right after the CAN
+            continue;
+        }
         if (q == std::string::npos || end == std::string::npos || q > end) {
             if (error) *error = "an image without its end";
             break;
@@ -153,6 +159,17 @@ std::vector<KittyImage> kitty_images(const std::string &out) {
     for (size_t at = out.find("\x1b_G"); at != std::string::npos; at = out.find("\x1b_G", at + 3)) {
         const size_t end = out.find("\x1b\\", at);
         if (end == std::string::npos) break;
+        const size_t cancel = out.find('\x18', at);
+        if (cancel != std::string::npos && cancel < end) {   // cut short and cancelled
+            if (open) images.pop_back();
+            open = false;
+            at = cancel - 2;   // the search goes on right after the CAN
+            continue;
+        }
+        if (open && out.find('\x18', searched) < at) {   // cancelled between its chunks
+            images.pop_back();
+            open = false;
+        }
         const std::string body = out.substr(at + 3, end - at - 3);
         const size_t semi = body.find(';');
         const std::string control = body.substr(0, semi);

@@ -26,7 +26,8 @@ struct KittyImage {
     bool decoded = false;                      // the payload was whole and valid
 };
 
-// Every sixel image in `out`, in order; a malformed one says why in `error`.
+// Every sixel image in `out`, in order (one cut short by CAN left out, as a
+// terminal cancels it); a malformed one says why in `error`.
 std::vector<SixelImage> sixel_images(const std::string &out, std::string *error = nullptr);
 // Every kitty image transmission in `out` (its chunks joined), and every
 // other kitty command (a deletion) with no payload.

@@ -42,9 +42,12 @@ void append_base64(std::string &out, const uint8_t *data, size_t n) {
 
 class KittyWriter final : public PictureWriter {
 public:
-    std::string farewell() const override { return "\x1b_Ga=d,d=I,i=" + std::to_string(kImage) + ",q=2\x1b\\"; }
+    // A break may have cut an image short: CAN ends it first.
+    std::string farewell() const override {
+        return "\x18\x1b_Ga=d,d=I,i=" + std::to_string(kImage) + ",q=2\x1b\\";
+    }
 
-    void give_way(std::string &out) override { out += farewell(); }
+    void give_way(std::string &out) override { out += "\x1b_Ga=d,d=I,i=" + std::to_string(kImage) + ",q=2\x1b\\"; }
 
     void relayout(const TerminalGeometry &g) override {
         terminal_ = g;

@@ -45,7 +45,9 @@ public:
         return s;
     }
     std::string farewell() const override {
-        std::string s;
+        // A break may have cut an image short: CAN ends it first, else the
+        // terminal would take what follows as more of the image.
+        std::string s = "\x18";
         append_mode(s, 80, scrolling_was_set_);
         append_mode(s, 8452, beside_was_set_);
         return s;
