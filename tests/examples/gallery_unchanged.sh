@@ -10,12 +10,18 @@ out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 "$top/docs/make_gallery.sh" "$1" "$out" >/dev/null
 status=0
+expected=0
 for gif in "$top"/docs/*.gif; do
   name=$(basename "$gif")
+  # Drawn through pointers: not recorded without the memory-access hooks.
+  if [ -n "${GALLERY_WITHOUT_HOOKS:-}" ] && { [ "$name" = modex.gif ] || [ "$name" = planes16.gif ]; }; then
+    continue
+  fi
+  expected=$((expected + 1))
   if ! cmp -s "$gif" "$out/$name"; then
     echo "$name: recorded differently from docs/$name ($(stat -c %s "$out/$name" 2>/dev/null || echo no) bytes)"
     status=1
   fi
 done
-[ "$(ls "$out" | wc -l)" -eq "$(ls "$top"/docs/*.gif | wc -l)" ] || { echo "the gallery and docs/ hold different pictures"; status=1; }
+[ "$(ls "$out" | wc -l)" -eq "$expected" ] || { echo "the gallery and docs/ hold different pictures"; status=1; }
 exit $status
