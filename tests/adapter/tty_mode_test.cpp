@@ -103,4 +103,22 @@ TEST(TtyMode, InHasteAnEscapeSequenceCutShortIsCancelledFirst) {
     EXPECT_EQ(pty.drain_output(), std::string(kCancelSequence) + kGiveScreen);
 }
 
+// A text screen set the cursor's shape: both ways of giving back ask for
+// the terminal's own shape again, before the rest; and not when none was
+// set (the test above).
+TEST(TtyMode, AShapedCursorIsPutBackOnBothWaysOut) {
+    for (bool haste : {false, true}) {
+        SCOPED_TRACE(haste ? "in haste" : "calmly");
+        Pty pty;
+        TtyMode tty(pty.slave, pty.slave);
+        ASSERT_TRUE(tty.take());
+        pty.drain_output();
+        tty.cursor_shaped();
+        if (haste) tty.give_back_in_haste();
+        else tty.give_back();
+        EXPECT_EQ(pty.drain_output(),
+                  std::string(haste ? kCancelSequence : "") + kDefaultCursorShape + kGiveScreen);
+    }
+}
+
 }  // namespace
