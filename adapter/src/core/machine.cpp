@@ -866,21 +866,15 @@ int Machine::getch() {
     return code & 0xFF;
 }
 
-void Machine::delay(uint32_t ms) {
-    const uint64_t target = clock_->now() + (uint64_t)ms * kDotClockHz / 1000;
-    access();
-    pacing_.after_other();
-    while (clock_->now() < target) {
-        if (clock_->real()) sleep_towards(target);
-        else access();
-        interrupt_point();
-    }
-}
+void Machine::delay(uint32_t ms) { wait_until(clock_->now() + (uint64_t)ms * kDotClockHz / 1000); }
 
 void Machine::halt() {
     const uint64_t now = clock_->now();
-    uint64_t target = timer_.next_interrupt_after(now);
-    if (target == UINT64_MAX) target = now + kDotClockHz / 1000;   // a timer that raises none: a moment
+    const uint64_t next = timer_.next_interrupt_after(now);
+    wait_until(next == UINT64_MAX ? now + kDotClockHz / 1000 : next);   // a timer that raises none: a moment
+}
+
+void Machine::wait_until(uint64_t target) {
     access();
     pacing_.after_other();
     while (clock_->now() < target) {

@@ -183,6 +183,8 @@ public:
 
 private:
     uint64_t access(bool status_poll = false);
+    // Emulated time passes to `target`, interrupts taken on the way.
+    void wait_until(uint64_t target);
     uint64_t hold_late_poll(uint64_t t);
     uint64_t run_queue_hold(uint64_t t, uint64_t change);
     bool marked() const { return taken_mark_ >= 0 || taken_mark_ == kNotLooked; }
