@@ -219,3 +219,20 @@ TEST_P(DosTimer, AProgramEndingInsideItsHandler) {
 
 INSTANTIATE_TEST_SUITE_P(Clocks, DosTimer, testing::Values("virtual", "real"),
                          [](const testing::TestParamInfo<const char *> &i) { return std::string(i.param); });
+
+// A keyboard handler of the period's at int 9 on scripted keys: chained to
+// the BIOS's, the key reaches getch; its own table of keys held down sees
+// the make and the break code at port 0x60, and the buffer stays empty.
+class DosKeyboard : public testing::TestWithParam<const char *> {};
+
+TEST_P(DosKeyboard, Int9HandlersSeeMakeAndBreakCodes) {
+    std::map<std::string, std::string> env = headless("3");
+    env["VGA_CLOCK"] = GetParam();
+    const RunResult r = run_program(TC_KEYBOARD_PATH, env, 30);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(without_far_pointer_note(r.err), "");
+    EXPECT_EQ(r.out, "getch 27 after 1 byte(s): 01\nown table: 01 81\nbuffer: empty\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Clocks, DosKeyboard, testing::Values("virtual", "real"),
+                         [](const testing::TestParamInfo<const char *> &i) { return std::string(i.param); });

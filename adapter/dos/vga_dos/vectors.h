@@ -7,7 +7,7 @@
  * A handler is a plain function of the program's. It is called on the
  * thread that installed it, interrupting whatever that thread does (a busy
  * loop too), but never in the middle of one of the adapter's calls: the
- * timer at vector 8 (and the BIOS's hook at 1Ch). The
+ * timer at vector 8 (and the BIOS's hook at 1Ch), the keyboard at 9. The
  * handler a getvect gives (the BIOS's, until the program installs its own)
  * may be called to chain to it. A handler of a hardware interrupt ends it
  * with the end-of-interrupt write, outportb(0x20, 0x20), or by chaining to

@@ -29,6 +29,9 @@
 namespace vga {
 
 namespace {
+// How long a key the host gives no release for is held: about 57 ms.
+constexpr uint64_t kHeldRefreshes = 4;
+constexpr uint8_t kKeyboardVector = kFirstIrqVector + kKeyboardLine;
 constexpr size_t kVideoMemorySize = 65536;   // the A000 segment
 
 // On the real clock the program's time runs on while an encoder falls
@@ -69,6 +72,7 @@ Machine::Machine(uint8_t *memory, MachineParts parts)
     ports_.claim(dac_.ports());
     ports_.claim(vga_.ports());
     ports_.claim(timer_.ports());
+    ports_.claim(keyboard_.ports());
     ports_.claim(PortTable{
         {0x20, [](uint64_t) { return interrupt_controller_read(0x20); },
          [](uint8_t v, uint64_t) { interrupt_controller_write(0x20, v); }},
@@ -99,8 +103,50 @@ uint64_t Machine::access(bool status_poll) {
     }
     catch_up(t);
     timer_interrupts(t);
+    if (keyboard_.waiting()) keyboard_interrupts();
     if (const int sig = pending_break()) act_on_break(sig);
     return t;
+}
+
+
+void Machine::host_key(uint16_t code) {
+    if (!program_handles(kKeyboardVector)) {
+        keys_.push(code);
+        return;
+    }
+    // Held already (a terminal's repeat): the keyboard's typematic make.
+    for (HeldKey &h : held_)
+        if (h.code == code) {
+            keyboard_.press(code);
+            h.release_at = refreshes_ + kHeldRefreshes;
+            return;
+        }
+    keyboard_.press(code);
+    held_.push_back(HeldKey{code, refreshes_ + kHeldRefreshes});
+}
+
+void Machine::release_held_keys() {
+    for (size_t i = 0; i < held_.size();) {
+        if (held_[i].release_at > refreshes_) {
+            i++;
+            continue;
+        }
+        keyboard_.release(held_[i].code);
+        held_.erase(held_.begin() + (long)i);
+    }
+}
+
+// One byte an interrupt: the next once the last one's handler has ended.
+void Machine::keyboard_interrupts() {
+    if (irq_busy(kKeyboardLine)) return;
+    keyboard_.next();
+    raise_irq(kKeyboardLine);
+}
+
+void Machine::bios_keyboard_interrupt() {
+    (void)in(0x60);
+    if (const uint16_t code = keyboard_.bios_code()) keys_.push(code);
+    interrupt_controller_write(0x20, 0x20);
 }
 
 bool Machine::timer_taken() const { return program_handles(kFirstIrqVector + kTimerLine) || program_handles(0x1C); }
@@ -138,6 +184,7 @@ int64_t Machine::interrupt_timer_step(int idle_ms) {
         const uint64_t t = clock_->now();
         catch_up(t);
         timer_interrupts(t);
+        if (keyboard_.waiting()) keyboard_interrupts();
         if (!timer_taken()) return now_ns + 10 * 1000000;
         const uint64_t next = timer_.next_interrupt_after(std::max(t, timer_seen_));
         return next == UINT64_MAX ? now_ns + 10 * 1000000 : std::max(now_ns, clock_->host_ns(next));
@@ -150,13 +197,18 @@ int64_t Machine::interrupt_timer_step(int idle_ms) {
     if (accesses_outside_ != idle_look_ || cpu < 0) {
         idle_look_ = accesses_outside_;
         idle_cpu_ns_ = cpu;
-    } else if (asleep_ == 0 && timer_taken() && cpu - idle_cpu_ns_ >= (int64_t)idle_ms * 1000000) {
+    } else if (asleep_ == 0 && cpu - idle_cpu_ns_ >= (int64_t)idle_ms * 1000000) {
+        // To the next interrupt: the timer's, or the refresh that brings
+        // the host's keys to a program with its own keyboard handler.
         idle_cpu_ns_ = cpu;
-        const uint64_t next = timer_.next_interrupt_after(std::max(clock_->now(), timer_seen_));
+        uint64_t next = UINT64_MAX;
+        if (timer_taken()) next = timer_.next_interrupt_after(std::max(clock_->now(), timer_seen_));
+        if (program_handles(kKeyboardVector)) next = std::min(next, timing_.frame_start(next_refresh_));
         if (next != UINT64_MAX) {
             clock_->advance_to(next);
             catch_up(clock_->now());
             timer_interrupts(clock_->now());
+            if (keyboard_.waiting()) keyboard_interrupts();
         }
     }
     return now_ns + (int64_t)idle_ms * 1000000;
@@ -215,9 +267,10 @@ void Machine::catch_up(uint64_t t) {
     refreshes_ += newest - next_refresh_ + 1;
     next_refresh_ = newest + 1;
     if (key_after_at_ && refreshes_ >= *key_after_at_) {
-        keys_.push(kKeyEscape);
+        host_key(kKeyEscape);
         key_after_at_.reset();
     }
+    if (!held_.empty()) release_held_keys();
     log(TraceEvent::Refresh, 0, (uint32_t)newest);
     update_live_figures();
     scripted_pointer();
@@ -327,11 +380,11 @@ void Machine::take_key_press(const HostEvents &e) {
     for (const uint16_t code : e.keys) {
         if (code == kKeyPause) pausing_ = true;   // Pause again during a pause: still halted
         else if (pausing_) pausing_ = false;
-        else keys_.push(code);
+        else host_key(code);
     }
     if (e.key && e.keys.empty()) {
         pausing_ = false;
-        keys_.push(kKeyEscape);
+        host_key(kKeyEscape);
     }
 }
 
@@ -393,8 +446,8 @@ void Machine::wait_for_key() {
     while (keys_.empty()) {
         uint16_t code;
         if (display_ && display_->take_waiting_key(code)) {
-            keys_.push(code);
-            return;
+            host_key(code);
+            if (!keys_.empty()) return;
         }
         access();
         host_events();
@@ -724,7 +777,7 @@ BiosOutcome Machine::keyboard(CpuRegs &regs) {
         return BiosOutcome{};
     }
     uint16_t code;
-    if (keys_.empty() && display_ && display_->take_waiting_key(code)) keys_.push(code);
+    if (keys_.empty() && display_ && display_->take_waiting_key(code)) host_key(code);
     if (keys_.empty()) host_events();
     for (;;) {
         const size_t before = keys_.size();

@@ -23,6 +23,7 @@
 #include "device/beam_timing.h"
 #include "device/input_status.h"
 #include "device/key_buffer.h"
+#include "device/keyboard_controller.h"
 #include "device/mouse_driver.h"
 #include "device/time_of_day.h"
 #include "device/timer_chip.h"
@@ -129,6 +130,9 @@ public:
     // has spent idle_ms of processor time with no access outside its
     // handlers), and the host's time (monotonic ns) of the next step.
     int64_t interrupt_timer_step(int idle_ms);
+    // The BIOS's int 9: the key at port 0x60 into the keyboard buffer, and
+    // the end of the interrupt.
+    void bios_keyboard_interrupt();
 
     // Threads asleep in a wait, the entry lock let go: the machine must
     // outlive them.
@@ -210,6 +214,11 @@ private:
     void complete_scan();
     void host_events();
     void take_key_press(const HostEvents &e);
+    // A key from the host: to the keyboard buffer, or through the keyboard
+    // controller and int 9 when the program has its own handler there.
+    void host_key(uint16_t code);
+    void release_held_keys();
+    void keyboard_interrupts();
     void pause_until_key();
     // Ten milliseconds of the host's, the entry lock let go.
     void nap_unlocked();
@@ -257,6 +266,14 @@ private:
     BeamTiming timing_;   // as the registers set it
     InputStatus status_;
     TimerChip timer_;
+    KeyboardController keyboard_;
+    // Keys pressed through the controller whose release the host does not
+    // tell (the terminal, VGA_KEY_AFTER): released a few refreshes on.
+    struct HeldKey {
+        uint16_t code;
+        uint64_t release_at;   // the refresh
+    };
+    std::vector<HeldKey> held_;
     uint64_t timer_seen_ = 0;        // the timer's interrupts are raised up to here
     uint64_t accesses_outside_ = 0;  // accesses made outside the program's handlers
     uint64_t idle_look_ = UINT64_MAX;   // accesses_outside_ at the interrupt timer's last step

@@ -27,6 +27,8 @@ public:
     // The CPU takes `line`: requested no more, in service.
     void acknowledge(int line);
     bool in_service() const { return isr_ != 0; }
+    // Requested or in service: a device waits before it raises the line again.
+    bool busy(int line) const { return ((irr_ | isr_) >> line) & 1; }
     // Port 0x20: an end of interrupt (0x20 the highest in service, 0x60+n
     // line n), a register to read next (0x0A IRR, 0x0B ISR), or the start
     // of an initialisation (ICW1), whose words the controller takes and

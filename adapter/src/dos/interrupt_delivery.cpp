@@ -216,6 +216,12 @@ void raise_irq(int line, uint32_t times, uint32_t most) {
     notify();
 }
 
+bool irq_busy(int line) {
+    Bookkeeping b;
+    std::lock_guard<SpinLock> hold(g_lock);
+    return g_pic.busy(line);
+}
+
 void drop_irq(int line) {
     Bookkeeping b;
     std::lock_guard<SpinLock> hold(g_lock);

@@ -45,6 +45,8 @@ void set_bios_handler(uint8_t vector, InterruptHandler handler);
 // turn, at most `most` waiting at once (the rest are lost, as a request
 // the CPU had no time for is).
 void raise_irq(int line, uint32_t times = 1, uint32_t most = 1);
+// `line` is requested or in service (its handler has not ended it).
+bool irq_busy(int line);
 // Requests of `line` not yet taken are dropped (the device's reason for
 // them has gone).
 void drop_irq(int line);

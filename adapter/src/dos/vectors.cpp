@@ -2,7 +2,10 @@
 // period's calls (vga_dos/vectors.h, dpmi.h), the interrupt flag, and
 // Watcom's _chain_intr; the delivery is dos/interrupt_delivery.h.
 #include <array>
+#include <mutex>
 #include <utility>
+
+#include "adapter_instance.h"
 
 #include "dos/interrupt_delivery.h"
 #include "dos/interrupt_timer.h"
@@ -34,17 +37,31 @@ template <int... V> constexpr std::array<vga::InterruptHandler, sizeof...(V)> wr
 }
 constexpr std::array<vga::InterruptHandler, 256> kChainWrappers = wrappers(std::make_integer_sequence<int, 256>{});
 
+// The BIOS's keyboard interrupt: the key at port 0x60 into the buffer.
+void bios_keyboard() { vga::Entered().machine().bios_keyboard_interrupt(); }
+
+// Before the program first reads or sets a vector: the BIOS's own handlers
+// that need the machine.
+void install_bios_handlers() {
+    static std::once_flag done;
+    std::call_once(done, [] { vga::set_bios_handler(0x09, bios_keyboard); });
+}
+
 }  // namespace
 
 extern "C" {
 
 void vga_dos_setvect(int number, vga_dos_handler handler) {
+    install_bios_handlers();
     vga::deliver_interrupts_to_this_thread();
     vga::set_interrupt_vector((uint8_t)number, handler);
     vga::interrupt_timer_wanted();
 }
 
-vga_dos_handler vga_dos_getvect(int number) { return vga::interrupt_vector((uint8_t)number); }
+vga_dos_handler vga_dos_getvect(int number) {
+    install_bios_handlers();
+    return vga::interrupt_vector((uint8_t)number);
+}
 
 void vga_dos_chain_intr(vga_dos_handler next) { vga::chain_interrupt(next); }
 
