@@ -221,8 +221,8 @@ TEST(UnservedCalls, LeaveTheRegistersAsTheyCameAndAreNamedOnceEachWithACount) {
     testing::internal::CaptureStderr();
     t.m->shutdown();
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("vga: BIOS and DOS calls not served: int 0x10 AX=0x4F02 (2 times), int 0x10 AX=0x1130 (only the 8x8 font "
-                       "is in this ROM) (once), int 0x33 AX=0x0050 (once), int 0x21 AH=0x3D (once), int 0x10 AH=0x00 "
+    EXPECT_NE(err.find("vga: BIOS and DOS calls not served: int 0x10 AX=0x4F02 (2 times), int 0x10 AX=0x1130 (no such font) (once)"
+                       ", int 0x33 AX=0x0050 (once), int 0x21 AH=0x3D (once), int 0x10 AH=0x00 "
                        "(a mode this adapter does not have) (once), int 0x16 AH=0x05 (once)\n"),
               std::string::npos)
         << err;

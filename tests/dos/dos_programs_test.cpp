@@ -229,3 +229,36 @@ TEST(DosPrograms, TurboCConsoleOutputIsDrawnOnceTheScreenIsShown) {
         EXPECT_EQ(text_frame_mismatch(r.frames.back(), cells, ' ', 0x07, {2, screen ? 8 : 0}), "");
     }
 }
+
+// The font pointers of int 10h AX=0x1130, read by a program through the
+// far pointers they give, are the ROM's fonts; the 8x8 one is also at
+// F000:FA6E. Loaded into the text mode it makes 50 rows of 8 lines.
+TEST(DosPrograms, TurboCReadsTheRomFontsWhereTheBiosPointsAndShows50Rows) {
+    const DosRun r = run_dos_program(TC_FONTS_PATH);
+    if (has_far_pointer_note(r.result.err)) GTEST_SKIP() << "this host refuses the mapping: " << r.result.err;
+    EXPECT_EQ(r.result.exit_code, 0) << r.result.err;
+    auto glyph = [](const char *name, const uint8_t *lines, int n) {
+        std::string s = std::string(name) + ":";
+        char hex[8];
+        for (int i = 0; i < n; i++) {
+            std::snprintf(hex, sizeof hex, " %02X", lines[i]);
+            s += hex;
+        }
+        return s + "\n";
+    };
+    const std::string want = glyph("8x8", vga::kRomFont8x8 + 'A' * 8, 8) + "rows 25, height 16\n" +
+                             glyph("FA6E", vga::kRomFont8x8 + 'A' * 8, 8) +
+                             glyph("8x16", vga::kRomFont8x16 + 'A' * 16, 16) + "rows 50, height 8\n";
+    EXPECT_EQ(r.result.out, want);
+    ASSERT_FALSE(r.frames.empty()) << r.gif_error;
+    const GifFrame &f = r.frames.back();
+    ASSERT_EQ(f.rgb.size(), (size_t)720 * 400);
+    int wrong = 0;
+    for (int line = 0; line < 8; line++)
+        for (int dot = 0; dot < 9; dot++) {
+            const bool on = dot < 8 && (vga::kRomFont8x8['Z' * 8 + line] >> (7 - dot)) & 1;
+            const Rgb got = f.rgb[(size_t)(392 + line) * 720 + (size_t)dot];
+            if (!(got == (on ? Rgb{255, 255, 255} : Rgb{0, 0, 0}))) wrong++;
+        }
+    EXPECT_EQ(wrong, 0);
+}

@@ -699,6 +699,9 @@ bool Machine::interrupt(uint8_t number, CpuRegs &regs) {
         // refresh the beam is in shows the picture being left, made whole
         // before it.
         if (regs.ah() == 0x00 && was_shown && text_mode(regs.al() & 0x7F)) complete_scan();
+        // A service on the text screen DOS left finds its registers and
+        // font there first.
+        if (regs.ah() != 0x00) bios_.power_on_text();
         o = bios_.serve(regs);
         break;
     case 0x16:

@@ -47,7 +47,7 @@ BiosOutcome VideoBios::serve(CpuRegs &r) {
     case 0x10:
         return palette(r);
     case 0x11:
-        return font_information(r);
+        return font_service(r);
     case 0x1A:
         if (r.al() != 0x00) return not_served();
         r.set_al(0x1A);   // function supported
@@ -57,21 +57,6 @@ BiosOutcome VideoBios::serve(CpuRegs &r) {
     default:
         return not_served();
     }
-}
-
-// AX=0x1130: where a font is. The ROM's 8x8 one (BH=3, and BH=1 by the
-// vector 0x43 that points at it) is at F000:FA6E; the 8x14 and 8x16 fonts
-// of the text modes are not in this ROM. Answers ES:BP, CX bytes a
-// character, DL rows less one.
-BiosOutcome VideoBios::font_information(CpuRegs &r) {
-    if (r.al() != 0x30) return not_served();
-    if (r.bh() != 0x01 && r.bh() != 0x03) return not_served("only the 8x8 font is in this ROM");
-    r.es_out = kRomSegment;
-    r.es_base = (uintptr_t)kRomSegment << 16;
-    r.set_bp(kRomFontOffset);
-    r.set_cx(8);
-    r.set_dl(24);
-    return BiosOutcome{};
 }
 
 // AH=0x10: the overscan register and the DAC. A block is the table of red,
@@ -143,22 +128,9 @@ void VideoBios::load_text_mode(uint8_t mode, bool keep) {
         planes.clear();
         for (uint32_t o = 0; o < 0x8000; o += 2) planes.set_cell((uint16_t)o, 0x0720);
     }
-    load_font(kRomFont8x16, 16, 0);
+    load_font(kRomFont8x16, 16, 0, 0, 256);
+    graphics_font_ = nullptr;
     registers_loaded_ = true;
-}
-
-// A font of `height` lines into character map `map`'s 8 KiB of plane 2,
-// 32 bytes a character, the lines past the font's blank.
-void VideoBios::load_font(const uint8_t *font, int height, int map) {
-    if (!vga_) return;
-    VideoPlanes &planes = vga_->planes;
-    const uint32_t base = (uint32_t)(((map & 3) * 2 + (map >> 2 & 1)) * 0x2000);
-    for (uint32_t c = 0; c < 256; c++)
-        for (uint32_t line = 0; line < 32; line++) {
-            const uint16_t o = (uint16_t)(base + c * 32 + line);
-            const uint8_t byte = (int)line < height ? font[c * (uint32_t)height + line] : 0;
-            planes.set_cell(o, (planes.cell(o) & ~0x00FF0000u) | (uint32_t)byte << 16);
-        }
 }
 
 // DOS leaves the PC in mode 3, which this adapter's registers are not in

@@ -47,10 +47,15 @@ public:
 private:
     bool set_mode(uint8_t al);
     void load_text_mode(uint8_t mode, bool keep);
-    void load_font(const uint8_t *font, int height, int map);
+    // `count` characters from `first` on of a font of `height` lines (the
+    // bytes of each) into character map `map`'s 8 KiB of plane 2, 32 bytes
+    // a character, the lines past the font's blank.
+    void load_font(const uint8_t *font, int height, int map, int first, int count);
     BiosOutcome palette(CpuRegs &r);
     BiosOutcome attribute_palette(CpuRegs &r);
+    BiosOutcome font_service(CpuRegs &r);
     BiosOutcome font_information(CpuRegs &r);
+    void text_rows_for(int height);
     BiosOutcome pixel(CpuRegs &r);
     BiosOutcome planar_pixel(CpuRegs &r);
     BiosOutcome text_service(CpuRegs &r);
@@ -82,6 +87,10 @@ private:
     Dac &dac_;
     VgaRegisters *vga_;
     uint8_t *pc_;
+    // The graphics modes' characters as a program set them (int 10h
+    // AX=0x1121: int 0x43's font), or null for the ROM's.
+    const uint8_t *graphics_font_ = nullptr;
+    int graphics_font_height_ = 8;
     bool registers_loaded_ = false;   // by a mode set (the registers start as mode 0x13's)
     uint8_t mode_ = 0x03;   // DOS leaves the adapter in 80x25 colour text
     bool kept_memory_ = false;

@@ -44,6 +44,10 @@ void lay_out_low_memory(uint8_t *m) {
     std::memcpy(m + kRomFontLinear, kRomFont8x8, 128 * 8);
     std::memcpy(m + kRomFont8x8UpperLinear, kRomFont8x8 + 128 * 8, 128 * 8);
     std::memcpy(m + kRomFont8x16Linear, kRomFont8x16, sizeof kRomFont8x16);
+    // The 8x14 font of the 350-line screens: the 8x16's glyphs without the
+    // first and last line, which the VGA's 8x16 shapes leave blank.
+    for (int c = 0; c < 256; c++) std::memcpy(m + kRomFont8x14Linear + c * 14, kRomFont8x16 + c * 16 + 1, 14);
+    m[kRomNoAlternatesLinear] = 0;
     m[kRomIretLinear] = 0xCF;   // IRET
     std::memcpy(m + 0xFFFF5, "01/01/92", 8);
     m[0xFFFFE] = 0xFC;   // an AT

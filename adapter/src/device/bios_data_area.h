@@ -38,6 +38,8 @@ constexpr uint16_t kCharHeight = 0x85;       // word
 constexpr uint32_t kRomFontLinear = 0xFFA6E;   // F000:FA6E
 constexpr uint32_t kRomFont8x8UpperLinear = 0xFF600;   // F000:F600
 constexpr uint32_t kRomFont8x16Linear = 0xFE000;       // F000:E000
+constexpr uint32_t kRomFont8x14Linear = 0xFC000;       // F000:C000
+constexpr uint32_t kRomNoAlternatesLinear = 0xFCF00;   // F000:CF00, an empty list of 9-dot glyphs
 constexpr uint16_t kRomSegment = 0xF000, kRomFontOffset = 0xFA6E;
 constexpr uint32_t kRomIretLinear = 0xFFF53;   // F000:FF53, where unused vectors point
 

@@ -72,12 +72,14 @@ VideoBios::TextGeometry VideoBios::geometry() const {
 
 int VideoBios::char_height() const {
     if (!graphics()) return vga_ ? vga_->crtc.lines_per_row() : 16;
+    if (graphics_font_) return graphics_font_height_;
     const int lines = graphics_size(mode_).height;
     return lines == 350 ? 14 : lines == 480 ? 16 : 8;
 }
 
 // The glyph lines of a character in the graphics modes' font.
 const uint8_t *VideoBios::glyph(uint8_t c, int height, uint8_t (&scratch)[16]) const {
+    if (graphics_font_ && graphics_font_height_ == height) return graphics_font_ + c * height;
     if (height == 8) return kRomFont8x8 + c * 8;
     if (height == 16) return kRomFont8x16 + c * 16;
     // 14 lines: the 8x16 glyph without its top and bottom lines, which the
