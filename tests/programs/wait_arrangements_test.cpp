@@ -75,8 +75,10 @@ struct Case {
     const char *how;
     int waits;
     // Refreshes the real clock may take beyond the virtual clock's: the
-    // scheduler may hold the program off a whole refresh at its start, or
-    // in its own work between waits (which is never held back).
+    // scheduler may hold the program off a whole refresh at its start,
+    // before its first wait; after that what the host takes in a wait, or
+    // in the work between waits across a retrace, is held back, but a
+    // wait before the host is watched has nothing to measure it against.
     unsigned long long extra;
     // The competitors' niceness: a wait for every line's blank polls all
     // through the picture, and beside competitors of its own priority it

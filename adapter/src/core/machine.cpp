@@ -94,7 +94,7 @@ uint64_t Machine::access(bool status_poll) {
     accesses_++;
     if (!in_interrupt_handler()) accesses_outside_++;
     if (!text_shown_ && text_stored() && bios_.text()) show_text_screen();
-    uint64_t t = clock_->tick();
+    uint64_t t = hold_late_work(clock_->tick());
     if (status_poll) {
         t = hold_late_poll(t);
     } else {
@@ -227,7 +227,10 @@ uint64_t Machine::hold_late_poll(uint64_t t) {
     const bool in_run = poll_run_thread_ == me;
     poll_run_thread_ = me;
     if (!in_run) {
+        // The program's work ends here: the run's own lateness is the
+        // run's to hold back.
         poll_run_.begin();
+        work_mark_ = kNoWait;
         return t;
     }
     const uint64_t change = status_.next_change(latest_seen_);
@@ -236,6 +239,36 @@ uint64_t Machine::hold_late_poll(uint64_t t) {
     if (to >= t) return t;
     clock_->hold_back(t - to);
     held_back_ += t - to;
+    return clock_->now();
+}
+
+// An access of the program's own work after a wait (its drawing, the next
+// wait's first poll) that the host made late past the start of a retrace, by
+// keeping the thread on a run queue since the wait ended, is held back by
+// that time, to no earlier than the last access: the program comes to its
+// next wait as it would have on an idle host, before the retrace, and does
+// not lose it. Only the host's taking is held back, never the program's own
+// computing: a frame that takes longer than a refresh still misses the
+// retrace, as on the real machine. The check costs a division an access;
+// the host's figure is read only where a retrace began since the last
+// access.
+uint64_t Machine::hold_late_work(uint64_t t) {
+    if (work_mark_ == kNoWait || t < timing_.next_retrace_start(latest_seen_)) return t;
+    if (work_mark_thread_ != std::this_thread::get_id()) return t;
+    if (work_mark_ == kNotLooked) {
+        // Nothing to measure against on a host not watched: the waits from
+        // now on read the figure, as after a poll made late.
+        figure_watch_.retrace_lost(latest_seen_);
+        work_mark_ = kNoWait;
+        return t;
+    }
+    const int64_t taken = host_time_taken_ns_();
+    if (taken < work_mark_) return t;
+    const uint64_t back = std::min(host_ns_to_dots(taken - work_mark_), t - latest_seen_);
+    work_mark_ = taken;
+    if (back == 0) return t;
+    clock_->hold_back(back);
+    held_back_ += back;
     return clock_->now();
 }
 
@@ -551,6 +584,9 @@ void Machine::sleep_towards(uint64_t target) {
         uint64_t woke = clock_->now();
         // The margin covers the host's own lateness, all of it.
         pacing_.woke(wake, woke);
+        // A late wake is held at its sleep's end below: the program's work
+        // after it is measured from here, not from before the sleep.
+        if (work_mark_ >= 0 && work_mark_thread_ == std::this_thread::get_id()) work_mark_ = host_time_taken_ns_();
         if (woke > target) woke = hold_clock_at(target);
         catch_up(woke);
         timer_interrupts(woke);
@@ -587,6 +623,7 @@ void Machine::mark_taken_time() {
 
 uint8_t Machine::read_port(uint16_t port) {
     const bool status = port == kInputStatusPort;
+    const bool polling = status && poll_run_thread_ == std::this_thread::get_id();
     uint64_t t = access(status);
     uint8_t v = read_device(port, t);
     while (const uint64_t until = pacing_.after_read(port, v, t)) {
@@ -595,14 +632,23 @@ uint8_t Machine::read_port(uint16_t port) {
         v = read_device(port, t);
     }
     // A read that found the retrace ends the wait for it: what the program
-    // does next is its own work, none of which is held back, until a read
-    // that finds none begins the next run of polls. A run's first read
+    // does next is its own work, of which only the host's taking across a
+    // retrace is held back (hold_late_work), until a read that finds none
+    // begins the next run of polls. A run's first read
     // marks the host's figure (run_queue_watch.h), so that a poll the host
     // holds off can be measured against it.
     if (status && (v & kRetraceBit)) poll_run_thread_ = std::thread::id();
     if (status && host_time_taken_ns_) {
-        if (v & kRetraceBit) taken_mark_ = kInRetrace;
-        else if (!marked() || taken_mark_thread_ != std::this_thread::get_id()) mark_taken_time();
+        if (v & kRetraceBit) {
+            // The read that ends a wait (a clear poll before it) marks the
+            // figure for the program's work after it, while the host is
+            // watched.
+            if (polling) {
+                work_mark_thread_ = std::this_thread::get_id();
+                work_mark_ = figure_watch_.look_within_wait(latest_seen_) ? host_time_taken_ns_() : kNotLooked;
+            }
+            taken_mark_ = kInRetrace;
+        } else if (!marked() || taken_mark_thread_ != std::this_thread::get_id()) mark_taken_time();
     }
     return v;
 }

@@ -190,6 +190,7 @@ private:
     // Emulated time passes to `target`, interrupts taken on the way.
     void wait_until(uint64_t target);
     uint64_t hold_late_poll(uint64_t t);
+    uint64_t hold_late_work(uint64_t t);
     uint64_t run_queue_hold(uint64_t t, uint64_t change);
     bool marked() const { return taken_mark_ >= 0 || taken_mark_ == kNotLooked; }
     void mark_taken_time();
@@ -301,6 +302,12 @@ private:
     int64_t taken_mark_ = kNoWait;
     RunQueueWatch figure_watch_;
     std::thread::id taken_mark_thread_;
+    // The run-queue delay of the thread whose read last ended a wait, as it
+    // stood then or at its latest sleep since (kNotLooked on a host not
+    // watched, kNoWait once the next wait has begun): the host's taking in
+    // the program's own work after the wait is measured from it.
+    int64_t work_mark_ = kNoWait;
+    std::thread::id work_mark_thread_;
     uint16_t latched_start_ = 0;    // the CRTC's start address at the last vertical sync
     uint64_t next_sync_ = kRetraceStart;   // when the next vertical sync begins
     uint64_t latest_seen_ = 0;      // the latest time the machine has caught up to

@@ -13,18 +13,22 @@
 // retrace, or a line's blank, as it would have on an idle host.
 //
 // Run-queue delay is held back only where it made a poll late past a
-// change:
+// change, or the program's work late past a retrace:
 //   - a poll late by less than half a line's blank past a change, or
 //     before it, costs nothing and is left alone (time goes on with the
 //     host's, as it always does);
-//   - only what the host took while the thread was in a run of polls
+//   - in a run of polls, what the host took while the thread was in it
 //     counts (from its first read, or before its first sleep, to the read
-//     that finds the retrace): time the program computed between its waits,
-//     even where the host took some of it, or time blocked in a read, is
-//     never held back, and a program slower than a frame still misses
-//     retraces as on the real machine;
-//   - the clock never goes back past the change, nor past a time an access
-//     has already seen (another thread's, while this one slept).
+//     that finds the retrace), back to the change;
+//   - in the program's work between its waits, what the host took since
+//     the read that ended the last wait (or since its latest sleep) counts
+//     at the first access that comes past the start of a retrace, back to
+//     the access before: the program comes to its wait in time, as it would
+//     have on an idle host. The time it computed itself, or spent blocked
+//     in a read, is never held back, and a program slower than a frame
+//     still misses retraces as on the real machine;
+//   - the clock never goes back past a time an access has already seen
+//     (another thread's, while this one slept).
 // The refresh rate in emulated time stays what it is; refreshes per second
 // of the host's time fall by what was held back. On a host that has lately
 // shown no run-queue delay, most waits do not read the host's figure, and

@@ -1,6 +1,7 @@
 // Time the host took from the program: a wait's wake that the host made
 // late, by keeping the thread off the processor, past a retrace is
-// forgiven; the program's own work and sleeps never are.
+// forgiven, and so is its taking in the program's work between waits; the
+// program's own computing and sleeps never are.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -118,45 +119,61 @@ TEST(HeldBackTime, APollTheHostHeldOffPastTheRetraceIsHeldBackToIt) {
     }
 }
 
-// A program slower than a frame misses retraces as on the real machine,
-// whatever the host took while it worked (with the adapter or without
-// touching it); a delay it asked for is slept in full, whatever the host
-// says of that time.
-TEST(HeldBackTime, TheProgramsOwnWorkAndSleepsAreNeverForgiven) {
-    auto clock = std::make_unique<FakeHostClock>();
-    FakeHostClock *c = clock.get();
-    TakenByHost host;
-    bool working = false;
-    const uint64_t work = kDotsPerFrame * 3 / 2;
-    c->on_tick = [&](uint64_t) -> uint64_t {
-        if (!working) return 0;
-        working = false;
-        host.take(work / 3);   // a third of the work's time spent on a run queue
-        return work;
+// A frame's work (an access that the host makes take `work`, of which it
+// kept the thread on a run queue for `taken`) after each wait: the host's
+// taking across the next retrace is held back, the program's own computing
+// never is. A program slower than a frame by its own doing misses retraces
+// as on the real machine; one that would have come to its wait in time on an
+// idle host comes in time. A delay it asked for is slept in full, whatever
+// the host says of that time.
+TEST(HeldBackTime, OnlyTheHostsTakingInTheProgramsWorkIsForgiven) {
+    struct Case {
+        const char *what;
+        uint64_t work, taken;
+        bool late;
     };
-    c->on_sleep = [&] { host.take(kDotsPerFrame); };   // as though the sleep were all taken
-    TestMachine t(std::move(clock), {}, nullptr, nullptr, nullptr, host.source());
-    t.bios(0x00, 0x13);
-    for (int frame = 0; frame < 20; frame++) {
+    const Case cases[] = {
+        {"one and a half frames, a third of it taken", kDotsPerFrame * 3 / 2, kDotsPerFrame / 2, true},
+        {"1.2 frames, 0.4 of a frame taken", kDotsPerFrame * 6 / 5, kDotsPerFrame * 2 / 5, false},
+        {"half a frame, none taken", kDotsPerFrame / 2, 0, false},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        auto clock = std::make_unique<FakeHostClock>();
+        FakeHostClock *c = clock.get();
+        TakenByHost host;
+        bool working = false;
+        c->on_tick = [&](uint64_t) -> uint64_t {
+            if (!working) return 0;
+            working = false;
+            host.take(k.taken);
+            return k.work;
+        };
+        c->on_sleep = [&] { host.take(kDotsPerFrame); };   // as though the sleep were all taken
+        TestMachine t(std::move(clock), {}, nullptr, nullptr, nullptr, host.source());
+        t.bios(0x00, 0x13);
         t.wretrace();
-        working = true;
-        t.m->out(0x3C8, 0);   // the frame's work, one and a half frames long
+        // The frame's work with the adapter, then without touching it (its
+        // time passes before the next wait's first poll).
+        for (const bool with_adapter : {true, false}) {
+            SCOPED_TRACE(with_adapter);
+            const uint64_t late_before = t.m->retrace_waits().late(), held_before = t.m->held_back();
+            for (int frame = 0; frame < 20; frame++) {
+                working = true;
+                if (with_adapter) t.m->out(0x3C8, 0);
+                t.wretrace();
+            }
+            const uint64_t late = t.m->retrace_waits().late() - late_before;
+            if (k.late) EXPECT_GE(late, 19u);
+            else EXPECT_EQ(late, 0u);
+            // The host's taking, to a dot a frame (its nanoseconds rounded).
+            EXPECT_NEAR((double)(t.m->held_back() - held_before), 20.0 * (double)k.taken, 20);
+        }
+        const uint64_t before = t.m->now(), held = t.m->held_back();
+        t.m->delay(100);
+        EXPECT_GE(t.m->now() - before, 100 * kDotClockHz / 1000);
+        EXPECT_EQ(t.m->held_back(), held);
     }
-    EXPECT_GE(t.m->retrace_waits().late(), 18u);   // every wait after a frame's work is late
-    EXPECT_EQ(t.m->held_back(), 0u);
-    // The work done between the waits without an access: its time passes
-    // before the next wait's first poll.
-    const uint64_t late_before = t.m->retrace_waits().late();
-    for (int frame = 0; frame < 20; frame++) {
-        working = true;
-        t.wretrace();
-    }
-    EXPECT_GE(t.m->retrace_waits().late() - late_before, 18u);
-    EXPECT_EQ(t.m->held_back(), 0u);
-    const uint64_t before = t.m->now();
-    t.m->delay(100);
-    EXPECT_GE(t.m->now() - before, 100 * kDotClockHz / 1000);
-    EXPECT_EQ(t.m->held_back(), 0u);
 }
 
 // On a quiet host the figure is read at one wait in 16, once the run's
@@ -179,9 +196,11 @@ TEST(HeldBackTime, AQuietHostIsAskedAtOneWaitInSixteenAndWatchedOnceItTakesTime)
         t.m->out(0x3C8, 0);   // the frame's work: the next wait starts afresh
         t.wretrace();
     }
+    // A watched wait reads it at its start and at its end (the program's
+    // work after it is measured from there).
     const int watched = (int)RunQueueWatch::kWatchWaits;
     EXPECT_GE(host.reads, watched);
-    EXPECT_LE(host.reads, watched + (quiet - watched) / (int)RunQueueWatch::kQuietEvery + 1);
+    EXPECT_LE(host.reads, 2 * watched + (quiet - watched) / (int)RunQueueWatch::kQuietEvery + 1);
     EXPECT_EQ(t.m->retraces_seen_late(), 0u);
     const uint64_t waits_late = t.m->retrace_waits().late();
 
