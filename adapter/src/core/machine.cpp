@@ -233,7 +233,7 @@ uint64_t Machine::hold_late_poll(uint64_t t) {
         work_mark_ = kNoWait;
         return t;
     }
-    const uint64_t change = status_.next_change(latest_seen_);
+    const uint64_t change = next_status_change(latest_seen_);
     uint64_t to = poll_run_.polled(latest_seen_, t, change);
     if (to == t && t >= change + PollRun::kLatePoll) to = run_queue_hold(t, change);
     if (to >= t) return t;
@@ -270,6 +270,17 @@ uint64_t Machine::hold_late_work(uint64_t t) {
     clock_->hold_back(back);
     held_back_ += back;
     return clock_->now();
+}
+
+// The register's value stays the same from one change to the next, so a
+// run of polls between two changes (the last stretch before the retrace,
+// polled some hundreds of times) walks the beam's edges once.
+uint64_t Machine::next_status_change(uint64_t t) {
+    if (t < change_from_ || t >= change_at_) {
+        change_from_ = t;
+        change_at_ = status_.next_change(t);
+    }
+    return change_at_;
 }
 
 // Where the run-queue delay since the wait's mark covers the lateness of a
@@ -696,6 +707,7 @@ bool Machine::times_the_beam(uint16_t port) {
 void Machine::follow_timing(uint64_t t) {
     timing_.follow(frame_shape(vga_), t);
     next_sync_ = timing_.next_retrace_start(std::max(t, latest_seen_));
+    change_at_ = 0;   // the edges found were the old timing's
 }
 
 // The hooks of a program compiled with them learn how the window reaches

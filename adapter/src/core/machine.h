@@ -191,6 +191,7 @@ private:
     void wait_until(uint64_t target);
     uint64_t hold_late_poll(uint64_t t);
     uint64_t hold_late_work(uint64_t t);
+    uint64_t next_status_change(uint64_t t);
     uint64_t run_queue_hold(uint64_t t, uint64_t change);
     bool marked() const { return taken_mark_ >= 0 || taken_mark_ == kNotLooked; }
     void mark_taken_time();
@@ -308,6 +309,8 @@ private:
     // the program's own work after the wait is measured from it.
     int64_t work_mark_ = kNoWait;
     std::thread::id work_mark_thread_;
+    // The status register's next change after change_from_, as last found.
+    uint64_t change_from_ = 0, change_at_ = 0;
     uint16_t latched_start_ = 0;    // the CRTC's start address at the last vertical sync
     uint64_t next_sync_ = kRetraceStart;   // when the next vertical sync begins
     uint64_t latest_seen_ = 0;      // the latest time the machine has caught up to
