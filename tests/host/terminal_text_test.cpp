@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/far_pointer_note.h"
 #include "support/run_program.h"
 #include "support/term_cells.h"
 #include "support/tmux_pane.h"
@@ -34,6 +35,19 @@ bool text_up(TmuxSession &tmux) {
     return tmux.format("#{alternate_on}") == "1" && glyphs(parse_captured_pane(tmux.capture(true)), 0, 0, 5) == "Cells";
 }
 
+// The screen up, or the far pointer the program writes through refused by
+// the host (AddressSanitizer's shadow is at 0xB8000000): then the test is
+// skipped.
+#define ASSERT_CELLS_UP(tmux, dir)                                                   \
+    do {                                                                             \
+        const std::string err_file = (dir) + "/err";                                 \
+        const bool up = eventually(                                                  \
+            [&] { return text_up(tmux) || has_far_pointer_note(slurp(err_file)); }, 20); \
+        if (has_far_pointer_note(slurp(err_file)))                                   \
+            GTEST_SKIP() << "this host refuses the mapping: " << slurp(err_file);    \
+        ASSERT_TRUE(up) << slurp(err_file);                                          \
+    } while (0)
+
 bool near(const Rgb &a, const Rgb &b, int tolerance) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
 }
@@ -58,7 +72,7 @@ TEST_F(TerminalText, TheScreenAsCharactersInTheirColoursAtEachDepthWithTheCursor
         const std::string dir = scratch_dir();
         TmuxSession tmux(100, 30, pane_script(dir, TC_CELLS_PATH, c.env));
         ASSERT_TRUE(tmux.ok());
-        ASSERT_TRUE(eventually([&] { return text_up(tmux); }, 20)) << slurp(dir + "/err");
+        ASSERT_CELLS_UP(tmux, dir);
         ASSERT_TRUE(eventually([&] { return tmux.format("#{cursor_flag} #{cursor_x},#{cursor_y}") == "1 12,4"; }, 10))
             << tmux.format("#{cursor_flag} #{cursor_x},#{cursor_y}");
 
@@ -127,7 +141,7 @@ TEST_F(TerminalText, APaneSmallerThanTheScreenShowsItsTopLeftAndSaysSoAfterwards
     const std::string dir = scratch_dir();
     TmuxSession tmux(30, 6, pane_script(dir, TC_CELLS_PATH));
     ASSERT_TRUE(tmux.ok());
-    ASSERT_TRUE(eventually([&] { return text_up(tmux); }, 20)) << slurp(dir + "/err");
+    ASSERT_CELLS_UP(tmux, dir);
     const Rows rows = parse_captured_pane(tmux.capture(true));
     EXPECT_EQ(glyphs(rows, 2, 10, 2), "\u2554\u2550");
     EXPECT_EQ(glyphs(rows, 4, 12, 4), "Caf\u00E9");
