@@ -6,7 +6,8 @@
 # directory of their own and compare with those in docs/. With
 # GALLERY_WITHOUT_HOOKS set (a sanitizer build, whose DOS programs are built
 # without the memory-access hooks) the Mode X and 16-colour examples, which
-# draw through pointers, are left out.
+# draw through pointers, are left out, and so is the timer example, which
+# draws at A000:0000 by number (AddressSanitizer's shadow is there).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$top/build}
@@ -28,4 +29,5 @@ VGA_MOUSE="$strokes" record examples/vga-paint 230 paint.gif
 if [ -z "${GALLERY_WITHOUT_HOOKS:-}" ]; then
   record examples/vga-modex 150 modex.gif
   record examples/vga-planes16 100 planes16.gif
+  record examples/vga-timer 300 timer.gif
 fi
