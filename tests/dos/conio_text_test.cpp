@@ -26,10 +26,12 @@ struct Cell {
 
 class Screen {
 public:
-    Screen(unsigned char attribute, int columns = 80) : columns_(columns), cells_((size_t)columns * 25) {
+    Screen(unsigned char attribute, int columns = 80, int rows = 25)
+        : columns_(columns), rows_(rows), cells_((size_t)columns * rows) {
         for (Cell &c : cells_) c.attribute = attribute;
     }
     int columns() const { return columns_; }
+    int rows() const { return rows_; }
     // Screen cells, 0-based.
     void text(int row, int column, const std::string &s, unsigned char attribute) {
         for (unsigned char ch : s) cells_[(size_t)row * columns_ + column++] = Cell{ch, attribute};
@@ -40,7 +42,7 @@ public:
     const Cell &at(int row, int column) const { return cells_[(size_t)row * columns_ + column]; }
 
 private:
-    int columns_;
+    int columns_, rows_;
     std::vector<Cell> cells_;
 };
 
@@ -72,26 +74,29 @@ std::string shown_cell(const GifFrame &f, int width, int row, int column) {
     return "no character in the text colours";
 }
 
-// The pixels that differ from `want` drawn in the 8x16 font, the ninth
-// column of the line characters repeated, blinking ignored (none shows).
+// The pixels that differ from `want` drawn in the ROM's font of its cell
+// height (8x16 at 25 rows, 8x8 at 50), the ninth column of the line
+// characters repeated, blinking ignored (none shows).
 std::string compare(const GifFrame &f, const Screen &want) {
-    const int width = want.columns() * 9;
+    const int width = want.columns() * 9, height = 400 / want.rows();
+    const uint8_t *font = height == 8 ? vga::kRomFont8x8 : vga::kRomFont8x16;
     if (f.rgb.size() != (size_t)width * 400) return "a frame of " + std::to_string(f.rgb.size()) + " pixels";
     int wrong = 0;
     std::string first;
     for (int y = 0; y < 400; y++)
         for (int x = 0; x < width; x++) {
-            const Cell &c = want.at(y / 16, x / 9);
+            const Cell &c = want.at(y / height, x / 9);
             const int dot = x % 9;
-            const uint8_t glyph = vga::kRomFont8x16[c.character * 16 + y % 16];
+            const uint8_t glyph = font[c.character * height + y % height];
             const bool nine = c.character >= 0xC0 && c.character <= 0xDF;
             const bool on = dot < 8 ? (glyph >> (7 - dot)) & 1 : nine && (glyph & 1);
             if (f.rgb[(size_t)y * width + x] == kText[on ? c.attribute & 0x0F : (c.attribute >> 4) & 0x07]) continue;
             if (!wrong++) {
                 char buf[64];
-                std::snprintf(buf, sizeof buf, "cell %d,%d (pixel %d,%d): 0x%02X in %02X wanted, ", y / 16, x / 9, x,
-                              y, c.character, c.attribute);
-                first = buf + shown_cell(f, width, y / 16, x / 9) + " shown";
+                std::snprintf(buf, sizeof buf, "cell %d,%d (pixel %d,%d): 0x%02X in %02X wanted", y / height, x / 9,
+                              x, y, c.character, c.attribute);
+                first = buf;
+                if (height == 16) first += ", " + shown_cell(f, width, y / 16, x / 9) + " shown";
             }
         }
     return wrong ? std::to_string(wrong) + " pixels differ, the first in " + first : "";
@@ -155,6 +160,18 @@ TEST(ConioText, FortyColumnsAfterTextmodeAndAWindowThatWraps) {
     want.text(0, 20, "a line that wraps at", 0x2E);
     want.text(1, 20, " the edge", 0x2E);
     want.text(24, 0, "40x25 mode 1 at 10,2", 0x1F);
+    EXPECT_EQ(compare(r.frames.back(), want), "");
+}
+
+// C4350: mode 3 with the 8x8 font, 50 rows, the window all of them.
+TEST(ConioText, FiftyRowsAfterTextmodeC4350) {
+    const RecordedRun r = run_recorded(TC_CONIO50_PATH);
+    if (has_far_pointer_note(r.result.err)) GTEST_SKIP() << "this host refuses the mapping: " << r.result.err;
+    EXPECT_EQ(r.result.exit_code, 0) << r.result.err;
+    ASSERT_FALSE(r.frames.empty()) << r.error;
+    Screen want(0x1F, 80, 50);
+    want.text(49, 0, "bottom", 0x1F);
+    want.text(0, 0, "80x50", 0x1F);
     EXPECT_EQ(compare(r.frames.back(), want), "");
 }
 
