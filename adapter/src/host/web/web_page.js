@@ -113,7 +113,7 @@
       last = { rgba: rgba, w: w, h: h, indices: indices, pw: pw, ph: ph, palette: palette, one: onePalette,
                bx: bx, by: by, shape: pixelShape };
       state.frames++;
-      if (state.firstFrameMs < 0) state.firstFrameMs = performance.now() - state.started;
+      if (state.firstFrameMs < 0) state.firstFrameMs = performance.now();   // since the page's navigation began
     },
     graphics: function (on) { document.body.classList.toggle('vga-graphics', !!on); },
     paused: function (on) { document.body.classList.toggle('vga-paused', !!on); },
