@@ -24,6 +24,13 @@ int64_t g_last_turn_ns = 0;
 // The browser paints about 60 times a second.
 constexpr int64_t kBrowserFrameNs = 15 * 1000 * 1000;
 
+// A wait shorter than this keeps the thread: the browser's timer could not
+// end it on time (it counts whole milliseconds, and a turn of the browser
+// costs a good part of one), so the program's polls take it, as a busy
+// loop takes the last stretch of a wait natively. A program that waits for
+// each line's blank is all such waits.
+constexpr int64_t kShortestGivenBackNs = 2 * 1000 * 1000;
+
 void sleep_until(double deadline_ms) {
     page_sleep_until(deadline_ms);
     g_last_turn_ns = host_now_ns();
@@ -34,6 +41,10 @@ void sleep_until(double deadline_ms) {
 int64_t host_now_ns() noexcept { return (int64_t)(emscripten_get_now() * 1e6); }
 
 void host_sleep_until_ns(int64_t deadline) noexcept {
+    if (deadline - host_now_ns() < kShortestGivenBackNs) {
+        give_the_browser_a_turn_if_due();
+        return;
+    }
     sleep_until((double)deadline / 1e6);
 }
 

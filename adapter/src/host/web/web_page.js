@@ -13,7 +13,7 @@
 
   // What the page says of itself to a test or a benchmark that drives it.
   var state = window.vgaState = {
-    started: performance.now(), firstFrameMs: -1, frames: 0, refreshes: 0, exitCode: null, console: '', runMs: 0, sleeps: 0, lateMs: 0
+    started: performance.now(), firstFrameMs: -1, frames: 0, refreshes: 0, exitCode: null, console: '', runMs: 0, sleeps: 0
   };
 
   // ?clock=virtual&key_after=80 is VGA_CLOCK=virtual VGA_KEY_AFTER=80, as
@@ -70,31 +70,23 @@
   window.addEventListener('resize', layout);
   document.addEventListener('fullscreenchange', layout);
 
-  // A wait of the program's. The browser's timer counts whole milliseconds
-  // and fires up to one late: it takes the wait to within a millisecond of
-  // its end, and messages to ourselves (a few microseconds each) the rest,
-  // so that a wait for the retrace wakes on time. The program goes on from
-  // a message's handler, never a timer's: a timer set from a timer's
-  // callback, five deep, the browser holds to 4 ms at least.
+  // A wait of the program's: the browser's timer, which counts whole
+  // milliseconds and fires up to one late, for all but the last one or two,
+  // which the program's own polls take (web_clock.cpp). The program goes
+  // on from a message's handler, never a timer's: a timer set from a
+  // timer's callback, five deep, the browser holds to 4 ms at least.
   var wakes = [];
   var channel = new MessageChannel();
   var wokeAt = -1;
   channel.port1.onmessage = function () {
-    var w = wakes[0];
-    if (performance.now() < w.deadline) {
-      channel.port2.postMessage(0);
-      return;
-    }
-    wakes.shift();
-    state.lateMs += performance.now() - w.deadline;
     wokeAt = performance.now();
-    w.wake();
+    wakes.shift()();
   };
   function wakeAt(deadline, wake) {
     var now = performance.now();
     if (wokeAt >= 0) state.runMs += now - wokeAt;
     state.sleeps++;
-    wakes.push({ deadline: deadline, wake: wake });
+    wakes.push(wake);
     var coarse = Math.floor(deadline - now) - 1;
     if (coarse > 0) setTimeout(function () { channel.port2.postMessage(0); }, coarse);
     else channel.port2.postMessage(0);
