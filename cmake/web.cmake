@@ -17,13 +17,14 @@ file(GLOB vga_web_sources CONFIGURE_DEPENDS
   ${vga_src}/api.cpp
   ${vga_src}/contracts/*.cpp ${vga_src}/core/*.cpp ${vga_src}/device/*.cpp ${vga_src}/figures/*.cpp
   ${vga_src}/pacing/*.cpp ${vga_src}/dos/*.cpp ${vga_src}/signals/*.cpp ${vga_src}/os/*.cpp
-  ${vga_src}/host/web/*.cpp)
+  ${vga_src}/host/*.cpp ${vga_src}/host/web/*.cpp)
 list(FILTER vga_web_sources EXCLUDE REGEX "/os/(scheduler_slice|adapter_module)\\.cpp$")
+# A Linux process's clock and its table of displays: the page has its own.
+list(FILTER vga_web_sources EXCLUDE REGEX "/host/(host_clock_linux|display_table)\\.cpp$")
 # The C library's own stream put in stdout's place (glibc's fopencookie): a
 # page's has its own (host/web/page_console_stream.cpp).
 list(FILTER vga_web_sources EXCLUDE REGEX "/dos/console_stream\\.cpp$")
 list(APPEND vga_web_sources
-  ${vga_src}/host/display_none.cpp ${vga_src}/host/console_input.cpp
   ${vga_src}/record/recorder_table.cpp ${vga_src}/record/recording_name.cpp ${vga_src}/record/recording_file.cpp)
 
 add_library(vga_adapter_web STATIC ${vga_web_sources})
