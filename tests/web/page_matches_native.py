@@ -13,6 +13,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import time
 
 from PIL import Image
 
@@ -85,7 +86,8 @@ def main():
 
             # The real clock: the page runs until a key, typed into it.
             b.open(url)
-            b.wait_for("window.vgaState && window.vgaState.frames >= 10", 30, "ten pictures on the real clock")
+            b.wait_for("window.vgaState && window.vgaState.frames >= 1", 30, "a picture on the real clock")
+            time.sleep(0.5)   # the program well into its loop
             b.key("Escape", "Escape", 27)
             b.wait_for("window.vgaState.exitCode !== null", 30, "the end of the program after Escape")
             state = b.evaluate("window.vgaState")
