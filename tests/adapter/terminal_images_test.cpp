@@ -243,6 +243,31 @@ TEST(SixelWriter, AStillPictureSendsNothingAChangedRowOnlyItsCells) {
     expect_picture(images[0], t, 14 * 17);
 }
 
+// A terminal that does not say its cells' pixels: the rows of cells cannot
+// be found in the image, so a changed picture goes whole, at the image's
+// place; a still one still sends nothing.
+TEST(SixelWriter, UnknownCellPixelsSendTheWholeImageForAChange) {
+    TestPicture t;
+    TerminalAnswers a;
+    auto w = make_sixel_writer(a);
+    w->relayout(geometry(100, 40, 0, 0));
+    std::string out;
+    w->draw(t.picture(), false, out);
+    const std::vector<SixelImage> first = sixel_images(out);
+    ASSERT_EQ(first.size(), 1u);
+    out.clear();
+    t.changes = PictureChanges(320, 200);
+    w->draw(t.picture(), false, out);
+    EXPECT_EQ(out, "");
+    t.changes.mark_row(100);
+    w->draw(t.picture(), false, out);
+    const std::vector<SixelImage> images = sixel_images(out);
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0].height, first[0].height);
+    EXPECT_EQ(images[0].row, first[0].row);
+    EXPECT_EQ(out.find("\x1b[2J"), std::string::npos) << "the border stays";
+}
+
 TEST(SixelWriter, RowsOfTheirOwnPaletteAsScannedAndTooManyColoursCoarsened) {
     TestPicture t;
     // The lower half scanned with the palette reversed.

@@ -64,19 +64,29 @@ public:
     void draw(const Picture &picture, bool everything, std::string &out) override {
         const PictureFormat &f = picture.format;
         const Rgb32 border = widened_rgb32(picture.dac[picture.border]);
-        const bool whole = everything || !placed_ || f != format_ || border != border_;
-        if (!placed_ || f != format_) {
+        const bool moved = !placed_ || f != format_;
+        if (moved) {
             // A band may reach 5 pixel rows past the image's end: kept on the screen.
             place_ = enlarge_to_fit(f, terminal_, 5, largest_width_, largest_height_);
             format_ = f;
             placed_ = true;
             map_rows();
         }
+        const bool erase = everything || moved || border != border_;
         border_ = border;
-        if (whole) {
+        if (erase) {
             out += "\x1b[0;";
             append_sgr_colour(out, false, border);
             out += "m\x1b[2J\x1b[0m";
+            image(picture, 0, place_.height, out);
+            return;
+        }
+        bool any = false;
+        for (int y = 0; y < f.height && !any; y++) any = picture.row_changed(y);
+        if (!any) return;
+        // Rows of cells are found in the image only when the terminal said
+        // its cells' pixels: else a changed picture goes whole.
+        if (terminal_.cell_height <= 0) {
             image(picture, 0, place_.height, out);
             return;
         }
