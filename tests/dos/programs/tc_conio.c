@@ -1,7 +1,7 @@
 /* CONIO.C: Turbo C's text window, large model. A line through cputs
- * before the screen is used (DOS's output then); mode 3 set through
- * textmode; a screen cleared in yellow on blue with a title; a window of 21x5 in white on red that six
- * lines scroll in, then a line inserted, one deleted, the end of one
+ * before the screen is used (DOS's output then); the screen DOS left
+ * cleared in yellow on blue, with no mode set, and a title; a window of
+ * 21x5 in white on red that six lines scroll in, then a line inserted, one deleted, the end of one
  * cleared, and a blinking green character written in its last cell (which
  * scrolls the window). wherex and wherey are read inside it, the
  * character back with gettext. Then the whole screen again: high, low and
@@ -16,7 +16,6 @@ int main(void)
     int x, y;
 
     cputs("before\r\n");
-    textmode(C80);
     textbackground(BLUE);
     textcolor(YELLOW);
     clrscr();
