@@ -1,13 +1,13 @@
 /* CONIO.C: Turbo C's text window, large model. A line through cputs
  * before the screen is used (DOS's output then); the screen DOS left
  * cleared in yellow on blue, with no mode set, and a title; a window of
- * 21x5 in white on red that six lines scroll in, then a line inserted, one deleted, the end of one
- * cleared, and a blinking green character written in its last cell (which
- * scrolls the window). wherex and wherey are read inside it, the
- * character back with gettext. Then the whole screen again: high, low and
- * normal video, the title copied with gettext and puttext and moved over
- * itself with movetext, what was read written on the last line, the cursor
- * switched off; a key ends it. */
+ * 21x5 in white on red that six lines scroll in, then a line inserted, one
+ * deleted, the end of one cleared, and a blinking green character written
+ * in its last cell (which scrolls the window). wherex and wherey are read
+ * inside it, the character back with gettext. Then the whole screen again:
+ * high, low and normal video, the title copied with gettext and puttext
+ * and moved over itself with movetext, what was read written on the last
+ * line, the cursor switched off; a key ends it. */
 #include <conio.h>
 
 int main(void)
