@@ -13,8 +13,9 @@ status=0
 expected=0
 for gif in "$top"/docs/*.gif; do
   name=$(basename "$gif")
-  # Drawn through pointers: not recorded without the memory-access hooks.
-  if [ -n "${GALLERY_WITHOUT_HOOKS:-}" ] && { [ "$name" = modex.gif ] || [ "$name" = planes16.gif ]; }; then
+  # Drawn through pointers, or at A000:0000 by number (where AddressSanitizer
+  # keeps its shadow): not recorded in the sanitizer build.
+  if [ -n "${GALLERY_WITHOUT_HOOKS:-}" ] && { [ "$name" = modex.gif ] || [ "$name" = planes16.gif ] || [ "$name" = timer.gif ]; }; then
     continue
   fi
   expected=$((expected + 1))
