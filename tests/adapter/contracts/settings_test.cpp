@@ -71,6 +71,12 @@ TEST(Settings, GoodValues) {
         ASSERT_TRUE(parse({{"VGA_TERMINAL_GRAPHICS", way}}, s, error)) << way;
         EXPECT_EQ(s.terminal_graphics, way);
     }
+    ASSERT_TRUE(parse({}, s, error));
+    EXPECT_EQ(s.console, ConsoleOutput::Auto);
+    for (const auto &[name, console] : {std::pair{"screen", ConsoleOutput::Screen}, {"host", ConsoleOutput::Host}}) {
+        ASSERT_TRUE(parse({{"VGA_CONSOLE", name}}, s, error)) << name;
+        EXPECT_EQ(s.console, console);
+    }
 }
 
 // Numbers are read by one rule in every setting: decimal digits, leading
@@ -130,6 +136,7 @@ TEST(Settings, BadValuesAreOneClearLine) {
         {{{"VGA_TERMINAL_COLOURS", "256color"}}, "VGA_TERMINAL_COLOURS must be 24bit, 256 or 16, not '256color'"},
         {{{"VGA_TERMINAL_COLOURS", "8"}}, "VGA_TERMINAL_COLOURS must be 24bit, 256 or 16"},
         {{{"VGA_TERMINAL_GRAPHICS", "Sixel"}}, "VGA_TERMINAL_GRAPHICS must be kitty, sixel or blocks, not 'Sixel'"},
+        {{{"VGA_CONSOLE", "stdout"}}, "VGA_CONSOLE must be screen or host, not 'stdout'"},
         {{{"VGA_STATS", "2"}}, "VGA_STATS must be 1, 0 or live, not '2'"},
         {{{"VGA_STATS", "1x"}}, "VGA_STATS must be 1, 0 or live, not '1x'"},
         {{{"VGA_STATS", " 1"}}, "VGA_STATS must be 1, 0 or live"},
