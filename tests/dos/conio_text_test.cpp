@@ -108,7 +108,9 @@ struct RecordedRun {
     std::string error;
 };
 
-// Headless on the virtual clock, recorded, a key after 5 refreshes.
+// Headless on the virtual clock, recorded, a key after 5 refreshes. The
+// programs reach the screen through conio alone, never by a far pointer:
+// a host that refuses those mappings (AddressSanitizer's) runs them too.
 RecordedRun run_recorded(const char *path) {
     const std::string gif = scratch_dir() + "/conio.gif";
     RecordedRun r;
@@ -121,8 +123,8 @@ RecordedRun run_recorded(const char *path) {
 
 TEST(ConioText, TheWindowsCallsLeaveTheScreenTurboCLeaves) {
     const RecordedRun r = run_recorded(TC_CONIO_PATH);
-    if (has_far_pointer_note(r.result.err)) GTEST_SKIP() << "this host refuses the mapping: " << r.result.err;
     EXPECT_EQ(r.result.exit_code, 0) << r.result.err;
+    EXPECT_EQ(without_far_pointer_note(r.result.err), "");
     EXPECT_EQ(r.result.out, "before\r\n");   // before the text window was used: DOS's output
     const std::vector<GifFrame> &frames = r.frames;
     ASSERT_FALSE(frames.empty()) << r.error;
@@ -152,8 +154,8 @@ TEST(ConioText, TheWindowsCallsLeaveTheScreenTurboCLeaves) {
 // its edge, gettextinfo's figures.
 TEST(ConioText, FortyColumnsAfterTextmodeAndAWindowThatWraps) {
     const RecordedRun r = run_recorded(TC_CONIO40_PATH);
-    if (has_far_pointer_note(r.result.err)) GTEST_SKIP() << "this host refuses the mapping: " << r.result.err;
     EXPECT_EQ(r.result.exit_code, 0) << r.result.err;
+    EXPECT_EQ(without_far_pointer_note(r.result.err), "");
     ASSERT_FALSE(r.frames.empty()) << r.error;
     Screen want(0x1F, 40);
     for (int row = 0; row < 25; row++) want.fill(row, 20, 39, 0x2E);
@@ -166,8 +168,8 @@ TEST(ConioText, FortyColumnsAfterTextmodeAndAWindowThatWraps) {
 // C4350: mode 3 with the 8x8 font, 50 rows, the window all of them.
 TEST(ConioText, FiftyRowsAfterTextmodeC4350) {
     const RecordedRun r = run_recorded(TC_CONIO50_PATH);
-    if (has_far_pointer_note(r.result.err)) GTEST_SKIP() << "this host refuses the mapping: " << r.result.err;
     EXPECT_EQ(r.result.exit_code, 0) << r.result.err;
+    EXPECT_EQ(without_far_pointer_note(r.result.err), "");
     ASSERT_FALSE(r.frames.empty()) << r.error;
     Screen want(0x1F, 80, 50);
     want.text(49, 0, "bottom", 0x1F);
