@@ -225,6 +225,68 @@ TEST(Recordings, GifAtTheExactRateHasAFramePerChangedRefresh) {
     EXPECT_NEAR(m.total_s, run.seconds(), 0.005 + 1e-9);
 }
 
+// A program in a mode of another refresh rate: each frame at the emulated
+// time its picture was first shown, and the whole as long as the run, in
+// every format (stamped at mode 0x13's 70.086 Hz, a 59.94 Hz picture's
+// frames were up to 7 ms off).
+TEST(Recordings, FramesOfAModeAtItsOwnRateKeepTheirEmulatedTimes) {
+    struct Mode {
+        int width, height;
+        uint64_t lines;   // a refresh's lines of 800 dots
+    };
+    const Mode kModes[] = {{640, 480, 525}, {320, 240, 527}};
+    struct Format {
+        const char *ext;
+        bool exact_rate;
+        double time_step;   // how finely the file keeps times; 0: frames not compared
+    };
+    std::vector<Format> formats{{"gif", false, 0}, {"gif", true, 0.01}};
+#ifdef VGA_HAVE_FFMPEG
+    for (const VideoCase &c : kVideoCases) formats.push_back({c.ext, false, c.time_step});
+#endif
+    const std::string dir = scratch_dir();
+    for (const Mode &mode : kModes) {
+        const uint64_t frame_dots = mode.lines * kDotsPerLine;
+        PictureFormat format;
+        format.width = mode.width, format.height = mode.height;
+        format.pixel_shape = 1.0;
+        format.refresh_hz = (double)kDotClockHz / (double)frame_dots;
+        const double refresh_s = (double)frame_dots / kDotClockHz;
+        // A box a refresh moves for 24 refreshes from the 3rd, then a
+        // picture that stays until the 50th.
+        const uint64_t first = 3, changed = 24, end = 50;
+        std::vector<uint8_t> pixels((size_t)format.pixels());
+        uint8_t dac[256][3] = {};
+        dac[1][0] = 63;
+        for (const Format &f : formats) {
+            SCOPED_TRACE(std::to_string(mode.width) + "x" + std::to_string(mode.height) + " " + f.ext +
+                         (f.exact_rate ? " at the exact rate" : ""));
+            const std::string path = dir + "/mode." + f.ext;
+            std::string error;
+            const RecordingFormat *rf = recording_format_for(path, "gif", error);
+            ASSERT_NE(rf, nullptr) << error;
+            auto rec = rf->open(path, RecordOptions{f.exact_rate, 0});
+            for (uint64_t k = 0; k < changed; k++) {
+                std::fill(pixels.begin(), pixels.end(), 0);
+                for (int y = 40; y < 80; y++)
+                    for (int x = 0; x < 20; x++) pixels[(size_t)y * mode.width + 4 * k + x] = 1;
+                Picture p{pixels.data(), dac, 0};
+                p.format = format;
+                rec->frame(p, (first + k) * frame_dots);
+            }
+            ASSERT_TRUE(rec->finish(end * frame_dots));
+            const Media m = read_back(path);
+            ASSERT_EQ(m.error, "");
+            EXPECT_NEAR(m.total_s, (double)(end - first) * refresh_s, std::max(f.time_step, 0.01) + 1e-6)
+                << "the whole recording's time";
+            if (f.time_step == 0) continue;
+            ASSERT_EQ(m.frames.size(), changed);
+            for (size_t i = 0; i < m.frames.size(); i++)
+                EXPECT_NEAR(m.frames[i].start_s, (double)i * refresh_s, f.time_step + 1e-6) << "frame " << i;
+        }
+    }
+}
+
 std::vector<std::string> every_extension() {
     std::vector<std::string> exts{"gif"};
 #ifdef VGA_HAVE_FFMPEG

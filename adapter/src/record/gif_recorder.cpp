@@ -10,8 +10,9 @@
 // time is cut into 2-hundredth steps from the first frame, each step shows
 // the picture last scanned in it (as a 50 Hz monitor would), and a run of
 // steps with one picture is one frame. With the exact rate every changed
-// refresh is a frame of 1 or 2 hundredths (70.086 Hz), for tools that read
-// the frames.
+// refresh is a frame of 1 or 2 hundredths (at 70.086 Hz, 1 or 2 too at
+// 640x480's 59.94), for tools that read the frames. Times are the emulated
+// times the pictures were first shown, whatever the mode's refresh rate.
 //
 // A frame is written once its end is known, and one frame is held back so
 // that a step that shows the same picture again lengthens it. A frame

@@ -23,13 +23,20 @@ namespace vga {
 
 namespace {
 
-// One refresh, the unit of every frame's time.
+// One scan line of 800 dots, the unit of every frame's time (4/125875 s):
+// every refresh of the 25 MHz modes is a whole number of them (mode 0x13's
+// 449, 640x480's 525, 320x240's 527), so frames are stamped at the
+// emulated time their picture was first shown whatever the mode's rate.
+constexpr uint64_t kTickDots = kDotsPerLine;
+constexpr AVRational kTick{(int)(kTickDots / 200), (int)(kDotClockHz / 200)};
+// The rate players are told: the adapter's first mode's (each frame's own
+// time is its pts).
 constexpr AVRational kRefresh{(int)(kDotsPerFrame / 200), (int)(kDotClockHz / 200)};   // 1796/125875 s
 constexpr AVRational kPixelShape{5, 6};
 constexpr size_t kIoBuffer = 64 * 1024;
 
-// Whole refreshes in `dots`, to nearest.
-int64_t refreshes_in(uint64_t dots) { return (int64_t)((dots + kDotsPerFrame / 2) / kDotsPerFrame); }
+// Whole lines in `dots`, to nearest.
+int64_t ticks_in(uint64_t dots) { return (int64_t)((dots + kTickDots / 2) / kTickDots); }
 
 std::string av_reason(int err) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -62,7 +69,7 @@ public:
             open_ = true;
             segment_start_ = t;
         }
-        int64_t pts = recorded_ + refreshes_in(t - segment_start_);
+        int64_t pts = recorded_ + ticks_in(t - segment_start_);
         if (pts <= last_pts_) pts = last_pts_ + 1;
         encode(p, pts);
     }
@@ -72,7 +79,7 @@ public:
     void pause(uint64_t t) override {
         if (!running() || !open_) return;
         open_ = false;
-        const int64_t shown = recorded_ + refreshes_in(t - segment_start_);
+        const int64_t shown = recorded_ + ticks_in(t - segment_start_);
         recorded_ = std::max(shown, last_pts_ + 1);
     }
 
@@ -84,7 +91,7 @@ public:
             static const uint8_t black_pixels[kMode13Pixels] = {};
             static const uint8_t black_dac[256][3] = {};
             encode(Picture{black_pixels, black_dac, 0}, 0);
-            recorded_ = std::max<int64_t>(1, refreshes_in(t - std::min(t, start_)));
+            recorded_ = std::max<int64_t>(1, ticks_in(t - std::min(t, start_)));
         }
         if (!running()) return false;
         int rc = avcodec_send_frame(codec_, nullptr);
@@ -94,7 +101,7 @@ public:
             // the last one's from this option rather than its duration. It
             // cuts the fraction to 16 bits without reducing it: reduced here.
             if (std::strcmp(format_.muxer, "apng") == 0) {
-                const AVRational last = av_mul_q(AVRational{(int)(recorded_ - held_->pts), 1}, kRefresh);
+                const AVRational last = av_mul_q(AVRational{(int)(recorded_ - held_->pts), 1}, kTick);
                 AVRational delay;
                 av_reduce(&delay.num, &delay.den, last.num, last.den, 65535);
                 av_opt_set_q(muxer_->priv_data, "final_delay", delay, 0);
@@ -152,7 +159,7 @@ private:
         codec_->width = kMode13Width * format_.scale;
         codec_->height = kMode13Height * format_.scale;
         codec_->pix_fmt = pixels;
-        codec_->time_base = kRefresh;
+        codec_->time_base = kTick;
         codec_->framerate = av_inv_q(kRefresh);
         // FFmpeg's PNG encoder writes the sample aspect ratio into pHYs as
         // it stands (x the width, y the height), but pHYs counts pixels per
@@ -179,7 +186,7 @@ private:
 
         stream_ = avformat_new_stream(muxer_, nullptr);
         if (!stream_) return "out of memory";
-        stream_->time_base = kRefresh;
+        stream_->time_base = kTick;
         stream_->avg_frame_rate = av_inv_q(kRefresh);
         stream_->r_frame_rate = av_inv_q(kRefresh);
         stream_->sample_aspect_ratio = codec_->sample_aspect_ratio;
@@ -355,7 +362,7 @@ private:
     AVPacket *held_ = nullptr;   // the last packet, waiting for its duration
     bool open_ = false;          // a picture is shown since segment_start_
     uint64_t segment_start_ = 0;
-    int64_t recorded_ = 0;       // refreshes in the recording before this segment
+    int64_t recorded_ = 0;       // lines of time in the recording before this segment
     int64_t last_pts_ = -1;
 };
 

@@ -1,9 +1,11 @@
 // Recordings through FFmpeg's libraries: a video file, or an animated PNG.
 //
-// Frames come at the adapter's own rate: the time base is one refresh
-// (359200 dots of the 25.175 MHz clock, 1796/125875 s), so every frame's
-// time is exact where the container keeps it (MP4; Matroska and WebM keep
-// milliseconds, APNG a 16-bit fraction, rounded per frame, never drifting).
+// Each frame is at the emulated time its picture was first shown: the time
+// base is one scan line (800 dots of the 25.175 MHz clock, 4/125875 s), of
+// which every refresh of mode 0x13 (70.086 Hz), 640x480 (59.94 Hz) and
+// 320x240 (59.71 Hz) is a whole number, so every frame's time is exact where
+// the container keeps it (MP4; Matroska and WebM keep milliseconds, APNG a
+// 16-bit fraction, rounded per frame, never drifting).
 // Only changed refreshes are frames; a frame lasts until the next one, so a
 // picture that stays costs nothing. The 320x200 picture is enlarged by a
 // whole number, nearest neighbour, before any chroma subsampling, so each
