@@ -49,6 +49,7 @@ std::atomic<InterruptHandler> g_bios[256];
 std::atomic<bool> g_attention{false};
 
 std::atomic<bool> g_have_thread{false};
+std::atomic<bool> g_signal_sent{false};
 std::atomic<pthread_t> g_thread;
 
 // How deep the thread is in the adapter's calls (and in the delivery's own
@@ -97,7 +98,8 @@ void notify() {
     g_attention.store(true, std::memory_order_release);
     if (!g_have_thread.load(std::memory_order_acquire)) return;
     const pthread_t to = g_thread.load();
-    if (!pthread_equal(to, pthread_self())) pthread_kill(to, kInterruptSignal);
+    // One signal on its way is enough: its handler takes all that waits.
+    if (!pthread_equal(to, pthread_self()) && !g_signal_sent.exchange(true)) pthread_kill(to, kInterruptSignal);
 }
 
 struct Choice {
@@ -171,6 +173,7 @@ void deliver() {
 
 void on_interrupt_signal(int) {
     const int saved = errno;
+    g_signal_sent.store(false);
     if (t_depth == 0 && is_interrupt_thread()) deliver();
     errno = saved;
 }
@@ -180,8 +183,9 @@ void install_signal() {
     sa.sa_handler = on_interrupt_signal;
     sigemptyset(&sa.sa_mask);
     // Restarted: a read or write of the program's goes on after the handler.
-    // Not deferred: a handler that enables interrupts may be interrupted.
-    sa.sa_flags = SA_RESTART | SA_NODEFER;
+    // Blocked while it runs: a handler that enables interrupts takes the
+    // next at its adapter calls' ends, and a storm of signals never nests.
+    sa.sa_flags = SA_RESTART;
     sigaction(kInterruptSignal, &sa, nullptr);
 }
 
@@ -282,6 +286,7 @@ void deliver_interrupts_to_this_thread() {
     std::call_once(installed, install_signal);
     g_thread.store(pthread_self());
     g_have_thread.store(true, std::memory_order_release);
+    g_signal_sent.store(false);
 }
 
 bool on_interrupt_thread() { return is_interrupt_thread(); }
