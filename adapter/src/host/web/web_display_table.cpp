@@ -15,19 +15,4 @@ const std::vector<DisplayEntry> &display_table() {
     return table;
 }
 
-const DisplayEntry *find_display(const std::string &name) {
-    for (const DisplayEntry &d : display_table())
-        if (name == d.name) return &d;
-    return nullptr;
-}
-
-std::string display_names() {
-    std::string names;
-    for (const DisplayEntry &d : display_table()) {
-        if (!names.empty()) names += ", ";
-        names += d.name;
-    }
-    return names;
-}
-
 }  // namespace vga
