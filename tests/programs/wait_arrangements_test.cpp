@@ -108,11 +108,17 @@ TEST_P(WaitArrangement, OnTheRealClockOfABusyHostTakesTheVirtualClocksRefreshes)
         EXPECT_GE(real.refreshes, exact.refreshes) << real.err;
         EXPECT_LE(real.refreshes, exact.refreshes + c.extra) << real.err;
         // Work in the pulse gets all of it: as many colours as the virtual
-        // clock's bus cycles allow, or about that where the build is slow
-        // (a sanitized one takes most of a microsecond an access, as the
-        // virtual clock's bus cycle does); a read that slept through the
-        // pulse left it none.
+        // clock's bus cycles allow, or about that; a read that slept
+        // through the pulse left it none. A sanitized build is held to one
+        // colour a pulse only: each of its accesses takes over a
+        // microsecond of the pulse's 64 (more than the virtual clock's bus
+        // cycle, and more again on a host its own parallel tests load), so
+        // its count measures the sanitizers, not the wait.
+#ifndef VGA_TESTS_SANITIZED
         EXPECT_GE(real.colours, exact.colours / 2);
+#else
+        EXPECT_GE(real.colours, exact.colours > 0 ? 1.0 : 0.0) << "a read slept through the pulse (that left 0.1)";
+#endif
     }
 }
 
