@@ -87,19 +87,23 @@ void FrameCopy::copy_colours(const Picture &p) {
     }
     has_rows_ = !p.one_palette();
     if (!has_rows_) return;
-    // Rows share a few palettes: each distinct one is copied once.
-    std::vector<const Rgb6 *> seen;
+    // Rows share a few palettes: each distinct one is copied once. No
+    // allocation while there are no more of them than the copy has kept
+    // before (a picture may be scanned inside a program's interrupt
+    // handler, which a signal may have started).
+    const Rgb6 *seen[kMaxRows];
+    size_t distinct = 0;
     const int height = p.height();
-    uint8_t which[kMaxRows];
+    uint16_t which[kMaxRows];
     for (int y = 0; y < height; y++) {
         const Rgb6 *pal = p.palette(y);
-        const auto at = std::find(seen.begin(), seen.end(), pal);
-        which[y] = (uint8_t)(at - seen.begin());
-        if (at == seen.end()) seen.push_back(pal);
+        const auto at = std::find(seen, seen + distinct, pal);
+        which[y] = (uint16_t)(at - seen);
+        if (at == seen + distinct) seen[distinct++] = pal;
         rows_.border[y] = p.border_of(y);
     }
-    palettes_.resize(seen.size());
-    for (size_t i = 0; i < seen.size(); i++) std::memcpy(palettes_[i].entries, seen[i], sizeof palettes_[i].entries);
+    if (palettes_.size() < distinct) palettes_.resize(distinct);
+    for (size_t i = 0; i < distinct; i++) std::memcpy(palettes_[i].entries, seen[i], sizeof palettes_[i].entries);
     for (int y = 0; y < height; y++) rows_.palette[y] = palettes_[which[y]].entries;
 }
 

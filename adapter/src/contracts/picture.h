@@ -166,7 +166,9 @@ struct FrameCopy {
     // graphics mode's.
     std::unique_ptr<TextScreen> text;
 
-    FrameCopy() = default;
+    // Room for the palettes of a picture racing the beam kept from the
+    // start: a copy made in a program's interrupt handler allocates nothing.
+    FrameCopy() : palettes_(kKeptPalettes) {}
     // Its rows point into its own palettes: not to be copied.
     FrameCopy(const FrameCopy &) = delete;
     FrameCopy &operator=(const FrameCopy &) = delete;
@@ -194,6 +196,7 @@ private:
     struct Palette {
         uint8_t entries[256][3];
     };
+    static constexpr size_t kKeptPalettes = 64;
     std::vector<Palette> palettes_;
     RowPalettes rows_{};
     bool has_rows_ = false;
