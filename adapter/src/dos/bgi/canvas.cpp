@@ -197,9 +197,7 @@ int Canvas::circle_y_radius(int r) const {
 
 // The points of an ellipse's outline, each once (midpoint algorithm,
 // relative to the centre).
-void Canvas::ellipse_points(int cx, int cy, int rx, int ry, std::vector<std::pair<int, int>> &out) const {
-    (void)cx;
-    (void)cy;
+void Canvas::ellipse_points(int rx, int ry, std::vector<std::pair<int, int>> &out) const {
     out.clear();
     if (rx <= 0 || ry <= 0) {
         for (int i = -std::max(rx, 0); i <= std::max(rx, 0); i++) out.push_back({i, 0});
@@ -242,7 +240,7 @@ void Canvas::ellipse_points(int cx, int cy, int rx, int ry, std::vector<std::pai
 
 void Canvas::ellipse(int cx, int cy, int start, int end, int rx, int ry) {
     std::vector<std::pair<int, int>> pts;
-    ellipse_points(cx, cy, rx, ry, pts);
+    ellipse_points(rx, ry, pts);
     const int ox = viewport.left + cx, oy = viewport.top + cy;
     for (const auto &p : pts)
         if (on_arc(angle_of(p.first, p.second), start, end)) plot(ox + p.first, oy + p.second, colour, true);

@@ -50,6 +50,8 @@ public:
     // The whole surface as the viewport, everything at its defaults.
     void attach(Surface *surface, int colours);
     void defaults();
+    // Another surface of the same size (another page), the state kept.
+    void set_surface(Surface *surface) { surface_ = surface; }
     Surface *surface() const { return surface_; }
 
     // The state.
@@ -109,7 +111,7 @@ private:
     bool visible(int ax, int ay) const;
     void fill_run(int ax0, int ax1, int ay);   // absolute, in the fill pattern
     void thin_line(int x0, int y0, int x1, int y1, uint16_t pattern, unsigned &bit);
-    void ellipse_points(int cx, int cy, int rx, int ry, std::vector<std::pair<int, int>> &out) const;
+    void ellipse_points(int rx, int ry, std::vector<std::pair<int, int>> &out) const;
 
     Surface *surface_ = nullptr;
     int colours_ = 16;

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -87,13 +86,7 @@ void attach_page() {
     vga::Entered entered;
     g.surface.reset(new vga::bgi::PlanarSurface(entered.machine().planes(), g.mode->width, g.mode->height,
                                                 (uint16_t)(g.mode->page_size * g.active)));
-    const vga::bgi::Viewport v = g.canvas.viewport;
-    const int x = g.canvas.x, y = g.canvas.y;
-    const vga::bgi::TextStyle t = g.canvas.text;
-    g.canvas.attach(g.surface.get(), 16);
-    g.canvas.viewport = v;
-    g.canvas.x = x, g.canvas.y = y;
-    g.canvas.text = t;
+    g.canvas.set_surface(g.surface.get());
 }
 
 void enter_mode(const Mode &m) {
