@@ -20,6 +20,19 @@
 
 namespace vga {
 
+// A key going up, or a shift or lock key going down (which types nothing,
+// and so has no place among the presses), from a display that sees both
+// edges of a key (the window). Its place among the poll's presses keeps
+// a key let go and pressed again in one poll in order.
+struct KeyChange {
+    // The key as the presses name it (scan code << 8 | character); a shift
+    // or lock key by its make code alone (pc_extended_key).
+    uint16_t code = 0;
+    bool up = false;      // let go; else a shift or lock key pressed
+    bool grey = false;    // a shift key of the grey block (right Ctrl, AltGr)
+    uint32_t after = 0;   // how many of the poll's `keys` came before it
+};
+
 // What the host did since the last poll.
 struct HostEvents {
     bool key = false;        // a key press (a close request counts as one)
@@ -28,6 +41,11 @@ struct HostEvents {
     // without one reads as Escape. kKeyPause (pc_keys.h) is the Pause key,
     // which the machine acts on and never hands to the program.
     std::vector<uint16_t> keys;
+    // The releases this display tells, and its shift keys, in order among
+    // `keys`. A display that tells releases says so: its keys are held
+    // down until it tells, where the others' are let go by the clock.
+    std::vector<KeyChange> key_changes;
+    bool tells_releases = false;
     bool brk = false;        // Ctrl+C / Ctrl+Break: end without shut-down
     bool toggle_recording = false;   // F10: start or stop a recording
     // The pointer over the picture, each change of place or buttons since

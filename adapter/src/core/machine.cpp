@@ -109,20 +109,49 @@ uint64_t Machine::access(bool status_poll) {
 }
 
 
-void Machine::host_key(uint16_t code) {
+namespace {
+// The same key on the keyboard, whatever Shift, Ctrl or Alt made of its code.
+bool same_key(uint16_t a, uint16_t b) {
+    bool grey_a, grey_b;
+    return physical_scan(a, grey_a) == physical_scan(b, grey_b) && grey_a == grey_b;
+}
+}  // namespace
+
+void Machine::host_key(uint16_t code, bool told) {
     if (!program_handles(kKeyboardVector)) {
         keys_.push(code);
         return;
     }
-    // Held already (a terminal's repeat): the keyboard's typematic make.
+    const uint64_t release_at = told ? kUntilTold : refreshes_ + kHeldRefreshes;
+    keyboard_.press(code);
+    // Held already (a repeat): the keyboard's typematic make.
     for (HeldKey &h : held_)
-        if (h.code == code) {
-            keyboard_.press(code);
-            h.release_at = refreshes_ + kHeldRefreshes;
+        if (same_key(h.code, code) && !h.grey) {
+            h.release_at = release_at;
             return;
         }
-    keyboard_.press(code);
-    held_.push_back(HeldKey{code, refreshes_ + kHeldRefreshes});
+    held_.push_back(HeldKey{code, release_at});
+}
+
+// A key let go, or a shift key pressed, as the window tells it. Only a key
+// the controller has sent down goes up: one pressed before the program's
+// handler came, or the one that ended a pause, went to the buffer instead.
+void Machine::key_change(const KeyChange &c) {
+    if (!program_handles(kKeyboardVector)) return;
+    for (size_t i = 0; i < held_.size(); i++) {
+        const HeldKey &h = held_[i];
+        if (!same_key(h.code, c.code) || h.grey != c.grey) continue;
+        if (!c.up) {   // held already: the typematic make
+            keyboard_.press_shift(c.code, c.grey);
+            return;
+        }
+        keyboard_.release(h.code, h.grey);
+        held_.erase(held_.begin() + (long)i);
+        return;
+    }
+    if (c.up || pausing_) return;
+    keyboard_.press_shift(c.code, c.grey);
+    held_.push_back(HeldKey{c.code, kUntilTold, c.grey});
 }
 
 void Machine::release_held_keys() {
@@ -416,16 +445,25 @@ void Machine::host_events() {
 }
 
 // Each key press the display names goes to the keyboard buffer as it gave
-// it; a press it cannot name (the window closed) reads as Escape. Pause
+// it (or through the controller, with the releases and shift keys a window
+// tells in their places among the presses); a press it cannot name (the window closed) reads as Escape. Pause
 // halts the program, and the key after it only ends the halt, as the PC's
 // BIOS had it: that key is never buffered. A window closed during a pause
 // ends it too, and still reads as Escape, so the program ends as usual.
 void Machine::take_key_press(const HostEvents &e) {
-    for (const uint16_t code : e.keys) {
+    size_t change = 0;
+    const auto changes_up_to = [&](size_t presses) {
+        for (; change < e.key_changes.size() && e.key_changes[change].after <= presses; change++)
+            key_change(e.key_changes[change]);
+    };
+    for (size_t i = 0; i < e.keys.size(); i++) {
+        changes_up_to(i);
+        const uint16_t code = e.keys[i];
         if (code == kKeyPause) pausing_ = true;   // Pause again during a pause: still halted
         else if (pausing_) pausing_ = false;
-        else host_key(code);
+        else host_key(code, e.tells_releases);
     }
+    changes_up_to(e.keys.size());
     if (e.key && e.keys.empty()) {
         pausing_ = false;
         host_key(kKeyEscape);

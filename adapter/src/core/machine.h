@@ -218,7 +218,10 @@ private:
     void take_key_press(const HostEvents &e);
     // A key from the host: to the keyboard buffer, or through the keyboard
     // controller and int 9 when the program has its own handler there.
-    void host_key(uint16_t code);
+    // `told`: the display tells when the key goes up (key_change), so it is
+    // held down until then.
+    void host_key(uint16_t code, bool told = false);
+    void key_change(const KeyChange &change);
     void release_held_keys();
     void keyboard_interrupts();
     void pause_until_key();
@@ -269,12 +272,15 @@ private:
     InputStatus status_;
     TimerChip timer_;
     KeyboardController keyboard_;
-    // Keys pressed through the controller whose release the host does not
-    // tell (the terminal, VGA_KEY_AFTER): released a few refreshes on.
+    // Keys pressed through the controller and not let go yet. Those whose
+    // release the host does not tell (the terminal, VGA_KEY_AFTER) are let
+    // go a few refreshes on; the window's when it tells.
     struct HeldKey {
         uint16_t code;
-        uint64_t release_at;   // the refresh
+        uint64_t release_at;   // the refresh; kUntilTold for the window's
+        bool grey = false;     // right Ctrl, AltGr
     };
+    static constexpr uint64_t kUntilTold = UINT64_MAX;
     std::vector<HeldKey> held_;
     uint64_t timer_seen_ = 0;        // the timer's interrupts are raised up to here
     uint64_t accesses_outside_ = 0;  // accesses made outside the program's handlers

@@ -34,15 +34,16 @@ PortTable KeyboardController::ports() {
     return t;
 }
 
-void KeyboardController::queue_key(uint16_t bios_code, bool release) {
+void KeyboardController::queue_key(uint16_t bios_code, bool release, bool grey_too, bool typed) {
     bool grey;
     const uint8_t scan = physical_scan(bios_code, grey);
-    if (grey) queue_.push_back(Byte{0xE0, 0});
-    queue_.push_back(Byte{(uint8_t)(scan | (release ? 0x80 : 0)), release ? (uint16_t)0 : bios_code});
+    if (grey || grey_too) queue_.push_back(Byte{0xE0, 0});
+    queue_.push_back(Byte{(uint8_t)(scan | (release ? 0x80 : 0)), release || !typed ? (uint16_t)0 : bios_code});
 }
 
-void KeyboardController::press(uint16_t bios_code) { queue_key(bios_code, false); }
-void KeyboardController::release(uint16_t bios_code) { queue_key(bios_code, true); }
+void KeyboardController::press(uint16_t bios_code) { queue_key(bios_code, false, false, true); }
+void KeyboardController::release(uint16_t bios_code, bool grey) { queue_key(bios_code, true, grey, false); }
+void KeyboardController::press_shift(uint16_t code, bool grey) { queue_key(code, false, grey, false); }
 
 void KeyboardController::next() {
     if (queue_.empty()) return;

@@ -23,8 +23,13 @@ public:
     PortTable ports();
 
     // A key pressed (its make code, with 0xE0 for a grey key) or released.
+    // `grey` for a key of the grey block whose code does not say so (right
+    // Ctrl and AltGr share their make codes with the left ones).
     void press(uint16_t bios_code);
-    void release(uint16_t bios_code);
+    void release(uint16_t bios_code, bool grey = false);
+    // A shift or lock key pressed (pc_extended_key of its make code): the
+    // BIOS's int 9 buffers nothing for it.
+    void press_shift(uint16_t code, bool grey);
     // Bytes wait to be raised.
     bool waiting() const { return !queue_.empty(); }
     // The next byte to port 0x60, to be raised as IRQ 1.
@@ -39,7 +44,7 @@ private:
         uint8_t value;
         uint16_t bios_code;   // for a key's make code
     };
-    void queue_key(uint16_t bios_code, bool release);
+    void queue_key(uint16_t bios_code, bool release, bool grey_too, bool typed);
 
     std::deque<Byte> queue_;
     uint8_t out_ = 0;

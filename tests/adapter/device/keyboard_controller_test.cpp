@@ -50,6 +50,38 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"CtrlLeft", 0x7300, {0xE0, 0x4B, 0xE0, 0xCB}}),
     [](const testing::TestParamInfo<KeyCase> &i) { return std::string(i.param.name); });
 
+// Shift keys type nothing: their make and break codes reach port 0x60 but
+// the BIOS's int 9 has no key code to buffer; right Ctrl and AltGr send
+// 0xE0 first though their codes are the left keys'.
+TEST(KeyboardController, ShiftKeysSendTheirCodesAndTypeNothing) {
+    const struct {
+        const char *what;
+        uint16_t code;
+        bool grey;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"left Shift", 0x2A00, false, {0x2A, 0xAA}},
+        {"left Ctrl", 0x1D00, false, {0x1D, 0x9D}},
+        {"right Ctrl", 0x1D00, true, {0xE0, 0x1D, 0xE0, 0x9D}},
+        {"AltGr", 0x3800, true, {0xE0, 0x38, 0xE0, 0xB8}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        KeyboardController kbc;
+        PortMap ports;
+        ports.claim(kbc.ports());
+        kbc.press_shift(c.code, c.grey);
+        kbc.release(c.code, c.grey);
+        std::vector<uint8_t> got;
+        while (kbc.waiting()) {
+            kbc.next();
+            got.push_back(ports.read(0x60, 0));
+            EXPECT_EQ(kbc.bios_code(), 0);
+        }
+        EXPECT_EQ(got, c.bytes);
+    }
+}
+
 // A command byte written to 0x60 (the LEDs' 0xED, then their value) is
 // acknowledged, as a handler that sets the lights waits for.
 TEST(KeyboardController, CommandsAreAcknowledged) {

@@ -10,19 +10,44 @@ namespace vga {
 
 namespace {
 
+void push_key(WindowMailbox &mail, uint16_t code, bool up, bool shift = false, bool grey = false) {
+    WindowKeyEvent e;
+    e.code = code, e.up = up, e.shift = shift, e.grey = grey;
+    mail.keys.push(e);
+}
+
+// A shift key goes down and up for a program that reads the keyboard
+// itself (it types nothing; held, it repeats its make code as the PC's
+// keyboard does).
+void on_shift_key(const SDL_KeyboardEvent &k, WindowMailbox &mail, bool up) {
+    bool grey = false;
+    if (const uint16_t code = window_shift_key(k.keysym.sym, grey)) push_key(mail, code, up, true, grey);
+}
+
 void on_key(const SDL_KeyboardEvent &k, WindowState &s, WindowMailbox &mail) {
     switch (window_key(k.keysym.sym, k.keysym.scancode, k.keysym.mod, k.repeat != 0)) {
-    case WindowKey::Keystroke: mail.keys.push(window_key_code(k.keysym.sym, k.keysym.scancode, k.keysym.mod)); break;
+    case WindowKey::Keystroke: push_key(mail, window_key_code(k.keysym.sym, k.keysym.scancode, k.keysym.mod), false); break;
     case WindowKey::Break: mail.brk.store(true); break;   // the only place a break is noted
     case WindowKey::ToggleFullscreen: toggle_full_screen(s); break;
     case WindowKey::Screenshot: save_screenshot_of(s); break;
     case WindowKey::ToggleRecording: mail.toggle_recording.store(true); break;   // recorded on the program's thread
-    case WindowKey::Pause: mail.keys.push(kKeyPause); break;   // in order with the key that ends it
+    case WindowKey::Pause: push_key(mail, kKeyPause, false); break;   // in order with the key that ends it
     case WindowKey::ToggleOverlay:
         toggle_overlay(s);
         mail.overlay_on.store(s.overlay_on);   // the figures are handed over while it is on
         break;
-    case WindowKey::Nothing: break;
+    case WindowKey::Nothing: on_shift_key(k, mail, false); break;
+    }
+}
+
+// A key let go: the program's keys only (a host key's press never reached
+// it). It goes up whether the window is shown or not, so that no key the
+// program saw go down stays down.
+void on_key_up(const SDL_KeyboardEvent &k, WindowMailbox &mail) {
+    switch (window_key(k.keysym.sym, k.keysym.scancode, k.keysym.mod, false)) {
+    case WindowKey::Keystroke: push_key(mail, window_key_code(k.keysym.sym, k.keysym.scancode, k.keysym.mod), true); break;
+    case WindowKey::Nothing: on_shift_key(k, mail, true); break;
+    default: break;
     }
 }
 
@@ -110,6 +135,9 @@ void on_window_event(const SDL_Event &e, WindowState &s, WindowMailbox &mail) {
     }
     case SDL_KEYDOWN:
         if (s.shown) on_key(e.key, s, mail);
+        break;
+    case SDL_KEYUP:
+        on_key_up(e.key, mail);
         break;
     default:
         break;

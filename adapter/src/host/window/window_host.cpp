@@ -154,7 +154,19 @@ void WindowHost::set_paused(bool paused) {
 
 HostEvents WindowHost::take_events() {
     HostEvents e;
-    shared_->mail.keys.drain_into(e.keys);
+    // SDL tells each key's release: the keys are held down until it does.
+    std::vector<WindowKeyEvent> keys;
+    shared_->mail.keys.drain_into(keys);
+    for (const WindowKeyEvent &k : keys) {
+        if (!k.up && !k.shift) {
+            e.keys.push_back(k.code);
+            continue;
+        }
+        KeyChange c;
+        c.code = k.code, c.up = k.up, c.grey = k.grey, c.after = (uint32_t)e.keys.size();
+        e.key_changes.push_back(c);
+    }
+    e.tells_releases = true;
     shared_->mail.pointer.drain_into(e.pointer);
     e.key = shared_->mail.key.exchange(false) || !e.keys.empty();
     e.brk = shared_->mail.brk.exchange(false);

@@ -93,6 +93,20 @@ uint16_t window_key_code(SDL_Keycode sym, SDL_Scancode, Uint16 mod) {
     return (uint16_t)(scan << 8 | c);
 }
 
+uint16_t window_shift_key(SDL_Keycode sym, bool &grey) {
+    grey = sym == SDLK_RCTRL || sym == SDLK_RALT || sym == SDLK_MODE;
+    switch (sym) {
+    case SDLK_LSHIFT: return pc_extended_key(0x2A);
+    case SDLK_RSHIFT: return pc_extended_key(0x36);
+    case SDLK_LCTRL: case SDLK_RCTRL: return pc_extended_key(0x1D);
+    case SDLK_LALT: case SDLK_RALT: case SDLK_MODE: return pc_extended_key(0x38);
+    case SDLK_CAPSLOCK: return pc_extended_key(0x3A);
+    case SDLK_NUMLOCKCLEAR: return pc_extended_key(0x45);
+    case SDLK_SCROLLLOCK: return pc_extended_key(0x46);
+    default: return 0;
+    }
+}
+
 WindowKey window_key(SDL_Keycode sym, SDL_Scancode scancode, Uint16 mod, bool repeat) {
     const bool ctrl = (mod & KMOD_CTRL) != 0;
     const bool alt = (mod & KMOD_ALT) != 0;

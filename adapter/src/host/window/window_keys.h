@@ -31,6 +31,11 @@ WindowKey window_key(SDL_Keycode sym, SDL_Scancode scancode, Uint16 mod, bool re
 // the PC has no code for is 0x0000.
 uint16_t window_key_code(SDL_Keycode sym, SDL_Scancode scancode, Uint16 mod);
 
+// A shift or lock key (Shift, Ctrl, Alt, Caps/Num/Scroll Lock) by its make
+// code (pc_extended_key), for a program that reads the keyboard itself;
+// `grey` for right Ctrl and AltGr, which send 0xE0 first. 0 for any other.
+uint16_t window_shift_key(SDL_Keycode sym, bool &grey);
+
 }  // namespace vga
 
 #endif

@@ -40,6 +40,14 @@ private:
     bool fresh_ = false;
 };
 
+// A key as the window saw it go down or up, in the order they came.
+struct WindowKeyEvent {
+    uint16_t code = 0;   // as the keyboard BIOS codes it; a shift key's make code
+    bool up = false;
+    bool shift = false;  // a shift or lock key, which types nothing
+    bool grey = false;   // right Ctrl, AltGr
+};
+
 struct WindowMailbox {
     // From the program's thread.
     LatestFrame picture;
@@ -51,7 +59,7 @@ struct WindowMailbox {
     WakePipe wake;
 
     // From the window's thread (`lost` from whichever thread Xlib told).
-    KeyRing keys;                      // keystrokes, as the PC's keyboard BIOS codes them
+    EventRing<WindowKeyEvent, 64> keys;   // keys down and up
     EventRing<PointerReport, 64> pointer;   // the mouse over the picture, each change
     std::atomic<bool> key{false};      // a key press without a code: a close request
     std::atomic<bool> brk{false};      // Ctrl+C / Ctrl+Break, set by the key handling alone
