@@ -375,12 +375,12 @@ void Machine::take_pointer(const PointerReport &r) {
 void Machine::show_scanned(const Picture &picture, uint64_t began) {
     shown_width_ = (uint16_t)picture.width();
     shown_height_ = (uint16_t)picture.height();
-    monitor_.refresh(with_mouse_cursor(picture, mouse_, cursor_picture_), began);
+    monitor_.refresh(with_mouse_cursor(picture, mouse_, vga_, dac_, cursor_picture_), began);
 }
 
 // The display hears whether the driver's cursor is in the picture.
 void Machine::tell_mouse_cursor() {
-    const bool drawn = mouse_.cursor_shown() && bios_.graphics();
+    const bool drawn = mouse_.cursor_shown() && showing();
     if (drawn == cursor_told_ || !display_) return;
     cursor_told_ = drawn;
     display_->mouse_cursor_shown(drawn);
@@ -961,6 +961,7 @@ void Machine::show_text_screen() {
     set_host_held(true);
     if (display_) display_->enter_graphics();
     follow_console();
+    tell_mouse_cursor();
 }
 
 // The C library's standard output follows DOS's (dos/console_stream.h).

@@ -24,6 +24,7 @@
 #include "device/input_status.h"
 #include "device/key_buffer.h"
 #include "device/keyboard_controller.h"
+#include "core/mouse_cursor.h"
 #include "device/mouse_driver.h"
 #include "device/time_of_day.h"
 #include "device/timer_chip.h"
@@ -337,7 +338,7 @@ private:
     std::optional<uint64_t> key_after_at_;   // the refresh that brings VGA_KEY_AFTER's key
     MouseDriver mouse_;
     size_t mouse_step_ = 0;         // VGA_MOUSE's next step
-    std::vector<uint8_t> cursor_picture_;   // the picture shown with the mouse cursor drawn in
+    CursorPicture cursor_picture_;   // the picture shown with the mouse cursor drawn in
     bool cursor_told_ = false;      // the display was told the mouse cursor is drawn
     uint16_t shown_width_ = kMode13Width, shown_height_ = kMode13Height;   // the last picture's size
     UnservedCalls unserved_;

@@ -2,12 +2,16 @@
 
 #include <cstring>
 
+#include "core/text_mouse_cursor.h"
 #include "core/video_memory_read.h"
 
 namespace vga {
 
-Picture with_mouse_cursor(const Picture &picture, const MouseDriver &mouse, std::vector<uint8_t> &buffer) {
-    if (!mouse.cursor_shown() || picture.text || mouse.text_mode()) return picture;
+Picture with_mouse_cursor(const Picture &picture, const MouseDriver &mouse, const VgaRegisters &vga, const Dac &dac,
+                          CursorPicture &kept) {
+    if (!mouse.cursor_shown() || (picture.text != nullptr) != mouse.text_mode()) return picture;
+    if (picture.text) return with_text_mouse_cursor(picture, mouse, vga, dac, kept.pixels, kept.text);
+    std::vector<uint8_t> &buffer = kept.pixels;
     const int w = picture.width(), h = picture.height();
     // The hot spot's pixel: the driver's virtual screen is 640 across in
     // every mode, so a mode 0x13 pixel is two of its columns.

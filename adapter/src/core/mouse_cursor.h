@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "contracts/picture.h"
+#include "contracts/text_screen.h"
+#include "device/dac.h"
 #include "device/mouse_driver.h"
+#include "device/vga_registers.h"
 
 namespace vga {
 
@@ -18,10 +21,17 @@ namespace vga {
 // 256-colour palettes a mode set leaves.
 constexpr uint8_t kCursorInk = 0x0F;
 
-// `picture` with the driver's graphics cursor drawn over it, its pixels in
-// `buffer`; `picture` itself when the cursor is hidden, in text, or off the
-// picture.
-Picture with_mouse_cursor(const Picture &picture, const MouseDriver &mouse, std::vector<uint8_t> &buffer);
+// Where a picture with the cursor drawn keeps its pixels and characters.
+struct CursorPicture {
+    std::vector<uint8_t> pixels;
+    TextScreen text;
+};
+
+// `picture` with the driver's cursor drawn over it: the graphics cursor, or
+// in a text mode the text cursor (text_mouse_cursor.h), kept in `buffer`;
+// `picture` itself when the cursor is hidden or off the picture.
+Picture with_mouse_cursor(const Picture &picture, const MouseDriver &mouse, const VgaRegisters &vga, const Dac &dac,
+                          CursorPicture &buffer);
 
 }  // namespace vga
 
