@@ -3,12 +3,12 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
-#include "device/timing.h"
 #include "contracts/host_clock.h"
 
 namespace vga {
@@ -22,11 +22,10 @@ struct KeyPollGate::Ticker {
     bool quit = false;
     uint64_t next = 0;       // the refresh waited for
     int64_t next_ns = 0;     // and its host time
+    int64_t period_ns = 0;   // the refreshes' period from there on (the mode's)
 };
 
 namespace {
-
-constexpr int64_t kPeriodNs = (int64_t)ns_from_dots(kDotsPerFrame);
 
 // The deadlines are the host's monotonic time; so is steady_clock.
 std::chrono::steady_clock::time_point steady_at(int64_t ns) {
@@ -42,6 +41,12 @@ KeyPollGate::KeyPollGate() {
     pthread_atfork(nullptr, nullptr, [] {
         if (g_gate_for_fork) g_gate_for_fork->forked();
     });
+}
+
+// A fork after the gate is gone finds no gate to reset.
+KeyPollGate::~KeyPollGate() {
+    stop();
+    if (g_gate_for_fork == this) g_gate_for_fork = nullptr;
 }
 
 // A forked child has no ticker (only the forking thread goes on), and the
@@ -81,12 +86,20 @@ void KeyPollGate::after_poll(const std::optional<NoKeyUntil> &until) {
     if (!ticker_->thread.joinable()) return;   // no thread: every poll goes to the machine
 
     std::lock_guard<std::mutex> lock(ticker_->m);
+    // The refreshes come at the period of the mode the machine scans now,
+    // which a mode change or a timing register may have changed.
+    ticker_->period_ns = std::max<int64_t>(until->period_ns, 1);
     if (!ticker_->counting || until->refresh > ticker_->next) {
         // Counting from this refresh on; the one before it has come.
         ticker_->next = until->refresh;
         ticker_->next_ns = until->host_ns;
         passed_.store(until->refresh - 1, std::memory_order_release);
         ticker_->counting = true;
+        ticker_->cv.notify_one();
+    } else if (until->refresh == ticker_->next && until->host_ns != ticker_->next_ns) {
+        // The refresh awaited is due at another time than the ticker
+        // counted on (the refreshes before it had another period).
+        ticker_->next_ns = until->host_ns;
         ticker_->cv.notify_one();
     }
     held_below_.store(until->refresh, std::memory_order_release);
@@ -107,7 +120,7 @@ void KeyPollGate::run(Ticker *t, KeyPollGate *gate) {
         while (t->next_ns <= now) {
             gate->passed_.store(t->next, std::memory_order_release);
             t->next++;
-            t->next_ns += kPeriodNs;
+            t->next_ns += t->period_ns;
         }
         // Two refreshes without a new hold: no loop polls fast; rest.
         if (gate->held_below_.load(std::memory_order_acquire) + 2 < t->next) t->counting = false;

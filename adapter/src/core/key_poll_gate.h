@@ -32,7 +32,7 @@ namespace vga {
 class KeyPollGate {
 public:
     KeyPollGate();
-    ~KeyPollGate() { stop(); }
+    ~KeyPollGate();
     KeyPollGate(const KeyPollGate &) = delete;
     KeyPollGate &operator=(const KeyPollGate &) = delete;
 

@@ -1070,7 +1070,8 @@ void Machine::low_memory_read(uintptr_t linear) {
 
 std::optional<NoKeyUntil> Machine::no_key_until() const {
     if (has_key() || shut_down_ || !clock_->real()) return std::nullopt;
-    return NoKeyUntil{next_refresh_, clock_->host_ns(timing_.frame_start(next_refresh_))};
+    const int64_t at = clock_->host_ns(timing_.frame_start(next_refresh_));
+    return NoKeyUntil{next_refresh_, at, clock_->host_ns(timing_.frame_start(next_refresh_ + 1)) - at};
 }
 
 void Machine::act_on_break(int sig) {

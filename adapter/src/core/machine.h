@@ -85,6 +85,7 @@ struct MachineParts {
 struct NoKeyUntil {
     uint64_t refresh;   // its number
     int64_t host_ns;    // its time on the host's monotonic clock
+    int64_t period_ns;  // how long it lasts: the mode's refresh, the next ones' too until a change
 };
 
 class Machine {
