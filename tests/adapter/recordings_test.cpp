@@ -106,6 +106,21 @@ const VideoCase kVideoCases[] = {
     {"png", 1, true, 0.00001},
 };
 
+// A rate FFmpeg's reader gives ("125875/1796") in frames a second; 0 for
+// none.
+double rate_hz(const std::string &fraction) {
+    long num = 0, den = 0;
+    if (std::sscanf(fraction.c_str(), "%ld/%ld", &num, &den) != 2 || den <= 0) return 0;
+    return (double)num / (double)den;
+}
+
+// The rate a video file declares (the animated PNG, read by Pillow, and the
+// GIF declare none): the first picture's mode's refresh rate.
+void expect_declared_rate(const std::string &path, const Media &m, double hz) {
+    if (extension_of(path) == "png" || extension_of(path) == "gif") return;
+    EXPECT_NEAR(rate_hz(m.frame_rate), hz, 0.001) << "the rate the file declares: " << m.frame_rate;
+}
+
 Media read_back(const std::string &path) {
     return extension_of(path) == "png" || extension_of(path) == "gif" ? read_with_pillow(path) : read_with_ffmpeg(path);
 }
@@ -147,6 +162,7 @@ TEST(Recordings, EachFormatReadBackHasTheFramesTheirTimesPixelsAndShape) {
         if (extension_of(path) == "png") EXPECT_EQ(m.aspect_x * 5, m.aspect_y * 6) << m.aspect_x << ":" << m.aspect_y;
         else EXPECT_EQ(m.aspect_x * 6, m.aspect_y * 5) << m.aspect_x << ":" << m.aspect_y;
         EXPECT_GT(m.aspect_x, 0);
+        expect_declared_rate(path, m, 1 / kRefreshS);
         // One frame per changed refresh, each at its own time: exact to the
         // container's step, never drifting.
         ASSERT_EQ(m.frames.size(), run.shown.size());
@@ -228,7 +244,8 @@ TEST(Recordings, GifAtTheExactRateHasAFramePerChangedRefresh) {
 // A program in a mode of another refresh rate: each frame at the emulated
 // time its picture was first shown, and the whole as long as the run, in
 // every format (stamped at mode 0x13's 70.086 Hz, a 59.94 Hz picture's
-// frames were up to 7 ms off).
+// frames were up to 7 ms off); the video files declare the mode's rate
+// (Matroska and WebM said 70.086 Hz whatever the mode).
 TEST(Recordings, FramesOfAModeAtItsOwnRateKeepTheirEmulatedTimes) {
     struct Mode {
         int width, height;
@@ -277,6 +294,7 @@ TEST(Recordings, FramesOfAModeAtItsOwnRateKeepTheirEmulatedTimes) {
             ASSERT_TRUE(rec->finish(end * frame_dots));
             const Media m = read_back(path);
             ASSERT_EQ(m.error, "");
+            expect_declared_rate(path, m, format.refresh_hz);
             EXPECT_NEAR(m.total_s, (double)(end - first) * refresh_s, std::max(f.time_step, 0.01) + 1e-6)
                 << "the whole recording's time";
             if (f.time_step == 0) continue;

@@ -78,7 +78,7 @@ Media read_with_ffmpeg(const std::string &path) {
     const RunResult probe = run_program(
         "/usr/bin/ffprobe", {}, 120,
         {"-v", "error", "-select_streams", "v:0", "-show_entries",
-         "stream=codec_name,width,height,sample_aspect_ratio:format=duration:frame=best_effort_timestamp_time,pkt_duration_time",
+         "stream=codec_name,width,height,sample_aspect_ratio,r_frame_rate,avg_frame_rate:format=duration:frame=best_effort_timestamp_time,pkt_duration_time",
          "-of", "compact=p=0", path});
     if (probe.exit_code != 0) {
         m.error = "ffprobe could not read " + path + ": " + probe.err;
@@ -91,6 +91,8 @@ Media read_with_ffmpeg(const std::string &path) {
             m.width = std::atoi(field(line, "width").c_str());
             m.height = std::atoi(field(line, "height").c_str());
             std::sscanf(field(line, "sample_aspect_ratio").c_str(), "%d:%d", &m.aspect_x, &m.aspect_y);
+            m.frame_rate = field(line, "r_frame_rate");
+            m.average_rate = field(line, "avg_frame_rate");
         } else if (!field(line, "best_effort_timestamp_time").empty()) {
             MediaFrame f;
             const double t = std::atof(field(line, "best_effort_timestamp_time").c_str());

@@ -21,6 +21,9 @@ struct Media {
     int width = 0, height = 0;
     int aspect_x = 0, aspect_y = 0;   // the pixel shape (sample aspect ratio, pHYs)
     double total_s = 0;         // the whole recording's time
+    // The rate the file declares, as FFmpeg reads it ("num/den"; "" where
+    // the reader gives none): the stream's frame rate and its average.
+    std::string frame_rate, average_rate;
     std::vector<MediaFrame> frames;
 };
 

@@ -23,8 +23,10 @@ struct NamedFormat {
 const NamedFormat kFormats[] = {
     // H.264 in 4:2:0, as every browser and phone plays it: twice the size,
     // so each chroma sample covers one pixel of the picture. No B-frames:
-    // packets come in the order they are shown.
-    {"mp4", {"mp4", "libx264", AV_PIX_FMT_YUV420P, 2, {{"preset", "veryfast"}, {"crf", "16"}, {"tune", "animation"}}, {}}},
+    // packets come in the order they are shown. The stream's timing says
+    // the mode's refresh rate (force-cfr), not the time base's line rate;
+    // each frame's own time stays its pts in the file.
+    {"mp4", {"mp4", "libx264", AV_PIX_FMT_YUV420P, 2, {{"preset", "veryfast"}, {"crf", "16"}, {"tune", "animation"}, {"x264-params", "force-cfr=1"}}, {}}},
     // VP9 in 4:4:4 (profile 1). Three times the size: Matroska stores the
     // pixel shape as a display width in whole pixels, and 960 * 5/6 is one.
     {"webm",

@@ -12,6 +12,7 @@ extern "C" {
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -29,9 +30,20 @@ namespace {
 // emulated time their picture was first shown whatever the mode's rate.
 constexpr uint64_t kTickDots = kDotsPerLine;
 constexpr AVRational kTick{(int)(kTickDots / 200), (int)(kDotClockHz / 200)};
-// The rate players are told: the adapter's first mode's (each frame's own
-// time is its pts).
-constexpr AVRational kRefresh{(int)(kDotsPerFrame / 200), (int)(kDotClockHz / 200)};   // 1796/125875 s
+// The rate players are told is the refresh rate of the first picture's
+// mode (each frame's own time is its pts): mode 0x13's 125875/1796 Hz until
+// the first picture comes.
+constexpr AVRational kMode13Rate{(int)(kDotClockHz / 200), (int)(kDotsPerFrame / 200)};
+
+// A mode's refresh rate as the fraction it is: the dot clock over a
+// refresh's whole number of dots.
+AVRational rate_of(const PictureFormat &format) {
+    const double dots = (double)kDotClockHz / format.refresh_hz;
+    if (!(dots >= 1 && dots < 1e9)) return kMode13Rate;
+    AVRational rate;
+    av_reduce(&rate.num, &rate.den, (int64_t)kDotClockHz, std::llround(dots), INT32_MAX);
+    return rate;
+}
 constexpr AVRational kPixelShape{5, 6};
 constexpr size_t kIoBuffer = 64 * 1024;
 
@@ -153,14 +165,69 @@ private:
         int rc = avformat_alloc_output_context2(&muxer_, nullptr, format_.muxer, nullptr);
         if (rc < 0 || !muxer_) return av_reason(rc);
 
+        const std::string why = open_encoder(encoder, kMode13Rate);
+        if (!why.empty()) return why;
+
+        stream_ = avformat_new_stream(muxer_, nullptr);
+        if (!stream_) return "out of memory";
+        stream_->time_base = kTick;
+
+        uint8_t *buffer = (uint8_t *)av_malloc(kIoBuffer);
+        if (!buffer) return "out of memory";
+        muxer_->pb = avio_alloc_context(buffer, kIoBuffer, 1, this, nullptr, write_bytes, seek_bytes);
+        if (!muxer_->pb) {
+            av_free(buffer);
+            return "out of memory";
+        }
+        // A pipe cannot go back to fill in sizes: the muxer is told, so it
+        // writes a form that needs none (MP4 in fragments) or says it cannot.
+        const bool seekable = file_.seek(0, SEEK_CUR) >= 0;
+        if (!seekable && std::strcmp(format_.muxer, "apng") == 0)
+            return "an animated PNG needs a file, not a pipe (its frame count comes first)";
+        muxer_->pb->seekable = seekable ? AVIO_SEEKABLE_NORMAL : 0;
+
+        rgb_ = av_frame_alloc();
+        packet_ = av_packet_alloc();
+        held_ = av_packet_alloc();
+        if (!rgb_ || !packet_ || !held_) return "out of memory";
+        rgb_->format = AV_PIX_FMT_RGB24;
+        rgb_->width = codec_->width;
+        rgb_->height = codec_->height;
+        if ((rc = av_frame_get_buffer(rgb_, 0)) < 0) return av_reason(rc);
+        const AVPixelFormat pixels = (AVPixelFormat)format_.pixel_format;
+        if (pixels == AV_PIX_FMT_RGB24) return "";
+
+        out_ = av_frame_alloc();
+        if (!out_) return "out of memory";
+        out_->format = pixels;
+        out_->width = codec_->width;
+        out_->height = codec_->height;
+        if ((rc = av_frame_get_buffer(out_, 0)) < 0) return av_reason(rc);
+        // Same size in and out: a colour conversion only. Point sampling, so
+        // a chroma sample is the colour of the pixel under it.
+        scaler_ = sws_getContext(codec_->width, codec_->height, AV_PIX_FMT_RGB24, codec_->width, codec_->height,
+                                 pixels, SWS_POINT | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr, nullptr);
+        if (!scaler_) return "no conversion from RGB to the encoder's pixels";
+        const int *bt709 = sws_getCoefficients(SWS_CS_ITU709);
+        sws_setColorspaceDetails(scaler_, sws_getCoefficients(SWS_CS_DEFAULT), 1, bt709, 0, 0, 1 << 16, 1 << 16);
+        return "";
+    }
+
+    // The encoder for pictures shown at `rate` a second (its rate control
+    // and the stream's timing follow it). Opened when the recording opens,
+    // so that an encoder that will not start is said at once, and again
+    // for the first picture when its mode has another rate.
+    std::string open_encoder(const AVCodec *encoder, AVRational rate) {
+        avcodec_free_context(&codec_);
         codec_ = avcodec_alloc_context3(encoder);
         if (!codec_) return "out of memory";
+        rate_ = rate;
         const AVPixelFormat pixels = (AVPixelFormat)format_.pixel_format;
         codec_->width = kMode13Width * format_.scale;
         codec_->height = kMode13Height * format_.scale;
         codec_->pix_fmt = pixels;
         codec_->time_base = kTick;
-        codec_->framerate = av_inv_q(kRefresh);
+        codec_->framerate = rate;
         // FFmpeg's PNG encoder writes the sample aspect ratio into pHYs as
         // it stands (x the width, y the height), but pHYs counts pixels per
         // unit: a pixel 5 wide by 6 tall is 6 a unit across and 5 down, as
@@ -180,32 +247,25 @@ private:
         if (muxer_->oformat->flags & AVFMT_GLOBALHEADER) codec_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         AVDictionary *options = nullptr;
         for (const auto &[key, value] : format_.encoder_options) av_dict_set(&options, key, value, 0);
-        rc = avcodec_open2(codec_, encoder, &options);
+        const int rc = avcodec_open2(codec_, encoder, &options);
         av_dict_free(&options);
         if (rc < 0) return std::string("the ") + format_.encoder + " encoder did not start: " + av_reason(rc);
+        return "";
+    }
 
-        stream_ = avformat_new_stream(muxer_, nullptr);
-        if (!stream_) return "out of memory";
-        stream_->time_base = kTick;
-        stream_->avg_frame_rate = av_inv_q(kRefresh);
-        stream_->r_frame_rate = av_inv_q(kRefresh);
-        stream_->sample_aspect_ratio = codec_->sample_aspect_ratio;
-        rc = avcodec_parameters_from_context(stream_->codecpar, codec_);
-        if (rc < 0) return av_reason(rc);
-
-        uint8_t *buffer = (uint8_t *)av_malloc(kIoBuffer);
-        if (!buffer) return "out of memory";
-        muxer_->pb = avio_alloc_context(buffer, kIoBuffer, 1, this, nullptr, write_bytes, seek_bytes);
-        if (!muxer_->pb) {
-            av_free(buffer);
-            return "out of memory";
+    // The stream declared at the first picture's rate and the file's header
+    // written: "" or why not.
+    std::string begin_stream(AVRational rate) {
+        if (av_cmp_q(rate, rate_) != 0) {
+            const std::string why = open_encoder(codec_->codec, rate);
+            if (!why.empty()) return why;
         }
-        // A pipe cannot go back to fill in sizes: the muxer is told, so it
-        // writes a form that needs none (MP4 in fragments) or says it cannot.
-        const bool seekable = file_.seek(0, SEEK_CUR) >= 0;
-        if (!seekable && std::strcmp(format_.muxer, "apng") == 0)
-            return "an animated PNG needs a file, not a pipe (its frame count comes first)";
-        muxer_->pb->seekable = seekable ? AVIO_SEEKABLE_NORMAL : 0;
+        stream_->avg_frame_rate = rate;
+        stream_->r_frame_rate = rate;
+        stream_->sample_aspect_ratio = codec_->sample_aspect_ratio;
+        int rc = avcodec_parameters_from_context(stream_->codecpar, codec_);
+        if (rc < 0) return av_reason(rc);
+        AVDictionary *options = nullptr;
         for (const auto &[key, value] : format_.muxer_options) av_dict_set(&options, key, value, 0);
         // In fragments, each closed when a packet is written (write_held):
         // a pipe takes it as it comes, and a file cut after any fragment
@@ -215,30 +275,7 @@ private:
         rc = avformat_write_header(muxer_, &options);
         av_dict_free(&options);
         if (rc < 0) return av_reason(rc);
-
-        rgb_ = av_frame_alloc();
-        packet_ = av_packet_alloc();
-        held_ = av_packet_alloc();
-        if (!rgb_ || !packet_ || !held_) return "out of memory";
-        rgb_->format = AV_PIX_FMT_RGB24;
-        rgb_->width = codec_->width;
-        rgb_->height = codec_->height;
-        if ((rc = av_frame_get_buffer(rgb_, 0)) < 0) return av_reason(rc);
-        if (pixels == AV_PIX_FMT_RGB24) return "";
-
-        out_ = av_frame_alloc();
-        if (!out_) return "out of memory";
-        out_->format = pixels;
-        out_->width = codec_->width;
-        out_->height = codec_->height;
-        if ((rc = av_frame_get_buffer(out_, 0)) < 0) return av_reason(rc);
-        // Same size in and out: a colour conversion only. Point sampling, so
-        // a chroma sample is the colour of the pixel under it.
-        scaler_ = sws_getContext(codec_->width, codec_->height, AV_PIX_FMT_RGB24, codec_->width, codec_->height,
-                                 pixels, SWS_POINT | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr, nullptr);
-        if (!scaler_) return "no conversion from RGB to the encoder's pixels";
-        const int *bt709 = sws_getCoefficients(SWS_CS_ITU709);
-        sws_setColorspaceDetails(scaler_, sws_getCoefficients(SWS_CS_DEFAULT), 1, bt709, 0, 0, 1 << 16, 1 << 16);
+        begun_ = true;
         return "";
     }
 
@@ -305,6 +342,13 @@ private:
     }
 
     void encode(const Picture &p, int64_t pts) {
+        if (!begun_) {
+            const std::string why = begin_stream(rate_of(p.format));
+            if (!why.empty()) {
+                abandon(why);
+                return;
+            }
+        }
         int rc = 0;
         AVFrame *frame = scaler_ ? out_ : rgb_;
         // The encoder may still hold the last frame's buffers.
@@ -360,6 +404,8 @@ private:
     AVFrame *out_ = nullptr;     // the same in the encoder's pixels, when not RGB
     AVPacket *packet_ = nullptr;
     AVPacket *held_ = nullptr;   // the last packet, waiting for its duration
+    AVRational rate_{};          // the rate the encoder was opened with
+    bool begun_ = false;         // the header written, at the first picture's rate
     bool open_ = false;          // a picture is shown since segment_start_
     uint64_t segment_start_ = 0;
     int64_t recorded_ = 0;       // lines of time in the recording before this segment

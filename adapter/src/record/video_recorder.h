@@ -5,7 +5,9 @@
 // which every refresh of mode 0x13 (70.086 Hz), 640x480 (59.94 Hz) and
 // 320x240 (59.71 Hz) is a whole number, so every frame's time is exact where
 // the container keeps it (MP4; Matroska and WebM keep milliseconds, APNG a
-// 16-bit fraction, rounded per frame, never drifting).
+// 16-bit fraction, rounded per frame, never drifting). The rate the file
+// declares is the refresh rate of the first picture's mode: the header is
+// written when that picture comes.
 // Only changed refreshes are frames; a frame lasts until the next one, so a
 // picture that stays costs nothing. The 320x200 picture is enlarged by a
 // whole number, nearest neighbour, before any chroma subsampling, so each
