@@ -7,7 +7,9 @@
 #include "device/cpu_regs.h"
 #include "device/video_memory.h"
 #include "dos/console_stream.h"
+#include "dos/interrupt_delivery.h"
 #include "dos/low_memory_faults.h"
+#include "dos/software_interrupts.h"
 
 namespace {
 
@@ -21,7 +23,13 @@ extern "C" {
 
 int vga_getch(void) { return vga::Entered().machine().getch(); }
 
+// A vector the program has hooked is its handler's, called outside every
+// adapter call as the others are.
 int vga_int(uint8_t number, VgaIntRegs *regs) {
+    if (vga::program_handles(number)) {
+        vga::program_software_interrupt(number, *regs);
+        return 1;
+    }
     vga::CpuRegs r = vga::CpuRegs::from(*regs);
     const bool served = vga::Entered().machine().interrupt(number, r);
     r.to(*regs);

@@ -142,8 +142,8 @@ void set_enabled(bool on) {
 }
 
 // Runs one interrupt with the interrupt flag clear; its return (iret)
-// sets the flag as it was.
-void take(const Choice &c) {
+// sets the flag as it was (`was`: set, for an interrupt that came).
+void take(const Choice &c, bool was = true) {
     set_enabled(false);
     jmp_buf end;
     jmp_buf *outer = t_chain_end;
@@ -155,8 +155,8 @@ void take(const Choice &c) {
     }
     t_handlers = handlers;
     t_chain_end = outer;
-    set_enabled(true);
-    g_attention.store(true, std::memory_order_release);
+    set_enabled(was);
+    if (was) g_attention.store(true, std::memory_order_release);
 }
 
 // On the interrupt thread, outside every adapter call.
@@ -316,6 +316,20 @@ void deliver_waiting_interrupts() {
     t_depth = 0;
     deliver();
     t_depth = depth;
+}
+
+void call_as_software_interrupt(InterruptHandler handler) {
+    Choice c;
+    c.handler = handler;
+    bool was;
+    {
+        Bookkeeping b;
+        std::lock_guard<SpinLock> hold(g_lock);
+        was = g_enabled;
+    }
+    take(c, was);
+    // Interrupts that came meanwhile, now that the flag is set again.
+    if (was && t_depth == 0 && is_interrupt_thread()) deliver();
 }
 
 void chain_interrupt(InterruptHandler next) {

@@ -76,6 +76,10 @@ int64_t interrupt_thread_cpu_ns();
 // Whether the calling thread is running an interrupt's handler.
 bool in_interrupt_handler();
 
+// INT: `handler` called now, on this thread, with the interrupt flag clear
+// until it returns (then as it was), _chain_intr ending it.
+void call_as_software_interrupt(InterruptHandler handler);
+
 // Interrupts go to the calling thread from now on (it installs handlers).
 void deliver_interrupts_to_this_thread();
 bool on_interrupt_thread();

@@ -9,6 +9,7 @@
 
 #include "dos/interrupt_delivery.h"
 #include "dos/interrupt_timer.h"
+#include "dos/software_interrupts.h"
 
 // As vga_dos/vectors.h declares them (that header is the program's).
 extern "C" {
@@ -44,7 +45,10 @@ void bios_keyboard() { vga::Entered().machine().bios_keyboard_interrupt(); }
 // that need the machine.
 void install_bios_handlers() {
     static std::once_flag done;
-    std::call_once(done, [] { vga::set_bios_handler(0x09, bios_keyboard); });
+    std::call_once(done, [] {
+        vga::set_bios_handler(0x09, bios_keyboard);
+        vga::install_bios_services();
+    });
 }
 
 }  // namespace
