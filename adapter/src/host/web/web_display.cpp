@@ -2,7 +2,7 @@
 // RGBA through the palette and border each row was scanned with, and handed
 // to the page (web_page.js), which puts it into the canvas at once. Keys come
 // from the page's key handler into a ring, as the PC's keyboard BIOS names
-// them. Each refresh and key poll gives the page's thread back to the
+// them, and the pointer over the canvas as the mouse's input. Each refresh and key poll gives the page's thread back to the
 // browser if nothing else has for a browser frame (browser_turns.h).
 #include <emscripten.h>
 
@@ -28,11 +28,14 @@ EM_JS(void, page_show, (const uint8_t *rgba, int width, int height, double pixel
                             one_palette, border_x, border_y); });
 EM_JS(void, page_graphics, (int on), { Module.vgaPage.graphics(on); });
 EM_JS(void, page_paused, (int on), { Module.vgaPage.paused(on); });
+EM_JS(void, page_pointer_hidden, (int on), { Module.vgaPage.pointerHidden(on); });
 EM_JS(void, page_figures, (double hz, double cpu, double mean_ms, double longest_ms, double refreshes),
       { Module.vgaPage.figures(hz, cpu, mean_ms, longest_ms, refreshes); });
 
 // Keys typed in the page, waiting for the next poll.
 KeyRing g_keys;
+// The pointer's changes over the canvas since the last poll, oldest first.
+std::vector<PointerReport> g_pointer;
 
 class WebDisplay final : public Display {
 public:
@@ -82,10 +85,15 @@ public:
         HostEvents e;
         g_keys.drain_into(e.keys);
         e.key = !e.keys.empty();
+        e.pointer.swap(g_pointer);
+        g_pointer.clear();
         return e;
     }
 
     void paused(bool on) override { page_paused(on ? 1 : 0); }
+
+    // One cursor over the picture: the driver's, drawn into it.
+    void mouse_cursor_shown(bool on) override { page_pointer_hidden(on ? 1 : 0); }
 
     void figures(const LiveSnapshot &f) override {
         page_figures(f.last_second.refresh_hz(), f.last_second.cpu_percent(), f.last_second.mean_frame_ms(),
@@ -113,4 +121,16 @@ EMSCRIPTEN_KEEPALIVE void vga_web_key_char(int c) {
 }
 EMSCRIPTEN_KEEPALIVE void vga_web_key_scan(int scan) { vga::g_keys.push(vga::pc_extended_key((uint8_t)scan)); }
 EMSCRIPTEN_KEEPALIVE void vga_web_key_pause() { vga::g_keys.push(vga::kKeyPause); }
+// The pointer over pixel x, y of the width x height picture shown (kept
+// within it), with the buttons held (kPointerLeft, kPointerRight,
+// kPointerMiddle: the browser's own numbering of them).
+EMSCRIPTEN_KEEPALIVE void vga_web_pointer(int x, int y, int width, int height, int buttons) {
+    if (width <= 0 || height <= 0) return;
+    vga::PointerReport r;
+    r.width = (uint16_t)width, r.height = (uint16_t)height;
+    r.x = (int16_t)(x < 0 ? 0 : x >= width ? width - 1 : x);
+    r.y = (int16_t)(y < 0 ? 0 : y >= height ? height - 1 : y);
+    r.buttons = (uint8_t)(buttons & (vga::kPointerLeft | vga::kPointerRight | vga::kPointerMiddle));
+    vga::g_pointer.push_back(r);
+}
 }

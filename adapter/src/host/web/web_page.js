@@ -109,6 +109,7 @@
     },
     graphics: function (on) { document.body.classList.toggle('vga-graphics', !!on); },
     paused: function (on) { document.body.classList.toggle('vga-paused', !!on); },
+    pointerHidden: function (on) { canvas.style.cursor = on ? 'none' : ''; },
     figures: function (hz, cpu, meanMs, longestMs, refreshes) {
       state.refreshes = refreshes;
       state.hz = hz;
@@ -148,6 +149,23 @@
     }
     e.preventDefault();
   });
+
+  // The mouse: the pointer over the canvas, in the pixels of the picture
+  // inside its border, and the buttons held (the browser numbers them as
+  // the mouse driver does: left 1, right 2, middle 4).
+  function pointer(e) {
+    if (!last) return;
+    var r = canvas.getBoundingClientRect();
+    if (r.width <= 0 || r.height <= 0) return;
+    var x = Math.floor((e.clientX - r.left) * last.w / r.width) - last.bx;
+    var y = Math.floor((e.clientY - r.top) * last.h / r.height) - last.by;
+    _vga_web_pointer(x, y, last.pw, last.ph, e.buttons & 7);
+    // A stroke that leaves the canvas is still the program's until let go.
+    if (e.type === 'pointerdown' && canvas.setPointerCapture) canvas.setPointerCapture(e.pointerId);
+    e.preventDefault();
+  }
+  ['pointerdown', 'pointermove', 'pointerup'].forEach(function (type) { canvas.addEventListener(type, pointer); });
+  canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });   // the right button is the program's
 
   // F12: the picture as a PNG with its palette (truecolour when its rows
   // had palettes of their own) and its pixels' shape, downloaded.
