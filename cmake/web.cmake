@@ -33,6 +33,10 @@ add_library(vga_adapter_web STATIC ${vga_web_sources})
 # catches, and the run goes on without it.
 target_compile_options(vga_adapter_web PUBLIC -fexceptions)
 target_link_options(vga_adapter_web PUBLIC -fexceptions)
+# The program's memory from 5 MiB on: below it, the emulated PC's first
+# megabyte at its own addresses, where programs reach video memory and the
+# data area by number (adapter/src/device/page_low_memory.h).
+target_link_options(vga_adapter_web PUBLIC -sGLOBAL_BASE=0x500000)
 target_include_directories(vga_adapter_web PUBLIC ${vga_top}/adapter/include ${vga_top}/INCLUDE PRIVATE ${vga_src})
 
 set(VGA_WEB_PAGE_JS ${vga_src}/host/web/web_page.js)

@@ -90,6 +90,15 @@ DriverCommand parse_command_line(const std::vector<std::string> &argv) {
             c.planar_asked = false;
             continue;
         }
+        if (a == "--web") {
+            c.web = true;
+            continue;
+        }
+        if (starts_with(a, "--web-build=")) {
+            c.web = true;
+            c.web_build = a.substr(12);
+            continue;
+        }
         if (a == "--help") {
             c.help = true;
             continue;
@@ -145,6 +154,7 @@ DriverCommand parse_command_line(const std::vector<std::string> &argv) {
         }
         c.args.push_back(arg);
     }
+    if (c.web && c.launched_compiler) c.error = "--web cannot go with --vga-launcher (CMake's pages: vgalib_add_web_page)";
     if (c.output && c.stop != Stop::Link && c.source_count() > 1)
         c.error = "cannot give -o with -c, -S or -E and more than one source";
     return c;

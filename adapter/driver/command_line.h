@@ -45,6 +45,10 @@ struct DriverCommand {
     // for them by name.
     bool planar_hooks = true;
     bool planar_asked = false;
+    // --web: the program as a web page (emcc, the adapter built for the
+    // browser); --web-build=DIR: that build's folder.
+    bool web = false;
+    std::string web_build;
     std::optional<std::string> launched_compiler;  // --vga-launcher COMPILER: run as CMake's compiler launcher
     bool help = false, version = false;
     std::string error;  // a command vga-cc cannot take, said in one line

@@ -79,7 +79,7 @@ std::string SourceCopies::copy_file(const std::string &original, const std::stri
     const std::string copy = (dir / copy_name).string();
     copies_.emplace_back(copy, original);
     const FixedSource fixed = fix_dos_source(
-        raw, original, [&](const IncludeDirective &d) { return respell(d, original, language); });
+        raw, original, [&](const IncludeDirective &d) { return respell(d, original, language); }, page_);
     assembly_sites_ += fixed.assembly_sites;
     if (ec || !write_file(copy, fixed.text)) {
         error = "cannot write the fixed copy of " + original + " (" + copy + ")";

@@ -35,6 +35,8 @@ public:
     // `error` says why) when it cannot be read or written.
     std::string copy_source(const std::string &original, Language language, std::string &error);
     const std::string &folder() const { return folder_; }
+    // The copies are for a page (fix_dos_source's far pointers by number).
+    void set_page(bool page) { page_ = page; }
     int assembly_sites() const { return assembly_sites_; }
     // Each copy's path and the original's, for gcc's dependency lists.
     const std::vector<std::pair<std::string, std::string>> &copies() const { return copies_; }
@@ -49,6 +51,7 @@ private:
     std::string folder_;
     int next_ = 0;
     int assembly_sites_ = 0;
+    bool page_ = false;
     std::map<std::string, std::string> header_copies_;  // canonical original -> copy
     std::vector<std::pair<std::string, std::string>> copies_;
 };

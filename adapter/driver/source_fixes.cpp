@@ -1,6 +1,8 @@
 #include "source_fixes.h"
 
 #include <cctype>
+#include <cstdio>
+#include <cstring>
 
 #include "inline_assembly.h"
 
@@ -44,7 +46,7 @@ bool is_assembly_keyword(std::string_view word) {
 
 class Fixer {
 public:
-    Fixer(std::string_view text, const IncludeRewrite &rewrite) : s_(text), rewrite_(rewrite) {}
+    Fixer(std::string_view text, const IncludeRewrite &rewrite, bool page) : s_(text), rewrite_(rewrite), page_(page) {}
 
     FixedSource run(const std::string &shown_name) {
         out_.text = "#line 1 " + quoted(shown_name) + "\n";
@@ -84,7 +86,10 @@ public:
             } else {
                 out_.text += c;
                 ++i_;
-                if (!is_blank(c)) last_ = std::string(1, c);
+                if (!is_blank(c)) {
+                    last_ = std::string(1, c);
+                    marks_[2] = marks_[1], marks_[1] = marks_[0], marks_[0] = c;
+                }
             }
         }
         return std::move(out_);
@@ -233,8 +238,35 @@ private:
             if (!is_identifier_char(c) && c != '.') break;
             ++j;
         }
-        out_.text.append(s_.substr(i_, j - i_));
+        if (page_ && hex_integer && after_pointer_cast()) {
+            out_.text += page_far_number(s_.substr(i_, j - i_));
+        } else {
+            out_.text.append(s_.substr(i_, j - i_));
+        }
         i_ = j;
+    }
+
+    // `(T *)` or `(T *)(` just before: the number is made a pointer.
+    bool after_pointer_cast() const {
+        return (marks_[0] == ')' && marks_[1] == '*') || (marks_[0] == '(' && marks_[1] == ')' && marks_[2] == '*');
+    }
+
+    // A segment and offset written as one 32-bit number (0xA0000000L, A000:0000)
+    // names memory a page does not have; the PC's segments (video memory and
+    // the ROM from A000, the vector table and the data area below 0050) are
+    // at their real-mode linear addresses there, as the page's MK_FP makes
+    // them (vga_dos/regs.h).
+    static std::string page_far_number(std::string_view number) {
+        size_t digits = number.size();
+        while (digits > 2 && std::strchr("uUlL", number[digits - 1])) --digits;
+        const std::string hex(number.substr(2, digits - 2));
+        if (hex.empty() || hex.size() > 8 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+            return std::string(number);
+        const unsigned long value = std::stoul(hex, nullptr, 16);
+        if (!(value >= 0xA0000000ul || (value >= 0x110000ul && value < 0x500000ul))) return std::string(number);
+        char linear[24];
+        std::snprintf(linear, sizeof linear, "0x%05lX", ((value >> 16) << 4) + (value & 0xFFFF));
+        return linear + std::string(number.substr(digits));
     }
 
     // At the `#` of a directive.
@@ -319,6 +351,8 @@ private:
 
     std::string_view s_;
     const IncludeRewrite &rewrite_;
+    const bool page_;           // built for a page (vga-cc --web)
+    char marks_[3] = {';', ';', ';'};  // the last punctuation, newest first
     size_t i_ = 0;
     int line_ = 1;
     std::string last_ = ";";  // the last token, for exit()'s context
@@ -337,9 +371,10 @@ std::string quoted(std::string_view text) {
     return q + "\"";
 }
 
-FixedSource fix_dos_source(std::string_view raw, const std::string &shown_name, const IncludeRewrite &rewrite) {
+FixedSource fix_dos_source(std::string_view raw, const std::string &shown_name, const IncludeRewrite &rewrite,
+                           bool page) {
     const std::string text = dos_text(raw);
-    return Fixer(text, rewrite).run(shown_name);
+    return Fixer(text, rewrite, page).run(shown_name);
 }
 
 }  // namespace vga_cc

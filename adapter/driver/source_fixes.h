@@ -16,6 +16,10 @@
 //     error` pragma that names the construct and what stopped it: only the
 //     compiler knows whether the code is in a branch that is compiled, so
 //     the one-line verdict is left to it.
+//   - For a page (vga-cc --web), a segment and offset written as one
+//     32-bit number and made a pointer by a cast (`(char far *)0xA0000000L`)
+//     becomes the PC's linear address where the page keeps that memory
+//     (0xA0000L), as the page's MK_FP makes it.
 //   - Each `#include` is offered to the caller, who may respell it (the
 //     name's case, backslashes, the fixed copy of a header).
 #pragma once
@@ -46,7 +50,8 @@ struct FixedSource {
 };
 
 // `shown_name` is the name messages give the file (`#line 1 "shown_name"`).
-FixedSource fix_dos_source(std::string_view raw, const std::string &shown_name, const IncludeRewrite &rewrite);
+FixedSource fix_dos_source(std::string_view raw, const std::string &shown_name, const IncludeRewrite &rewrite,
+                           bool page = false);
 
 // A name as a C string literal: quotes, with `"` and `\` escaped.
 std::string quoted(std::string_view text);

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -23,6 +24,7 @@
 #include "planar_hooks.h"
 #include "run_process.h"
 #include "source_copies.h"
+#include "web_target.h"
 
 namespace fs = std::filesystem;
 using namespace vga_cc;
@@ -57,6 +59,9 @@ void usage() {
         "  --no-vga-planar      leave out the memory-access hooks every access through a pointer is\n"
         "                       compiled with (for programs that write video memory in Mode X and the\n"
         "                       16-colour modes; --vga-planar asks for them by name)\n"
+        "  --web                the program as a web page (-o PROG.html, one file that opens from\n"
+        "                       file://), with Debian's emscripten and the adapter built for the browser\n"
+        "  --web-build=DIR      that build's folder (default: the tree's build-web/, made by scripts/web)\n"
         "Every other option is gcc's. int stays 32 bits (long 64): code that relies on 16-bit overflow\n"
         "does not keep it.\n",
         program_name);
@@ -120,6 +125,16 @@ int main(int argc, char **argv) {
     // sanitizer's checks, the user's or those of a sanitizer build of the
     // adapter (whose runtime has the hooks' names).
     bool planar = c.planar_hooks;
+    if (planar && c.web) {
+        // emcc is clang, whose kernel-address checks are not for WebAssembly.
+        planar = false;
+        if (c.planar_asked)
+            std::fprintf(stderr,
+                         "%s: --vga-planar cannot go with --web: a page has no memory-access hooks (clang has no "
+                         "kernel-address checks for WebAssembly); compiled without them, so stores through pointers "
+                         "in Mode X and the 16-colour modes are not seen in the page\n",
+                         program_name);
+    }
     if (planar) {
         std::string other;
         for (const Arg &arg : c.args)
@@ -138,6 +153,15 @@ int main(int argc, char **argv) {
 
     // What to build against.
     std::string compiler = cxx_driver ? "g++" : "gcc";
+    std::optional<WebLayout> web;
+    if (c.web) {
+        compiler = cxx_driver ? "em++" : "emcc";
+        std::string error;
+        web = find_web_layout(c.web_build, error);
+        if (!web) return fail(error);
+        // Debian's emscripten finds its JavaScript modules through NODE_PATH.
+        setenv("NODE_PATH", "/usr/share/nodejs", 0);
+    }
     std::optional<InstallLayout> layout;
     std::string dos_headers;
     if (c.launched_compiler) {
@@ -189,12 +213,15 @@ int main(int argc, char **argv) {
         std::string error;
         SourceCopies copies(search, error);
         if (!error.empty()) return fail(error);
+        copies.set_page(c.web);
 
         // The options of one source's compile: the dialect first, so the
         // user's own options (a -std, a -W) come after it and win.
         const auto compile_argv = [&](const Arg &source, const std::string &copy, bool own_output) {
             std::vector<std::string> a = {compiler};
             for (const std::string &o : dialect_options(c.dos, source.language)) a.push_back(o);
+            if (web)
+                for (const std::string &o : web_compile_options()) a.push_back(o);
             // GCC's kernel-address instrumentation, its checks inline (every
             // load and store through a pointer reads a shadow byte, the stack
             // and globals left out): the adapter's runtime keeps the window's
@@ -266,18 +293,32 @@ int main(int argc, char **argv) {
         }
 
         if (c.stop == Stop::Link && status == 0 && !stop_signal) {
+            // A page is linked as a script, which the page's shell is then
+            // written around (emcc's own -o x.html fails when optimising).
+            const std::string page = c.output.value_or("a.html");
+            const bool as_page = web && fs::path(page).extension() == ".html";
+            const std::string script = (fs::path(copies.folder()) / "page.js").string();
             std::vector<std::string> a = {compiler};
             size_t next_object = 0;
             for (const Arg &arg : c.args) {
                 if (arg.kind == ArgKind::Dependency) continue;
+                if (arg.kind == ArgKind::Output && as_page) continue;
                 if (arg.kind == ArgKind::Source) a.push_back(objects[next_object++]);
                 else a.insert(a.end(), arg.words.begin(), arg.words.end());
             }
-            if (layout)
+            if (as_page) a.insert(a.end(), {"-o", script});
+            else if (web && !c.output) a.insert(a.end(), {"-o", "a.js"});
+            if (web)
+                for (const std::string &o : web_link_options(*web)) a.push_back(o);
+            else if (layout)
                 for (const std::string &o : dos_link_options(*layout)) a.push_back(o);
             if (planar)
                 for (const std::string &o : planar_link_options()) a.push_back(o);
             status = run_process(a, false).status;
+            if (status == 0 && as_page && !stop_signal) {
+                const std::string why = write_web_page(*web, script, page, fs::path(page).stem().string());
+                if (!why.empty()) status = fail(why);
+            }
         }
     }
     if (stop_signal) {

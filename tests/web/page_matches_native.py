@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
 """A program's page against its native build, in Debian's chromium headless.
 
-  page_matches_native.py NATIVE_PROGRAM PAGE.html REFRESHES
+  page_matches_native.py NATIVE_PROGRAM PAGE.html REFRESHES [STATUS]
 
 On the virtual clock, with a key after REFRESHES refreshes: the native build
 records its run (a GIF, one frame per changed refresh); the page's canvas,
 once the program has ended, holds the last picture it showed, which must be
 the recording's last frame, pixel for pixel, and the page must have printed
-what the native program printed. Then on the real clock: Escape typed into
-the page ends the program, and its words appear."""
+what the native program printed, and ended with the same status (STATUS,
+0 unless given). Then on the real clock: Escape typed into the page ends the
+program, and its words appear."""
 import os
 import subprocess
 import sys
@@ -21,13 +22,14 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from devtools import Browser, BrowserError  # noqa: E402
 
 
-def native_run(program, refreshes, gif):
+def native_run(program, refreshes, gif, status):
     env = dict(os.environ, VGA_DISPLAY="none", VGA_CLOCK="virtual", VGA_KEY_AFTER=str(refreshes),
                VGA_RECORD=gif, VGA_RECORD_RATE="exact")
     r = subprocess.run([program], env=env, cwd=os.path.dirname(program), capture_output=True, timeout=60,
                        stdin=subprocess.DEVNULL)
-    if r.returncode != 0:
-        sys.exit("the native %s failed (%d): %s" % (program, r.returncode, r.stderr.decode(errors="replace")))
+    if r.returncode != status:
+        sys.exit("the native %s ended with %d, not %d: %s" % (program, r.returncode, status,
+                                                            r.stderr.decode(errors="replace")))
     with Image.open(gif) as im:
         im.seek(im.n_frames - 1)
         frame = im.convert("RGB")
@@ -60,10 +62,11 @@ def page_picture(b, width, height):
 
 def main():
     program, page, refreshes = sys.argv[1], sys.argv[2], int(sys.argv[3])
+    status = int(sys.argv[4]) if len(sys.argv) > 4 else 0
     if not os.path.exists(page):
         sys.exit("no page at %s (scripts/web builds the pages)" % page)
     with tempfile.TemporaryDirectory() as tmp:
-        frame, words = native_run(program, refreshes, os.path.join(tmp, "run.gif"))
+        frame, words = native_run(program, refreshes, os.path.join(tmp, "run.gif"), status)
     url = "file://" + os.path.abspath(page)
     failures = []
     try:
@@ -71,7 +74,7 @@ def main():
             b.open(url + "?clock=virtual&key_after=%d" % refreshes)
             b.wait_for("window.vgaState && window.vgaState.exitCode !== null", 60, "the end of the program")
             state = b.evaluate("window.vgaState")
-            if state["exitCode"] != 0:
+            if state["exitCode"] != status:
                 failures.append("the page's program ended with %s: %s" % (state["exitCode"], state["console"]))
             if state["console"].strip() != words.strip():
                 failures.append("the page printed %r, the native program %r" % (state["console"], words))
@@ -91,7 +94,7 @@ def main():
             b.key("Escape", "Escape", 27)
             b.wait_for("window.vgaState.exitCode !== null", 30, "the end of the program after Escape")
             state = b.evaluate("window.vgaState")
-            if state["exitCode"] != 0 or state["console"].strip() != words.strip():
+            if state["exitCode"] != status or state["console"].strip() != words.strip():
                 failures.append("after Escape on the real clock: exit %s, printed %r (native: %r)" %
                                 (state["exitCode"], state["console"], words))
     except BrowserError as e:

@@ -14,6 +14,11 @@
 #include "vga_dos/base.h"
 
 VGA_DOS_INLINE uint8_t *vga_dos_far_address(unsigned segment, unsigned long offset) {
+#if defined(__EMSCRIPTEN__)
+    /* A page's pointers are 32 bits, so every FP_SEG is 16: the page's rule
+     * of MK_FP (vga_dos/regs.h) tells the PC's segments from the program's. */
+    return vga_dos_address(((uintptr_t)segment << 16) + offset);
+#endif
     if (segment <= 0xFFFFu) {
         const uintptr_t linear = ((uintptr_t)segment << 4) + offset;
         return linear < 0x110000u ? vga_dos_address(linear & 0xFFFFF) : vga_dos_address(linear);

@@ -58,7 +58,20 @@ struct SREGS {
     unsigned int es, cs, ss, ds, fs, gs;
 };
 
+#if defined(__EMSCRIPTEN__)
+/* In a web page, memory is one flat array below 2 GiB, which holds the PC's
+ * first megabyte at its own addresses and the program's from 5 MiB on: the
+ * PC's segments (the vector table and the data area below 0x50, video
+ * memory and the ROM from 0xA000) are made their real-mode linear address,
+ * which the page has (MK_FP(0xA000, 0) is 0xA0000); any other is a pointer
+ * of the program's own, its 32 bits split as FP_SEG and FP_OFF. */
+#define MK_FP(seg, off)                                                                                    \
+    ((void *)(((unsigned int)(seg) >= 0xA000u || ((unsigned int)(seg) >= 0x11u && (unsigned int)(seg) < 0x50u)) \
+                  ? ((uintptr_t)(unsigned int)(seg) << 4) + (uintptr_t)(unsigned short)(off)              \
+                  : ((uintptr_t)(unsigned int)(seg) << 16) | (uintptr_t)(unsigned short)(off)))
+#else
 #define MK_FP(seg, off) ((void *)(((uintptr_t)(unsigned int)(seg) << 16) | (uintptr_t)(unsigned short)(off)))
+#endif
 #define FP_SEG(fp) ((unsigned int)((uintptr_t)(fp) >> 16))
 #define FP_OFF(fp) ((unsigned int)((uintptr_t)(fp) & 0xFFFFu))
 

@@ -345,6 +345,11 @@ void Machine::catch_up(uint64_t t) {
     }
     if (!held_.empty()) release_held_keys();
     log(TraceEvent::Refresh, 0, (uint32_t)newest);
+#ifdef __EMSCRIPTEN__
+    // A page's data area is plain memory that no fault brings up to date
+    // when read (device/page_low_memory.h): its time is kept at each refresh.
+    note_time_of_day(t);
+#endif
     update_live_figures();
     scripted_pointer();
     host_events();

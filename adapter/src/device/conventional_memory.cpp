@@ -11,6 +11,7 @@
 #include <string>
 
 #include "device/bios_data_area.h"
+#include "device/page_low_memory.h"
 #include "os/signals_held_back.h"
 
 namespace vga {
@@ -36,6 +37,14 @@ bool sized(int fd) {
 
 uint8_t *make_block() {
     uint8_t *block = g_static_block;
+#ifdef __EMSCRIPTEN__
+    // A page's first megabyte is the PC's already (page_low_memory.h).
+    if (page_keeps_low_memory()) {
+        block = page_memory_at(0);
+        lay_out_low_memory(block);
+        return block;
+    }
+#endif
     const int fd = memfd_create("vga-conventional", MFD_CLOEXEC);
     if (fd >= 0 && sized(fd)) {
         void *p = mmap(nullptr, kConventionalSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
@@ -79,6 +88,13 @@ void map_flat_views() {
 int g_rom_mapped = 0;
 
 void map_rom() {
+#ifdef __EMSCRIPTEN__
+    // Nothing maps in a page: the ROM is at 0xF0000 where the page keeps
+    // the PC's memory, and F000:xxxx as a far pointer names it there.
+    conventional_memory();
+    if (page_keeps_low_memory()) g_rom_mapped = 3;
+    return;
+#endif
     const struct {
         uintptr_t at;
         int bit;

@@ -19,6 +19,7 @@
 #include <vga/adapter.h>
 
 #include "device/conventional_memory.h"
+#include "device/page_low_memory.h"
 #include "device/video_memory.h"
 #include "os/signals_held_back.h"
 
@@ -41,6 +42,11 @@ bool sized(int fd) {
 }
 
 uint8_t *make_segment() {
+#ifdef __EMSCRIPTEN__
+    // In a page, at 0xA0000 of the PC's memory (page_low_memory.h), where
+    // programs store by number.
+    if (vga::page_keeps_low_memory()) return vga::page_memory_at(kFlatAddress);
+#endif
     const int fd = memfd_create("vga-a000", MFD_CLOEXEC);
     if (fd < 0) return g_static_segment;
     if (sized(fd)) {
@@ -92,6 +98,12 @@ std::string map_alias(uintptr_t at) {
 int g_mapped = 0;
 
 void map_dos_addresses() {
+#ifdef __EMSCRIPTEN__
+    // Nothing maps in a page: the segment is at 0xA0000 already, and
+    // A000:0000 as a far pointer names it there (page_low_memory.h).
+    if (vga::page_keeps_low_memory()) g_mapped = 3;
+    return;
+#endif
     const struct {
         uintptr_t at;
         int bit;
@@ -126,6 +138,9 @@ int vga::map_video_aliases() {
 }
 
 extern "C" uint8_t *vga_dos_address(uintptr_t address) {
+#ifdef __EMSCRIPTEN__
+    if (vga::page_keeps_low_memory()) address = vga::page_far_linear(address);
+#endif
     if (address >= kFlatAddress && address < kFlatAddress + kSegmentSize) return segment() + (address - kFlatAddress);
     if (address >= kFarPointerAddress && address < kFarPointerAddress + kSegmentSize)
         return segment() + (address - kFarPointerAddress);

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <ctime>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "adapter_instance.h"
@@ -55,7 +56,12 @@ void interrupt_timer_wanted() {
     // The machine is the program thread's to start (its display, its
     // exit handler), not this thread's.
     (void)Entered().machine();
-    std::call_once(g_started, [] { std::thread(run).detach(); });
+    // A host that gives no thread (a page has one only) has the timer's
+    // interrupts come at the adapter's calls alone, which raise those due.
+    try {
+        std::call_once(g_started, [] { std::thread(run).detach(); });
+    } catch (const std::system_error &) {
+    }
 }
 
 void stop_interrupt_timer() { g_stopped.store(true); }

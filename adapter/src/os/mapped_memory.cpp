@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -46,6 +47,12 @@ size_t mapped_pages_run(uintptr_t from, size_t limit) {
 size_t mapped_run(const void *p, size_t limit, Access access) {
     const uintptr_t from = reinterpret_cast<uintptr_t>(p);
     if (limit == 0) return 0;
+#ifdef __EMSCRIPTEN__
+    // A page's memory is one array, all of it readable and writable.
+    (void)access;
+    const uintptr_t size = (uintptr_t)__builtin_wasm_memory_size(0) * 65536;
+    return from >= size ? 0 : (size_t)std::min<uintptr_t>(limit, size - from);
+#endif
     if (from + limit < from) limit = UINTPTR_MAX - from;   // no wrap past the top
     std::string maps;
     if (!read_maps(maps)) return mapped_pages_run(from, limit);

@@ -42,6 +42,14 @@
       } catch (e) {
         if (!(e instanceof ExitStatus) && e !== 'unwind') throw e;
       }
+    }, function (e) {
+      // exit() called by the program itself, from a wait's stack that the
+      // browser's runtime holds alive: the C library's exit has run (the
+      // adapter's shut-down with it) but not the runtime's end, which
+      // flushes the streams.
+      if (!(e instanceof ExitStatus)) throw e;
+      if (!runtimeExited) exitRuntime();   // what the program printed last, without its line's end
+      if (state.exitCode === null) Module.onExit(e.status);
     });
   };
 
