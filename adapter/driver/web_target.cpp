@@ -26,6 +26,18 @@ void replace_once(std::string &text, const std::string &mark, const std::string 
     if (at != std::string::npos) text.replace(at, mark.size(), with);
 }
 
+// The page's title as HTML text.
+std::string html_text(const std::string &text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '&') out += "&amp;";
+        else if (c == '<') out += "&lt;";
+        else if (c == '>') out += "&gt;";
+        else out += c;
+    }
+    return out;
+}
+
 }  // namespace
 
 std::optional<WebLayout> find_web_layout(const std::string &folder, std::string &error) {
@@ -90,7 +102,7 @@ std::string write_web_page(const WebLayout &layout, const std::string &script, c
     if (!read_whole(layout.page_shell, shell)) return layout.page_shell + " cannot be read";
     if (program.find("</script") != std::string::npos)
         return "the program's script holds \"</script\", which would end the page's script early";
-    replace_once(shell, "@VGA_PAGE_TITLE@", title);
+    replace_once(shell, "@VGA_PAGE_TITLE@", html_text(title));
     replace_once(shell, "@VGA_PAGE_PROGRAM@", program);
     std::ofstream out(page, std::ios::binary | std::ios::trunc);
     out << shell;

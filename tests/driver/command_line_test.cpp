@@ -57,6 +57,21 @@ TEST(CommandLine, CommandsItCannotTakeAreSaidInOneLine) {
               "cannot give -o with -c, -S or -E and more than one source");
     EXPECT_EQ(vga_cc::parse_command_line({"A.C", "-o"}).error, "'-o' needs a value");
     EXPECT_EQ(vga_cc::parse_command_line({"--vga-launcher"}).error, "--vga-launcher needs the compiler to run");
+    EXPECT_EQ(vga_cc::parse_command_line({"--web", "--vga-launcher", "cc", "-c", "A.C"}).error,
+              "--web cannot go with --vga-launcher (CMake's pages: vgalib_add_web_page)");
+}
+
+// The page's options are the driver's own: emcc never sees them.
+TEST(CommandLine, AsAWebPage) {
+    const vga_cc::DriverCommand c = vga_cc::parse_command_line({"--web-build=/b/web", "-O2", "BARS.C", "-o", "bars.html"});
+    ASSERT_TRUE(c.error.empty());
+    EXPECT_TRUE(c.web);
+    EXPECT_EQ(c.web_build, "/b/web");
+    EXPECT_EQ(c.output, "bars.html");
+    ASSERT_EQ(c.args.size(), 3u);
+    EXPECT_EQ(c.args[0].words, std::vector<std::string>{"-O2"});
+    EXPECT_TRUE(vga_cc::parse_command_line({"--web", "A.C"}).web);
+    EXPECT_FALSE(vga_cc::parse_command_line({"A.C"}).web);
 }
 
 TEST(AssemblyVerdict, OneLineForTheFirstPlaceAndACountOfTheRest) {

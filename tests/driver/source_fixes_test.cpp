@@ -66,6 +66,32 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// For a page: a segment and offset written as one number and cast to a
+// pointer becomes the linear address the page keeps that memory at; any
+// other number stays, and nothing changes for a native build.
+class ForAPage : public testing::TestWithParam<Case> {};
+
+TEST_P(ForAPage, FarPointersByNumberAreThePagesAddresses) {
+    const std::string text = fix_dos_source(GetParam().raw, "PROG.C", {}, true).text;
+    EXPECT_EQ(text.substr(text.find('\n') + 1), GetParam().fixed) << GetParam().what;
+    EXPECT_EQ(body(GetParam().raw), GetParam().raw) << GetParam().what << ", built natively";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SourceFixes, ForAPage,
+    testing::Values(
+        Case{"A000:0000 cast", "p = (unsigned char far *)0xA0000000L;\n", "p = (unsigned char far *)0xA0000L;\n"},
+        Case{"lower case, unsigned long suffix", "p = (char *) 0xa000fa00ul;\n", "p = (char *) 0xAFA00ul;\n"},
+        Case{"B800:0000 in a #define", "#define SCREEN ((int far*)0xB8000000)\n", "#define SCREEN ((int far*)0xB8000)\n"},
+        Case{"the ROM's font", "f = (char far *)0xF000FA6EL;\n", "f = (char far *)0xFFA6EL;\n"},
+        Case{"the data area's tick count", "t = (long far *)0x0040006CL;\n", "t = (long far *)0x0046CL;\n"},
+        Case{"a sum in parentheses after the cast", "p = (char far *)(0xA0000000L + 320 * y);\n",
+             "p = (char far *)(0xA0000L + 320 * y);\n"},
+        Case{"a mask is no pointer", "m = x & 0xFFFF0000L;\n", "m = x & 0xFFFF0000L;\n"},
+        Case{"a product is no cast", "v = (a *)0; w = b * 0xA0000000;\n", "v = (a *)0; w = b * 0xA0000000;\n"},
+        Case{"a flat address stays", "p = (char *)0xA0000;\n", "p = (char *)0xA0000;\n"},
+        Case{"a decimal number stays", "p = (char *)2684354560;\n", "p = (char *)2684354560;\n"}));
+
 // Assembly that cannot be carried out in C (a jump, a memory operand, a
 // label, gcc's own x86 code) is marked where it stands, naming what
 // stopped it.
