@@ -68,13 +68,15 @@ TEST(TremolanRecordingFaults, OneLineTheRunGoesOnAndNoPartialFileIsLeft) {
         SCOPED_TRACE(c.name);
         // A limit as setrlimit gives it (ulimit -f), SIGXFSZ at its default:
         // the recorder's write fails, it never raises the signal.
-        RunningProgram p(TREMOLAN_PATH, headless(c.path, 400), "", [&] {
+        // A recording refused at the start needs only a short run; one that
+        // meets its limit mid-run needs the frames to get there.
+        RunningProgram p(TREMOLAN_PATH, headless(c.path, c.limited ? 400 : 60), "", [&] {
             if (!c.limited) return;
             const rlimit limit{(rlim_t)size_limit, (rlim_t)size_limit};
             setrlimit(RLIMIT_FSIZE, &limit);
             signal(SIGXFSZ, SIG_DFL);
         });
-        const RunResult r = p.finish(30);
+        const RunResult r = p.finish(120);   // a sanitized build on a loaded host is slow
         EXPECT_EQ(r.exit_code, 0) << r.err;
         EXPECT_EQ(r.out, kCredit);
         const std::string line = "vga: cannot record to " + c.path + ": ";
@@ -107,13 +109,13 @@ TEST(TremolanRecordingFaults, EveryFormatFailsWithOneLineAndTheRunGoesOn) {
         for (const bool limited : {false, true}) {
             const std::string path = scratch + (limited ? "/limited." : "/missing/rec.") + ext;
             SCOPED_TRACE(path);
-            RunningProgram p(TREMOLAN_PATH, headless(path, 400), "", [&] {
+            RunningProgram p(TREMOLAN_PATH, headless(path, limited ? 400 : 60), "", [&] {
                 if (!limited) return;
                 const rlimit limit{(rlim_t)20000, (rlim_t)20000};
                 setrlimit(RLIMIT_FSIZE, &limit);
                 signal(SIGXFSZ, SIG_DFL);   // the recorder never raises it
             });
-            const RunResult r = p.finish(60);
+            const RunResult r = p.finish(120);
             EXPECT_EQ(r.exit_code, 0) << r.err;
             EXPECT_EQ(r.out, kCredit);
             const std::string why = limited ? "File too large" : "No such file or directory";

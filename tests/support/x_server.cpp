@@ -54,6 +54,28 @@ bool is_viewable(Display *d, Window w) {
 
 int ignore_x_errors(Display *, XErrorEvent *) { return 0; }
 
+// A manager names itself on the root before it is done starting, and a
+// window whose map request comes in that time may stay unmapped for good
+// (openbox, seen on every run right after its start): a program started then
+// never shows its window. Ready is when it has mapped a window of ours,
+// asked again every half second.
+template <typename TimePoint> bool manages_windows(Display *d, TimePoint deadline) {
+    const Window probe = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 16, 16, 0, 0, 0);
+    XMapWindow(d, probe);
+    XSync(d, False);
+    bool mapped = false;
+    for (int i = 1; !(mapped = is_viewable(d, probe)) && std::chrono::steady_clock::now() < deadline; i++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (i % 25 == 0) {   // asked again: a request made while it was starting may be lost
+            XMapWindow(d, probe);
+            XSync(d, False);
+        }
+    }
+    XDestroyWindow(d, probe);
+    XSync(d, False);
+    return mapped;
+}
+
 }  // namespace
 
 XServer::XServer(int w, int h) {
@@ -162,7 +184,7 @@ bool XServer::start_window_manager(const std::string &program, double timeout_s)
                                               &n, &after, &data) == Success &&
                            n == 1;
         if (data) XFree(data);
-        if (there) return true;
+        if (there) return manages_windows(d, deadline);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;

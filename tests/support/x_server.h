@@ -54,8 +54,9 @@ public:
     void pause_server();
     void resume_server();
     // Starts `program` (a window manager, say "openbox") on this server and
-    // waits until it has taken the screen (_NET_SUPPORTING_WM_CHECK); it
-    // is ended with the server. False when it did not.
+    // waits until it has taken the screen (_NET_SUPPORTING_WM_CHECK) and maps
+    // a window it is given; it is ended with the server. False when it did
+    // not.
     bool start_window_manager(const std::string &program, double timeout_s);
     int width() const;
     int height() const;
