@@ -1,9 +1,14 @@
 // A program's handlers on the vectors it hooks, called when that interrupt
-// happens: software interrupts made through the vector table.
+// happens: software interrupts made through the vector table, Ctrl+Break
+// and Ctrl+C.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <chrono>
 #include <map>
 #include <string>
+#include <thread>
 
 #include "support/far_pointer_note.h"
 #include "support/run_program.h"
@@ -29,6 +34,54 @@ TEST(SoftwareInterrupts, AHookedVectorIsTheProgramsHandler) {
               "hooked video: mode 13 after 2 calls\n"
               "put back: mode 03, still 2 calls\n"
               "unhooked: AX 1200\n");
+}
+
+// Waits (at most 10 s) for the program to say `line` on standard error.
+bool says(RunningProgram &p, const std::string &line) {
+    for (int i = 0; i < 200; i++) {
+        if (p.err_so_far().find(line + "\n") != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+// SIGINT (the terminal's Ctrl+C, the window's Ctrl+Break) is the program's
+// when it hooks 1Bh or 23h: its handlers see each break, in text mode and
+// in mode 13h, and it goes on; passed on to DOS's 23h, the break ends it.
+TEST(BreakVectors, AProgramThatHooksThemDecides) {
+    struct Case {
+        const char *how, *mode;
+        int breaks;        // sent, one after the other is seen
+        const char *out;   // null: ended by the break
+    };
+    const Case cases[] = {
+        {"23", "3", 2, "1Bh 0, 23h 2\n"},
+        {"23", "13", 2, "1Bh 0, 23h 2\n"},
+        {"1b", "3", 2, "1Bh 2, 23h 0\n"},
+        {"1b-chain", "3", 2, "1Bh 2, 23h 2\n"},
+        {"23-chain", "3", 1, nullptr},
+        {"23-chain", "13", 1, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.how) + " in mode " + c.mode);
+        RunningProgram p(TC_BREAKS_PATH, headless(), "", nullptr, {c.how, c.mode});
+        ASSERT_TRUE(says(p, "ready")) << p.err_so_far();
+        for (int i = 1; i <= c.breaks; i++) {
+            kill(p.pid(), SIGINT);
+            if (c.out) {
+                EXPECT_TRUE(says(p, "break " + std::to_string(i))) << p.err_so_far();
+            }
+        }
+        const RunResult r = p.finish(20);
+        if (c.out) {
+            EXPECT_EQ(r.signal, 0) << r.err;
+            EXPECT_EQ(r.exit_code, 0) << r.err;
+            EXPECT_EQ(r.out, c.out);
+        } else {
+            EXPECT_EQ(r.signal, SIGINT) << r.err;
+            EXPECT_EQ(r.out, "");
+        }
+    }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "device/keyboard_bios.h"
 #include "device/text_window.h"
 #include "core/mouse_cursor.h"
+#include "dos/break_vectors.h"
 #include "dos/mouse_handler.h"
 #include "device/timing.h"
 #include "dos/console_stream.h"
@@ -1080,8 +1081,19 @@ std::optional<NoKeyUntil> Machine::no_key_until() const {
 }
 
 void Machine::act_on_break(int sig) {
+    if (sig == SIGINT && program_takes_breaks()) {
+        break_taken();
+        pausing_ = false;   // as any key, a break ends the Pause key's halt
+        raise_break_interrupts();
+        return;
+    }
     shutdown();
     die_by_signal(sig);
+}
+
+void Machine::end_by_break() {
+    shutdown();
+    die_by_signal(SIGINT);
 }
 
 void Machine::shutdown() {

@@ -143,6 +143,8 @@ public:
     // The end of the run: the recording completed, the host put back, the
     // figures printed. Safe to call more than once.
     void shutdown();
+    // DOS's Ctrl+C handler: the run ends as by the break (SIGINT).
+    [[noreturn]] void end_by_break();
 
     std::function<void(const TraceEvent &)> trace;
 
@@ -249,7 +251,9 @@ private:
     void mode_switched(bool was_shown);
     void toggle_key_recording();
     void stop_key_recording(uint64_t t, bool wait);
-    [[noreturn]] void act_on_break(int sig);
+    // A break: the program's own int 1Bh / 23h handlers' when it has them
+    // (dos/break_vectors.h), else the end of the run.
+    void act_on_break(int sig);
     void note_time_of_day(uint64_t t);
     bool time_read_again(uintptr_t linear, uint32_t ticks);
     void log(TraceEvent::Kind kind, uint16_t port, uint32_t value) {

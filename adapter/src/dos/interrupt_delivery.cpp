@@ -193,6 +193,8 @@ void install_signal() {
 
 void set_interrupt_vector(uint8_t vector, InterruptHandler handler) {
     g_vectors[vector].store(handler == g_bios[vector].load() ? nullptr : handler);
+    if (vector == kCtrlBreakVector || vector == kCtrlCVector)
+        set_program_takes_breaks(program_handles(kCtrlBreakVector) || program_handles(kCtrlCVector));
 }
 
 InterruptHandler interrupt_vector(uint8_t vector) {

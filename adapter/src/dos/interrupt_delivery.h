@@ -31,6 +31,9 @@ namespace vga {
 
 using InterruptHandler = void (*)(void);
 
+// The BIOS's Ctrl+Break hook and DOS's Ctrl+C handler.
+constexpr uint8_t kCtrlBreakVector = 0x1B, kCtrlCVector = 0x23;
+
 // The program's vector table. A null handler puts the BIOS's back.
 void set_interrupt_vector(uint8_t vector, InterruptHandler handler);
 // The handler at `vector`: the program's, or the BIOS's (one that returns

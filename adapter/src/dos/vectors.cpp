@@ -7,6 +7,7 @@
 
 #include "adapter_instance.h"
 
+#include "dos/break_vectors.h"
 #include "dos/interrupt_delivery.h"
 #include "dos/interrupt_timer.h"
 #include "dos/software_interrupts.h"
@@ -48,6 +49,7 @@ void install_bios_handlers() {
     std::call_once(done, [] {
         vga::set_bios_handler(0x09, bios_keyboard);
         vga::install_bios_services();
+        vga::install_break_handlers();
     });
 }
 

@@ -43,6 +43,7 @@ std::vector<int> real_time_signals() {
 
 volatile sig_atomic_t g_pending = 0;
 std::atomic<bool> g_host_held{false};
+std::atomic<bool> g_program_takes{false};
 std::atomic<Display *> g_display{nullptr};
 // The thread putting the host back (0: none yet), and whether a handler
 // has gone past the point where it reads the display.
@@ -74,7 +75,8 @@ void put_back_in_haste() noexcept {
 }
 
 void on_break(int sig) {
-    if (g_pending || !g_host_held.load()) {
+    const bool noted = g_host_held.load() || (sig == SIGINT && g_program_takes.load());
+    if (g_pending || !noted) {
         put_back_in_haste();
         die_by_signal(sig);
     }
@@ -147,6 +149,10 @@ void set_emergency_display(Display *display) {
 void set_host_held(bool held) { g_host_held.store(held); }
 
 int pending_break() { return g_pending; }
+
+void set_program_takes_breaks(bool takes) { g_program_takes.store(takes); }
+bool program_takes_breaks() { return g_program_takes.load(); }
+void break_taken() { g_pending = 0; }
 
 void die_by_signal(int sig) noexcept {
     struct sigaction dfl = {};

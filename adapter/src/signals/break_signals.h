@@ -6,7 +6,9 @@
 // acts on Ctrl+Break at its next console call), with a whole shut-down; a
 // second break before that ends the process at once. In text mode, and
 // while the adapter is starting, there is nothing to wait for: a break ends
-// the process at once.
+// the process at once. A program with its own Ctrl+Break or Ctrl+C handler
+// decides what SIGINT does: it is noted in every mode, and the adapter
+// raises the program's int 1Bh and 23h for it.
 //
 // Every other signal whose default is to end the process ends it at once:
 // SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF,
@@ -58,6 +60,14 @@ void set_emergency_display(Display *display);
 void set_host_held(bool held);
 // The break signal waiting to be acted on, or 0.
 int pending_break();
+// The program has its own Ctrl+Break or Ctrl+C handler (int 1Bh or 23h):
+// SIGINT is its, noted for the adapter to raise those interrupts at the
+// program's next access, even where it would end the process at once
+// (text mode); a second before that still ends it.
+void set_program_takes_breaks(bool takes);
+bool program_takes_breaks();
+// The pending break was handed to the program's handlers.
+void break_taken();
 // Ends the process as the signal's default action does. Async-signal-safe.
 [[noreturn]] void die_by_signal(int sig) noexcept;
 
