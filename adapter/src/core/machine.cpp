@@ -91,17 +91,18 @@ Machine::~Machine() { shutdown(); }
 
 // One bus cycle. Time moves, the refreshes it passed are shown, and a break
 // that arrived meanwhile ends the program here.
-uint64_t Machine::access(bool status_poll) {
+uint64_t Machine::access(AccessKind kind) {
     accesses_++;
     if (!in_interrupt_handler()) accesses_outside_++;
     if (!text_shown_ && text_stored() && bios_.text()) show_text_screen();
-    uint64_t t = hold_late_work(clock_->tick());
-    if (status_poll) {
+    uint64_t t = hold_late_turn(kind, hold_late_work(clock_->tick()));
+    if (kind == AccessKind::StatusRead) {
         t = hold_late_poll(t);
     } else {
         taken_mark_ = kNoWait;
         poll_run_thread_ = std::thread::id();
     }
+    turn_pace_.at(kind, t);
     catch_up(t);
     timer_interrupts(t);
     if (keyboard_.waiting()) keyboard_interrupts();
@@ -266,6 +267,27 @@ uint64_t Machine::hold_late_poll(uint64_t t) {
     const uint64_t change = next_status_change(latest_seen_);
     uint64_t to = poll_run_.polled(latest_seen_, t, change);
     if (to == t && t >= change + PollRun::kLatePoll) to = run_queue_hold(t, change);
+    if (to >= t) return t;
+    clock_->hold_back(t - to);
+    held_back_ += t - to;
+    return clock_->now();
+}
+
+// In a program racing the beam, an access that a turn many times as long as
+// its kind's quickest brought late past a change of the status register is
+// held back to where the quickest would have brought it (turn_pace.h): the
+// host took the time, in the program's work between its waits or inside an
+// access, where no poll loop shows it.
+uint64_t Machine::hold_late_turn(AccessKind kind, uint64_t t) {
+    if (!clock_->real()) return t;   // its turns are bus cycles: the host takes nothing
+    const std::thread::id me = std::this_thread::get_id();
+    if (turn_thread_ != me) {
+        turn_thread_ = me;
+        turn_pace_.forget();
+    }
+    if (!turn_pace_.has_last()) return t;
+    const uint64_t from = turn_pace_.last();
+    const uint64_t to = std::max(turn_pace_.judge(kind, t, next_status_change(from), pacing_.races_the_beam(t)), latest_seen_);
     if (to >= t) return t;
     clock_->hold_back(t - to);
     held_back_ += t - to;
@@ -622,6 +644,8 @@ uint64_t Machine::recorded_frames_dropped() const {
 // for a key ends at the refresh that brings keys. The time held back is the
 // scheduler latency's, not the program's.
 void Machine::sleep_towards(uint64_t target) {
+    // The thread's next access begins no turn of its pace: it slept.
+    turn_pace_.forget();
     for (uint64_t t = clock_->now(); t < target; t = clock_->now()) {
         // In mode 0x13 the wake is when the picture becomes whole, so that
         // it is handed over then, on time and not in the last stretch before
@@ -679,11 +703,12 @@ void Machine::mark_taken_time() {
 uint8_t Machine::read_port(uint16_t port) {
     const bool status = port == kInputStatusPort;
     const bool polling = status && poll_run_thread_ == std::this_thread::get_id();
-    uint64_t t = access(status);
+    const AccessKind kind = status ? AccessKind::StatusRead : AccessKind::Read;
+    uint64_t t = access(kind);
     uint8_t v = read_device(port, t);
     while (const uint64_t until = pacing_.after_read(port, v, t)) {
         sleep_towards(until);
-        t = access(status);
+        t = access(kind);
         v = read_device(port, t);
     }
     // A read that found the retrace ends the wait for it: what the program
@@ -721,7 +746,7 @@ uint8_t Machine::read_device(uint16_t port, uint64_t t) {
 }
 
 void Machine::write_port(uint16_t port, uint8_t value) {
-    const uint64_t t = access();
+    const uint64_t t = access(AccessKind::Write);
     pacing_.after_other();
     ports_.write(port, value, t);
     if (!ports_.claimed(port)) unemulated_ports_.note(port, true);

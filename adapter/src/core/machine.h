@@ -34,6 +34,7 @@
 #include "contracts/display.h"
 #include "pacing/poll_run.h"
 #include "pacing/run_queue_watch.h"
+#include "pacing/turn_pace.h"
 #include "pacing/wait_pacing.h"
 #include "figures/live_figures.h"
 #include "core/monitor.h"
@@ -190,10 +191,11 @@ public:
     Display *display() const { return display_.get(); }
 
 private:
-    uint64_t access(bool status_poll = false);
+    uint64_t access(AccessKind kind = AccessKind::Other);
     // Emulated time passes to `target`, interrupts taken on the way.
     void wait_until(uint64_t target);
     uint64_t hold_late_poll(uint64_t t);
+    uint64_t hold_late_turn(AccessKind kind, uint64_t t);
     uint64_t hold_late_work(uint64_t t);
     uint64_t next_status_change(uint64_t t);
     uint64_t run_queue_hold(uint64_t t, uint64_t change);
@@ -312,6 +314,9 @@ private:
     // after any other access).
     PollRun poll_run_;
     std::thread::id poll_run_thread_;
+    // The pace of the last thread's accesses, turn by turn (turn_pace.h).
+    TurnPace turn_pace_;
+    std::thread::id turn_thread_;
     int64_t taken_mark_ = kNoWait;
     RunQueueWatch figure_watch_;
     std::thread::id taken_mark_thread_;

@@ -90,6 +90,10 @@ public:
         if (asked == margin_wake_) lateness_.record(asked, woke);
     }
 
+    // The program was seen, within the last two refreshes, to act at an
+    // edge of bit 0, as raster effects time their work by the blanks.
+    bool races_the_beam(uint64_t t) const { return acted_on_blank_ && t - last_act_on_blank_ < 2 * kDotsPerFrame; }
+
     // How long before the retrace a wait asks to be woken now.
     uint64_t wake_margin() const { return lateness_.margin(); }
 
@@ -113,7 +117,6 @@ private:
     // A run of clear status polls ends: by a read that found the retrace,
     // or by an access of another kind.
     void run_ended(bool by_retrace);
-    bool races_the_beam(uint64_t t) const { return acted_on_blank_ && t - last_act_on_blank_ < 2 * kDotsPerFrame; }
 
     // A run of polls ending this many lines into the picture acted on its
     // start.
