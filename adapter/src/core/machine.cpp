@@ -284,10 +284,20 @@ uint64_t Machine::hold_late_turn(AccessKind kind, uint64_t t) {
     if (turn_thread_ != me) {
         turn_thread_ = me;
         turn_pace_.forget();
+        turn_mark_ = -1;
     }
     if (!turn_pace_.has_last()) return t;
     const uint64_t from = turn_pace_.last();
-    const uint64_t to = std::max(turn_pace_.judge(kind, t, next_status_change(from), pacing_.races_the_beam(t)), latest_seen_);
+    const bool racing = pacing_.races_the_beam(t);
+    // A turn too long for the pace alone to judge: what the kernel counts
+    // since the thread's last sleep, or its last such look.
+    uint64_t taken = 0;
+    if (racing && t - from > TurnPace::kLongestHeld && host_time_taken_ns_) {
+        const int64_t figure = host_time_taken_ns_();
+        if (turn_mark_ >= 0 && figure > turn_mark_) taken = host_ns_to_dots(figure - turn_mark_);
+        turn_mark_ = figure;
+    }
+    const uint64_t to = std::max(turn_pace_.judge(kind, t, next_status_change(from), racing, taken), latest_seen_);
     if (to >= t) return t;
     clock_->hold_back(t - to);
     held_back_ += t - to;
@@ -667,6 +677,10 @@ void Machine::sleep_towards(uint64_t target) {
         // after it is measured from here, not from before the sleep.
         if (work_mark_ >= 0 && work_mark_thread_ == std::this_thread::get_id()) work_mark_ = host_time_taken_ns_();
         if (woke > target) woke = hold_clock_at(target);
+        // A racing program's long turns after the sleep are measured from
+        // the kernel's figure as it stands now.
+        if (host_time_taken_ns_ && turn_thread_ == std::this_thread::get_id() && pacing_.races_the_beam(woke))
+            turn_mark_ = host_time_taken_ns_();
         catch_up(woke);
         timer_interrupts(woke);
         if (const int sig = pending_break()) act_on_break(sig);

@@ -317,6 +317,10 @@ private:
     // The pace of the last thread's accesses, turn by turn (turn_pace.h).
     TurnPace turn_pace_;
     std::thread::id turn_thread_;
+    // The thread's run-queue delay as it stood at its last sleep while
+    // racing the beam, or at its last turn too long for the pace alone
+    // (-1: none since it came).
+    int64_t turn_mark_ = -1;
     int64_t taken_mark_ = kNoWait;
     RunQueueWatch figure_watch_;
     std::thread::id taken_mark_thread_;

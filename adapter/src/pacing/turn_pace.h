@@ -25,7 +25,8 @@
 // a racing program that does now and then a long stretch of work of its own
 // between two accesses has it taken for the host's, as a loop whose turns
 // vary by its own doing has (poll_run.h), up to kLongestHeld; its longer
-// work keeps its time.
+// work keeps its time unless the kernel's run-queue figure says the host
+// took most of it.
 #ifndef VGA_TURN_PACE_H
 #define VGA_TURN_PACE_H
 
@@ -45,8 +46,11 @@ public:
     // An access of `kind` at `t`, the status register's first change after
     // the thread's previous access at `change`, in a program seen racing
     // the beam or not (`racing`): where the clock is to be held (`t` for
-    // not at all). The turn is counted to its kind's quickest.
-    uint64_t judge(AccessKind kind, uint64_t t, uint64_t change, bool racing);
+    // not at all). The turn is counted to its kind's quickest. For a turn
+    // longer than kLongestHeld, `taken` is what the kernel counts the host
+    // kept the thread off the processor meanwhile (dots; 0 for not known):
+    // the turn was the host's where that is at least half of it.
+    uint64_t judge(AccessKind kind, uint64_t t, uint64_t change, bool racing, uint64_t taken = 0);
     // The access took place at `t`, held back or not: the next turn is
     // measured from there.
     void at(AccessKind kind, uint64_t t) {
@@ -70,7 +74,8 @@ public:
     static constexpr uint64_t kLeastTaken = PollRun::kLatePoll;
     // The longest turn taken for the host's on its pace alone: a refresh.
     // A program's own work longer than that is its frame's, and keeps its
-    // time.
+    // time; a longer turn is the host's only where the kernel says so (a
+    // loaded host's other tasks take tens of milliseconds at a time).
     static constexpr uint64_t kLongestHeld = kDotsPerFrame;
     // Turns of a kind after which the quickest seen begins afresh: a
     // program's pace changes (a mode set, another effect), and a quickest

@@ -1,7 +1,8 @@
 // A turn between two accesses of a program racing the beam that took many
 // times its kind's quickest, past a change of the status register, is held
-// back to where the quickest would have brought it; anything else keeps its
-// time.
+// back to where the quickest would have brought it (one longer than a
+// refresh only where the kernel counts most of it the host's); anything
+// else keeps its time.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -29,6 +30,7 @@ TEST(TurnPace, OnlyALongTurnOfARacingProgramPastAChangeIsHeldBack) {
         Turn last;                 // from the access before it, ending past or short of the change
         bool racing;
         bool held;
+        uint64_t taken = 0;        // the kernel's count of the host's taking in the last turn
     };
     const Turn long_write{W, 2 * kDotsPerLine};
     const std::vector<Turn> line{{S, 6}, {S, 5}, {W, 7}, {W, 4}, {W, 4}, {W, 4}, {S, 5}};
@@ -40,6 +42,10 @@ TEST(TurnPace, OnlyALongTurnOfARacingProgramPastAChangeIsHeldBack) {
         {"a long turn that ends at the change", line, {W, 0}, true, false},
         {"a long turn that ends a dot past the change", line, {W, 1}, true, true},
         {"longer than a refresh: the program's own work", line, {W, kDotsPerFrame + 1}, true, false},
+        {"longer than a refresh, the kernel counting most of it the host's", line, {W, 2 * kDotsPerFrame}, true, true,
+         kDotsPerFrame},
+        {"longer than a refresh, the kernel counting less than half the host's", line, {W, 2 * kDotsPerFrame}, true,
+         false, kDotsPerFrame - 1},
         {"a kind that works 50 us every turn", {{S, 5}, {W, 1250}, {S, 5}, {W, 1260}, {S, 5}}, {W, 2000}, true, false},
         {"a kind that works 5 us every turn, then the host takes 3 lines", {{S, 5}, {W, 125}, {S, 5}, {W, 126}, {S, 5}},
          {W, 3 * kDotsPerLine}, true, true},
@@ -58,7 +64,7 @@ TEST(TurnPace, OnlyALongTurnOfARacingProgramPastAChangeIsHeldBack) {
         }
         // The last turn: one of up to a dot ends that far past the change.
         const uint64_t last = c.last.dots > 1 ? t + c.last.dots : kChange + c.last.dots;
-        const uint64_t to = pace.judge(c.last.kind, last, kChange, c.racing);
+        const uint64_t to = pace.judge(c.last.kind, last, kChange, c.racing, c.taken);
         if (!c.held) {
             EXPECT_EQ(to, last);
             continue;
