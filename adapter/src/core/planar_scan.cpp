@@ -29,8 +29,13 @@ ScanGeometry scan_geometry(const VgaRegisters &vga) {
     g.width = std::clamp(characters * per_character, 8, kMaxColumns);
     g.lines = std::min(displayed_lines(vga.crtc), 2 * kMaxRows);
     // In graphics every line of a row shows the same memory: the picture
-    // keeps one. Text's rows are lines of a font, all shown.
-    g.lines_per_row = vga.graphics.graphics() ? std::max(1, lines_per_row(vga.crtc)) : 1;
+    // keeps one; under the CGA's addressing each of a row's lines is its
+    // own memory, shown for one line or, scanned twice, two. Text's rows
+    // are lines of a font, all shown, each once (twice scanned: one line
+    // of the picture).
+    const bool cga_rows = vga.crtc.row_scan_bit13() || vga.crtc.row_scan_bit14();
+    const int scanned = vga.crtc.double_scan() ? 2 : 1;
+    g.lines_per_row = vga.graphics.graphics() && !cga_rows ? std::max(1, lines_per_row(vga.crtc)) : scanned;
     g.height = std::clamp((g.lines + g.lines_per_row - 1) / g.lines_per_row, 1, kMaxRows);
     return g;
 }
@@ -91,11 +96,20 @@ void PlanarScan::scan_line(const VgaRegisters &v, uint8_t mask, uint8_t *row) co
     const Crtc &c = v.crtc;
     const int shift = c.dword_mode() ? 2 : c.byte_mode() ? 0 : 1;
     const int wrap_bit = c.reg(Crtc::kModeControl) & 0x20 ? 15 : 13;
+    // The row scan counter in the address's bits 13 and 14 (the CGA's banks).
+    const unsigned row_scan = (unsigned)(row_line_ / (c.double_scan() ? 2 : 1));
+    uint32_t keep = 0xFFFF, scan_bits = 0;
+    if (c.row_scan_bit13()) keep &= ~0x2000u, scan_bits |= (row_scan & 1) << 13;
+    if (c.row_scan_bit14()) keep &= ~0x4000u, scan_bits |= (row_scan >> 1 & 1) << 14;
     auto cell_at = [&](uint32_t counter) {
         uint32_t address = counter << shift;
         if (shift == 1) address |= (counter >> wrap_bit) & 1;
-        return v.planes.cell((uint16_t)address);
+        return v.planes.cell((uint16_t)((address & keep) | scan_bits));
     };
+    // GR05 bit 5, the CGA's 4-colour pixels: each plane byte four pixels
+    // of two bits (the high one first), plane 0's then plane 1's (and 2's
+    // then 3's for the pixels' bits 2 and 3).
+    const bool interleaved = v.graphics.reg(GraphicsController::kMode) & 0x20;
     const uint8_t enable = a.colour_plane_enable();
     const uint8_t select = a.colour_select();
     const bool select_45 = a.mode_control() & 0x80;
@@ -107,9 +121,15 @@ void PlanarScan::scan_line(const VgaRegisters &v, uint8_t mask, uint8_t *row) co
         if (eight) {
             index = (uint8_t)(cell >> (8 * k));
         } else {
-            const unsigned bit = 7u - (unsigned)k;
-            const uint8_t colour = (uint8_t)(((cell >> bit) & 1) | ((cell >> (8 + bit)) & 1) << 1 |
-                                             ((cell >> (16 + bit)) & 1) << 2 | ((cell >> (24 + bit)) & 1) << 3);
+            uint8_t colour;
+            if (interleaved) {
+                const unsigned low = 6u - 2u * (unsigned)(k & 3), from = k < 4 ? 0u : 8u;
+                colour = (uint8_t)((cell >> (from + low)) & 3) | (uint8_t)(((cell >> (16 + from + low)) & 3) << 2);
+            } else {
+                const unsigned bit = 7u - (unsigned)k;
+                colour = (uint8_t)(((cell >> bit) & 1) | ((cell >> (8 + bit)) & 1) << 1 |
+                                   ((cell >> (16 + bit)) & 1) << 2 | ((cell >> (24 + bit)) & 1) << 3);
+            }
             const uint8_t p = a.palette(colour & enable);
             index = (uint8_t)((select & 0x0C) << 4 | (select_45 ? (select & 0x03) << 4 | (p & 0x0F) : p));
         }
@@ -129,7 +149,7 @@ namespace vga {
 void PlanarScan::scan_text_line(const VgaRegisters &v, uint8_t mask, uint8_t *row) const {
     const TextLayout l = text_layout(v);
     const AttributeController &a = v.attribute;
-    const int line = row_line_;
+    const int line = row_line_ / (v.crtc.double_scan() ? 2 : 1);
     const bool blink_on = blink_phase_on(refresh_);
     const bool cursor_here = l.cursor_on && cursor_phase_on(refresh_) && line >= l.cursor_start && line <= l.cursor_end;
     const int cells = geometry_.width / l.cell_width;

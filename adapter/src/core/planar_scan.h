@@ -7,14 +7,17 @@
 // stepping by the offset (CR13, in words: twice that in counter steps)
 // after each row's lines (CR09 bits 0-4, doubled by double scanning). The
 // address counter reaches the planes in dwords (CR14 bit 6: counter x 4),
-// bytes (CR17 bit 6) or words. After the line that matches line compare the
+// bytes (CR17 bit 6) or words; under the CGA's addressing (CR17 bits 0 and
+// 1 clear) the row scan counter's bits 0 and 1 replace the address's bits
+// 13 and 14, so that each line of a row comes from a bank of its own. After the line that matches line compare the
 // next shows memory from offset 0 (a split screen), and with AR10 bit 5 no
 // panning from there to the end of the refresh. In 256-colour modes (AR10
 // bit 6) a plane byte is a pixel, four to a cell; in the 16-colour modes a
 // pixel is one bit of each plane, eight to a cell, through the colour plane
 // enable, the attribute palette and the colour select. While the palette
 // belongs to the CPU (attribute index bit 5 clear) lines show the overscan
-// colour.
+// colour. With GR05 bit 5 (the CGA's 4-colour modes) a plane byte is four
+// pixels of two bits, planes 0 and 1 one after the other.
 //
 // In the text modes (GR06 bit 0 clear) each line shows a line of the
 // character cells of its row (text_cells.h): 720x400 for 80 columns of 9x16.
@@ -22,7 +25,8 @@
 // A picture has one row for each row of memory the registers show: the
 // lines of a row scanned more than once (double scanning, two lines a row)
 // are one row of the picture, its first line: 320x200 and 320x240 from 400
-// and 480 lines, 640x480, 640x350.
+// and 480 lines, 640x480, 640x350; a text mode's lines scanned twice (its
+// 200-line modes) likewise, 640x200.
 #ifndef VGA_CORE_PLANAR_SCAN_H
 #define VGA_CORE_PLANAR_SCAN_H
 

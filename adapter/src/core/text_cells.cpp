@@ -23,7 +23,8 @@ TextLayout text_layout(const VgaRegisters &v) {
     l.columns = std::clamp(c.reg(0x01) + 1, 1, kMaxTextColumns);
     l.cell_width = v.sequencer.eight_dot_characters() ? 8 : 9;
     l.cell_height = c.lines_per_row();
-    l.rows = std::clamp((displayed_lines(c) + l.cell_height - 1) / l.cell_height, 1, kMaxTextRows);
+    const int row_lines = l.cell_height * (c.double_scan() ? 2 : 1);
+    l.rows = std::clamp((displayed_lines(c) + row_lines - 1) / row_lines, 1, kMaxTextRows);
     const uint8_t mode = v.attribute.mode_control();
     l.monochrome = mode & 0x02;
     l.line_graphics = mode & 0x04;

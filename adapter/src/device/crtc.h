@@ -49,6 +49,16 @@ public:
     bool double_scan() const { return regs_[kMaxScanLine] & 0x80; }
     bool dword_mode() const { return regs_[kUnderline] & 0x40; }
     bool byte_mode() const { return regs_[kModeControl] & 0x40; }
+    // The vertical display end (CR12, bits 8 and 9 in CR07 bits 1 and 6) plus one.
+    int displayed_lines() const {
+        const uint8_t overflow = regs_[kOverflow];
+        return (regs_[0x12] | (overflow & 0x02) << 7 | (overflow & 0x40) << 3) + 1;
+    }
+    // The CGA's addressing (CR17 bits 0 and 1 clear): the row scan
+    // counter's bit 0 (1) is the address's bit 13 (14), so that a
+    // character row's lines come from banks of 8 KiB (16 KiB).
+    bool row_scan_bit13() const { return !(regs_[kModeControl] & 0x01); }
+    bool row_scan_bit14() const { return !(regs_[kModeControl] & 0x02); }
 
 private:
     bool answers(uint16_t port) const { return ((port & 0xF0) == 0xD0) == misc_.colour_addresses(); }

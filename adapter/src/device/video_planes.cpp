@@ -21,36 +21,58 @@ constexpr uint8_t rotate_right(uint8_t v, unsigned n) { return (uint8_t)((v >> n
 
 VideoPlanes::VideoPlanes(uint8_t *window, const Sequencer &seq, const GraphicsController &gc, uint8_t *b000)
     : window_(window), b000_(b000), seq_(seq), gc_(gc), cells_(kPlaneSize, 0), direct_(wants_direct()) {
-    text_ = wants_text();
+    text_ = wants_text(plane0_window_);
 }
 
 bool VideoPlanes::wants_direct() const { return seq_.chain4() && gc_.memory_map().base == kSegmentBase; }
 
-uint8_t *VideoPlanes::wants_text() const {
+// Memory mapped at B000 or B800 is the PC's own there: with odd/even its
+// bytes are planes 0 and 1 by turns, without it (and with no odd/even
+// reads) plane 0's, which is all a CGA's 2-colour mode writes.
+uint8_t *VideoPlanes::wants_text(bool &plane0) const {
     const MemoryMap m = gc_.memory_map();
-    if (!b000_ || seq_.chain4() || !seq_.odd_even_writes() || !gc_.chain_odd_even() || m.base < 0xB0000) return nullptr;
+    plane0 = false;
+    if (!b000_ || seq_.chain4() || m.base < 0xB0000) return nullptr;
+    if (seq_.odd_even_writes() && gc_.chain_odd_even()) return b000_ + (m.base - 0xB0000);
+    if (seq_.odd_even_writes() || gc_.odd_even_reads()) return nullptr;
+    plane0 = true;
     return b000_ + (m.base - 0xB0000);
+}
+
+void VideoPlanes::take_window() {
+    if (direct_)
+        for (uint32_t o = 0; o < kPlaneSize; o += 4) std::memcpy(&cells_[o], window_ + o, 4);
+    if (text_ && plane0_window_)
+        for (uint32_t o = 0; o < kTextWindowSize; o++) cells_[o] = (cells_[o] & 0xFFFFFF00u) | text_[o];
+    else if (text_)
+        for (uint32_t o = 0; o < kTextWindowSize; o += 2)
+            cells_[o] = (cells_[o] & 0xFFFF0000u) | text_[o] | (uint32_t)text_[o + 1] << 8;
+}
+
+void VideoPlanes::give_window(uint8_t *text, bool plane0) {
+    if (plane0) {
+        for (uint32_t o = 0; o < kTextWindowSize; o++) text[o] = (uint8_t)cells_[o];
+        return;
+    }
+    for (uint32_t o = 0; o < kTextWindowSize; o += 2) {
+        text[o] = (uint8_t)cells_[o];
+        text[o + 1] = (uint8_t)(cells_[o] >> 8);
+    }
 }
 
 void VideoPlanes::addressing_changed() {
     const bool want = wants_direct();
-    uint8_t *const text = want ? nullptr : wants_text();
-    if (want == direct_ && text == text_) return;
+    bool plane0 = false;
+    uint8_t *const text = want ? nullptr : wants_text(plane0);
+    if (want == direct_ && text == text_ && plane0 == plane0_window_) return;
     // Into the cells from where the planes were, then out to where they go.
-    if (direct_)
-        for (uint32_t o = 0; o < kPlaneSize; o += 4) std::memcpy(&cells_[o], window_ + o, 4);
-    if (text_)
-        for (uint32_t o = 0; o < kTextWindowSize; o += 2)
-            cells_[o] = (cells_[o] & 0xFFFF0000u) | text_[o] | (uint32_t)text_[o + 1] << 8;
+    take_window();
     if (want)
         for (uint32_t o = 0; o < kPlaneSize; o += 4) std::memcpy(window_ + o, &cells_[o], 4);
-    if (text)
-        for (uint32_t o = 0; o < kTextWindowSize; o += 2) {
-            text[o] = (uint8_t)cells_[o];
-            text[o + 1] = (uint8_t)(cells_[o] >> 8);
-        }
+    if (text) give_window(text, plane0);
     direct_ = want;
     text_ = text;
+    plane0_window_ = plane0;
 }
 
 bool VideoPlanes::in_window(uint32_t linear) const {

@@ -16,8 +16,9 @@
 //
 // The CPU address picks the plane and offset: under chain-4 plane A & 3 at
 // offset A & ~3 (mode 0x13); with odd/even writes plane A & 1 of each pair
-// at A & ~1 (text modes); otherwise every enabled plane at A (the planar
-// and the unchained modes).
+// at A & ~1 (text modes, CGA's 4-colour modes); otherwise every enabled
+// plane at A (the planar and the unchained modes, and plane 0 alone in
+// CGA's 2-colour mode).
 //
 // Mode 0x13 stays as fast as plain memory. While chain-4 is on and the
 // window is at A000, the 64 KiB segment that the program stores into is the
@@ -68,8 +69,10 @@ public:
             std::memcpy(&c, window_ + offset, 4);
             return c;
         }
-        if (text_ && in_text(offset))
+        if (text_ && in_text(offset)) {
+            if (plane0_window_) return (cells_[offset] & 0xFFFFFF00u) | text_[offset];
             return (cells_[offset] & 0xFFFF0000u) | text_[offset] | (uint32_t)text_[offset + 1] << 8;
+        }
         return cells_[offset];
     }
     uint8_t plane_byte(unsigned plane, uint16_t offset) const { return (uint8_t)(cell(offset) >> (8 * plane)); }
@@ -81,15 +84,15 @@ public:
             std::memcpy(window_ + offset, &value, 4);
         } else if (text_ && in_text(offset)) {
             text_[offset] = (uint8_t)value;
-            text_[offset + 1] = (uint8_t)(value >> 8);
+            if (!plane0_window_) text_[offset + 1] = (uint8_t)(value >> 8);
             cells_[offset] = value;
         } else {
             cells_[offset] = value;
         }
     }
 
-    // The characters and attributes are the B000/B800 window (see above):
-    // its first byte, or null.
+    // The characters and attributes (with odd/even; without it, plane 0)
+    // are the B000/B800 window (see above): its first byte, or null.
     const uint8_t *text_window() const { return text_; }
 
     // While a CPU store is nothing but its byte put into the planes the map
@@ -109,8 +112,11 @@ private:
     };
     Target decode(uint32_t linear) const;
     bool wants_direct() const;
-    uint8_t *wants_text() const;
-    static bool in_text(uint16_t offset) { return (offset & 1) == 0 && offset < kTextWindowSize; }
+    uint8_t *wants_text(bool &plane0) const;
+    bool in_text(uint16_t offset) const { return (plane0_window_ || (offset & 1) == 0) && offset < kTextWindowSize; }
+    // The window's bytes into the cells, and the cells' out to a window.
+    void take_window();
+    void give_window(uint8_t *window, bool plane0);
     static constexpr uint32_t kTextWindowSize = 0x8000;
 
     uint8_t *window_;
@@ -123,6 +129,7 @@ private:
     uint32_t latches_ = 0;
     bool direct_;
     uint8_t *text_ = nullptr;   // the window that is planes 0 and 1, or null
+    bool plane0_window_ = false;   // ... or plane 0 alone (no odd/even: mode 0x06)
 };
 
 }  // namespace vga
