@@ -11,9 +11,16 @@ namespace vga {
 
 namespace {
 
-bool emulated(uint8_t mode) { return mode == 0x13 || planar_mode(mode) || text_mode(mode); }
+bool emulated(uint8_t mode) { return mode == 0x13 || planar_mode(mode) || text_mode(mode) || cga_mode(mode); }
 
-uint8_t columns(uint8_t mode) { return (mode == 0x00 || mode == 0x01 || mode == 0x0D || mode == 0x13) ? 40 : 80; }
+uint8_t columns(uint8_t mode) {
+    return (mode == 0x00 || mode == 0x01 || mode == 0x04 || mode == 0x05 || mode == 0x0D || mode == 0x13) ? 40 : 80;
+}
+
+void put_word(uint8_t *d, uint16_t at, uint16_t v) {
+    d[at] = (uint8_t)v;
+    d[at + 1] = (uint8_t)(v >> 8);
+}
 
 }  // namespace
 
@@ -36,6 +43,8 @@ BiosOutcome VideoBios::serve(CpuRegs &r) {
     case 0x0E:
     case 0x13:
         return text_service(r);
+    case 0x0B:
+        return cga_palette(r);
     case 0x0C:
     case 0x0D:
         return pixel(r);
@@ -48,6 +57,8 @@ BiosOutcome VideoBios::serve(CpuRegs &r) {
         return palette(r);
     case 0x11:
         return font_service(r);
+    case 0x12:
+        return configuration(r);
     case 0x1A:
         if (r.al() != 0x00) return not_served();
         r.set_al(0x1A);   // function supported
@@ -112,23 +123,55 @@ BiosOutcome VideoBios::palette(CpuRegs &r) {
     }
 }
 
-// A text mode's registers, its colours and its font in plane 2, and (unless
+// AH=0x12, the video configuration: BL=0x10 what the adapter has (colour,
+// 256 KiB, the switches the data area keeps); BL=0x30 the text modes'
+// vertical resolution from the next mode set on (AL 0: 200 lines, 1: 350,
+// 2: 400), kept in the data area's bits 7 and 4 at 0040:0089 (10, 00, 01)
+// as the BIOS keeps it, and answered AL=0x12.
+BiosOutcome VideoBios::configuration(CpuRegs &r) {
+    BiosOutcome o;
+    uint8_t *d = data_area();
+    switch (r.bl()) {
+    case 0x10:
+        r.set_bh(0x00);
+        r.set_bl(0x03);
+        r.set_ch(0x00);
+        r.set_cl(d ? (uint8_t)(d[0x88] & 0x0F) : 0x09);
+        return o;
+    case 0x30: {
+        static constexpr int kLines[] = {200, 350, 400};
+        if (r.al() > 2) return not_served("no such vertical resolution");
+        text_lines_ = kLines[r.al()];
+        if (d) d[0x89] = (uint8_t)((d[0x89] & 0x6F) | (r.al() == 0 ? 0x80 : r.al() == 2 ? 0x10 : 0x00));
+        r.set_al(0x12);
+        return o;
+    }
+    default:
+        return not_served();
+    }
+}
+
+// A text mode's registers at the vertical resolution chosen, its colours
+// and its font in plane 2 (8x8 at 200 lines, 8x14 at 350, 8x16 at 400,
+// with the 9-dot forms where the cells are 9 dots wide), and (unless
 // `keep`) its pages blank: spaces in light grey on black.
 void VideoBios::load_text_mode(uint8_t mode, bool keep) {
     dac_.load_default();
     uint8_t colours[64][3];
-    ega_colours(mode, colours);
+    ega_colours(mode, colours, text_lines_);
     dac_.set_write_index(0);
     for (const auto &c : colours)
         for (uint8_t v : c) dac_.write_data(v);
     if (!vga_) return;
-    vga_->load(*mode_registers(mode));
+    vga_->load(*mode_registers(mode, text_lines_));
     VideoPlanes &planes = vga_->planes;
     if (!keep) {
         planes.clear();
         for (uint32_t o = 0; o < 0x8000; o += 2) planes.set_cell((uint16_t)o, 0x0720);
     }
-    load_font(kRomFont8x16, 16, 0, 0, 256);
+    const int height = vga_->crtc.lines_per_row();
+    load_font(rom_font(height), height, 0, 0, 256);
+    load_alternates(height, 0);
     graphics_font_ = nullptr;
     registers_loaded_ = true;
 }
@@ -147,7 +190,8 @@ void VideoBios::power_on_text() {
 
 // Bit 7 of the mode number asks to keep video memory. Of the modes a VGA
 // knows, this adapter emulates 0x13, the 16-colour 0x0D, 0x0E, 0x10 and 0x12,
-// and the text modes 0x00-0x03 and 0x07; a number it does not emulate is
+// the CGA's 0x04, 0x05 and 0x06, and the text modes 0x00-0x03 and 0x07 at
+// the vertical resolution AH=0x12 BL=0x30 chose; a number it does not emulate is
 // ignored and the mode stays, as the BIOS does with numbers outside its
 // table. Like a VGA BIOS, the mode set opens the pel mask again (0xFF), so
 // a program that narrowed it does not leave the next one a picture in a few
@@ -157,7 +201,7 @@ bool VideoBios::set_mode(uint8_t al) {
     const bool keep = (al & 0x80) != 0;
     if (!emulated(mode)) return false;
     if (text_mode(mode)) load_text_mode(mode, keep);
-    if (mode == 0x13 || planar_mode(mode)) {
+    if (mode == 0x13 || planar_mode(mode) || cga_mode(mode)) {
         registers_loaded_ = true;
         // The registers first: a program that left chain-4 off gets its
         // planes back in the segment, where a kept picture is shown from.
@@ -167,7 +211,7 @@ bool VideoBios::set_mode(uint8_t al) {
             if (vga_) vga_->planes.clear();
         }
         dac_.load_default();
-        if (planar_mode(mode)) {
+        if (planar_mode(mode) || cga_mode(mode)) {
             uint8_t colours[64][3];
             ega_colours(mode, colours);
             dac_.set_write_index(0);
@@ -183,6 +227,15 @@ bool VideoBios::set_mode(uint8_t al) {
     cursor_row_ = cursor_column_ = 0;
     if (pc_) note_video_state(pc_, mode, 0, 0);
     if (uint8_t *d = data_area()) {
+        // A text mode's rows and cell as its vertical resolution made them.
+        if (text_mode(mode) && vga_) {
+            const int height = vga_->crtc.lines_per_row();
+            put_word(d, bda::kCharHeight, (uint16_t)height);
+            d[bda::kRows] = (uint8_t)(text_lines() / (height * (vga_->crtc.double_scan() ? 2 : 1)) - 1);
+        }
+        // The CGA's colour register as the mode set leaves it: palette 1
+        // bright (0x04, 0x05), the foreground white (0x06).
+        d[bda::kCgaPalette] = mode == 0x06 ? 0x3F : 0x30;
         d[bda::kCursorShape] = 0x07;
         d[bda::kCursorShape + 1] = 0x06;
         for (int p = 0; p < 8; p++) d[bda::kCursor + 2 * p] = d[bda::kCursor + 2 * p + 1] = 0;

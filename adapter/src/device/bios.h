@@ -1,8 +1,9 @@
 // The video BIOS, interrupt 0x10: mode set and query (0x13, the 16-colour
-// 0x0D, 0x0E, 0x10, 0x12, text), display combination, the attribute
-// controller's palette and overscan, the DAC one entry or a block at a time,
-// pixels in the graphics modes (bios_pixels.cpp), and the text services in
-// every mode (bios_text.cpp). Requests it does not know leave the registers alone, as a
+// 0x0D, 0x0E, 0x10, 0x12, the CGA's 0x04-0x06, text at 200, 350 or 400
+// lines), the video configuration (AH=0x12), display combination, the CGA
+// palette (AH=0x0B) and the attribute controller's palette and overscan,
+// the DAC one entry or a block at a time, pixels in the graphics modes
+// (bios_pixels.cpp), and the text services in every mode (bios_text.cpp). Requests it does not know leave the registers alone, as a
 // VGA BIOS does, and say they were not served.
 #ifndef VGA_DEVICE_BIOS_H
 #define VGA_DEVICE_BIOS_H
@@ -29,7 +30,7 @@ public:
     BiosOutcome serve(CpuRegs &regs);
 
     uint8_t mode() const { return mode_; }
-    bool graphics() const { return mode_ == 0x13 || planar_mode(mode_); }
+    bool graphics() const { return mode_ == 0x13 || planar_mode(mode_) || cga_mode(mode_); }
     // The overscan: the attribute controller's AR11 when there is one.
     uint8_t border() const { return vga_ ? vga_->attribute.overscan() : border_; }
     bool text() const { return text_mode(mode_); }
@@ -52,12 +53,21 @@ private:
     // a character, the lines past the font's blank.
     void load_font(const uint8_t *font, int height, int map, int first, int count);
     BiosOutcome palette(CpuRegs &r);
+    BiosOutcome configuration(CpuRegs &r);
+    BiosOutcome cga_palette(CpuRegs &r);
+    // The 9-dot forms of a font of `height` lines (the ROM's alternate
+    // table: a character, its lines; 0 ends it) put over map `map`'s, when
+    // the text mode has 9-dot cells.
+    void load_alternates(int height, int map);
     BiosOutcome attribute_palette(CpuRegs &r);
     BiosOutcome font_service(CpuRegs &r);
     BiosOutcome font_information(CpuRegs &r);
     void text_rows_for(int height);
+    // The lines the monitor is told to show (the misc output's sync
+    // polarities: 350, 400 or 480), which a text mode's rows fill.
+    int text_lines() const;
+    const uint8_t *rom_font(int height) const;
     BiosOutcome pixel(CpuRegs &r);
-    BiosOutcome planar_pixel(CpuRegs &r);
     BiosOutcome text_service(CpuRegs &r);
 
     struct Cursor {
@@ -77,6 +87,10 @@ private:
     uint16_t read_cell(int page, int row, int column) const;
     // `attribute` < 0: the cell's own kept.
     void write_cell(int page, int row, int column, uint8_t character, int attribute);
+    struct GraphicsSize {
+        int width, height;
+    };
+    static GraphicsSize graphics_size(uint8_t mode);
     uint8_t read_pixel(int x, int y) const;
     void write_pixel(int x, int y, uint8_t colour);
     void draw_glyph(int row, int column, uint8_t character, uint8_t colour);
@@ -91,6 +105,9 @@ private:
     // AX=0x1121: int 0x43's font), or null for the ROM's.
     const uint8_t *graphics_font_ = nullptr;
     int graphics_font_height_ = 8;
+    // The text modes' vertical resolution for the next mode set (AH=0x12
+    // BL=0x30): 200, 350 or 400 lines.
+    int text_lines_ = 400;
     bool registers_loaded_ = false;   // by a mode set (the registers start as mode 0x13's)
     uint8_t mode_ = 0x03;   // DOS leaves the adapter in 80x25 colour text
     bool kept_memory_ = false;

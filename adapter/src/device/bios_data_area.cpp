@@ -47,7 +47,8 @@ void lay_out_low_memory(uint8_t *m) {
     // The 8x14 font of the 350-line screens: the 8x16's glyphs without the
     // first and last line, which the VGA's 8x16 shapes leave blank.
     for (int c = 0; c < 256; c++) std::memcpy(m + kRomFont8x14Linear + c * 14, kRomFont8x16 + c * 16 + 1, 14);
-    m[kRomNoAlternatesLinear] = 0;
+    m[kRomAlternates9x14Linear] = 0;
+    m[kRomAlternates9x16Linear] = 0;
     m[kRomIretLinear] = 0xCF;   // IRET
     std::memcpy(m + 0xFFFF5, "01/01/92", 8);
     m[0xFFFFE] = 0xFC;   // an AT
@@ -64,7 +65,8 @@ struct ModeFacts {
 };
 constexpr ModeFacts kModeFacts[] = {
     {0x00, 40, 0x0800, 24, 16}, {0x01, 40, 0x0800, 24, 16}, {0x02, 80, 0x1000, 24, 16},
-    {0x03, 80, 0x1000, 24, 16}, {0x07, 80, 0x1000, 24, 16}, {0x0D, 40, 0x2000, 24, 8},
+    {0x03, 80, 0x1000, 24, 16}, {0x04, 40, 0x4000, 24, 8},  {0x05, 40, 0x4000, 24, 8},
+    {0x06, 80, 0x4000, 24, 8},  {0x07, 80, 0x1000, 24, 16}, {0x0D, 40, 0x2000, 24, 8},
     {0x0E, 80, 0x4000, 24, 8},  {0x10, 80, 0x8000, 24, 14}, {0x12, 80, 0xA000, 29, 16},
     {0x13, 40, 0xFA00, 24, 8},
 };

@@ -22,6 +22,7 @@ constexpr uint16_t kPageStart = 0x4E;        // word
 constexpr uint16_t kCursor = 0x50;           // 8 pages: column, row
 constexpr uint16_t kCursorShape = 0x60;      // word
 constexpr uint16_t kActivePage = 0x62;
+constexpr uint16_t kCgaPalette = 0x66;       // the CGA's colour register (3D9)
 constexpr uint16_t kCrtcPort = 0x63;         // word
 constexpr uint16_t kTicks = 0x6C;            // double word, since midnight
 constexpr uint16_t kMidnight = 0x70;
@@ -29,6 +30,8 @@ constexpr uint16_t kKeyBufferStart = 0x80;   // word
 constexpr uint16_t kKeyBufferEnd = 0x82;     // word
 constexpr uint16_t kRows = 0x84;             // rows less one
 constexpr uint16_t kCharHeight = 0x85;       // word
+constexpr uint16_t kVideoSwitches = 0x88;
+constexpr uint16_t kVideoFlags = 0x89;       // bits 7 and 4: 200, 350 or 400 text lines
 }  // namespace bda
 
 // Where the ROM keeps what programs read in it: the 8x8 font's first 128
@@ -39,7 +42,10 @@ constexpr uint32_t kRomFontLinear = 0xFFA6E;   // F000:FA6E
 constexpr uint32_t kRomFont8x8UpperLinear = 0xFF600;   // F000:F600
 constexpr uint32_t kRomFont8x16Linear = 0xFE000;       // F000:E000
 constexpr uint32_t kRomFont8x14Linear = 0xFC000;       // F000:C000
-constexpr uint32_t kRomNoAlternatesLinear = 0xFCF00;   // F000:CF00, an empty list of 9-dot glyphs
+// The 9-dot forms of the 8x14 and the 8x16 fonts' characters: a character,
+// its lines, ..., and 0 (docs/fonts.md says why ours list none).
+constexpr uint32_t kRomAlternates9x14Linear = 0xFCF00;   // F000:CF00
+constexpr uint32_t kRomAlternates9x16Linear = 0xFCF10;   // F000:CF10
 constexpr uint16_t kRomSegment = 0xF000, kRomFontOffset = 0xFA6E;
 constexpr uint32_t kRomIretLinear = 0xFFF53;   // F000:FF53, where unused vectors point
 

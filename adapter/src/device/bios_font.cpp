@@ -18,20 +18,30 @@ namespace vga {
 
 namespace {
 
-// The ROM's font of `height` lines (14: the 8x16's without its first and
-// last line, as laid out in the ROM).
-const uint8_t *rom_font(const uint8_t *pc, int height) {
-    if (height == 8) return kRomFont8x8;
-    if (height == 14 && pc) return pc + kRomFont8x14Linear;
-    return kRomFont8x16;
-}
-
 void put_word(uint8_t *d, uint16_t at, uint16_t v) {
     d[at] = (uint8_t)v;
     d[at + 1] = (uint8_t)(v >> 8);
 }
 
 }  // namespace
+
+// The ROM's font of `height` lines (14: the 8x16's without its first and
+// last line, as laid out in the ROM).
+const uint8_t *VideoBios::rom_font(int height) const {
+    if (height == 8) return kRomFont8x8;
+    if (height == 14 && pc_) return pc_ + kRomFont8x14Linear;
+    return kRomFont8x16;
+}
+
+// On a VGA the 9-dot cells' font is the 8-dot one with the characters of
+// the alternate table redrawn, the table at the ROM's place for the
+// height (AX=0x1130 BH=5 and 7 point there).
+void VideoBios::load_alternates(int height, int map) {
+    if (!vga_ || !pc_ || vga_->sequencer.eight_dot_characters() || (height != 14 && height != 16)) return;
+    const uint32_t at = height == 14 ? kRomAlternates9x14Linear : kRomAlternates9x16Linear;
+    const uint8_t *p = pc_ + at;
+    for (int n = 0; n < 256 && *p; n++, p += 1 + height) load_font(p + 1, height, map, *p, 1);
+}
 
 void VideoBios::load_font(const uint8_t *font, int height, int map, int first, int count) {
     if (!vga_) return;
@@ -47,19 +57,31 @@ void VideoBios::load_font(const uint8_t *font, int height, int map, int first, i
     }
 }
 
+int VideoBios::text_lines() const {
+    if (!vga_) return 400;
+    switch (vga_->misc.value() & 0xC0) {
+    case 0x80: return 350;
+    case 0xC0: return 480;
+    default: return 400;
+    }
+}
+
 // The text screen's rows made the font's: as many rows of `height` lines
-// as the 400 (or 350) displayed lines hold, the cursor on the cell's last
-// two lines, the data area told.
+// as the mode's 400, 350 or 200 lines hold (43 of 8 in 350), the display
+// ending after the last whole row as the BIOS sets it, the cursor on the
+// cell's last two lines, the data area told.
 void VideoBios::text_rows_for(int height) {
     if (!vga_ || graphics() || height < 1 || height > 32) return;
     Crtc &c = vga_->crtc;
+    const int lines = text_lines();
     c.write(Crtc::kMaxScanLine, (uint8_t)((c.reg(Crtc::kMaxScanLine) & 0xE0) | (height - 1)));
     c.write(0x0A, (uint8_t)((c.reg(0x0A) & 0xE0) | std::max(0, height - 2)));
     c.write(0x0B, (uint8_t)((c.reg(0x0B) & 0xE0) | (height - 1)));
     c.write(Crtc::kUnderline, (uint8_t)((c.reg(Crtc::kUnderline) & 0xE0) | (height - 1)));
-    const uint8_t overflow = c.reg(Crtc::kOverflow);
-    const int lines = (c.reg(0x12) | (overflow & 0x02) << 7 | (overflow & 0x40) << 3) + 1;
-    const int rows = lines / height;
+    const int rows = std::max(1, lines / (height * (c.double_scan() ? 2 : 1)));
+    const int end = rows * height * (c.double_scan() ? 2 : 1) - 1;
+    c.write(0x12, (uint8_t)end);
+    c.write(Crtc::kOverflow, (uint8_t)((c.reg(Crtc::kOverflow) & ~0x42) | (end >> 7 & 0x02) | (end >> 3 & 0x40)));
     if (uint8_t *d = data_area()) {
         const int columns = d[bda::kColumns] | d[bda::kColumns + 1] << 8;
         d[bda::kRows] = (uint8_t)(rows - 1);
@@ -92,7 +114,8 @@ BiosOutcome VideoBios::font_service(CpuRegs &r) {
     case 0x12:
     case 0x14: {
         const int height = (al & 0x0F) == 0x01 ? 14 : (al & 0x0F) == 0x02 ? 8 : 16;
-        load_font(rom_font(pc_, height), height, map, 0, 256);
+        load_font(rom_font(height), height, map, 0, 256);
+        load_alternates(height, map);
         if (al & 0x10) text_rows_for(height);
         return o;
     }
@@ -120,7 +143,7 @@ BiosOutcome VideoBios::font_service(CpuRegs &r) {
     case 0x23:
     case 0x24: {
         const int height = al == 0x22 ? 14 : al == 0x23 ? 8 : 16;
-        graphics_font_ = height == 8 ? nullptr : rom_font(pc_, height);
+        graphics_font_ = height == 8 ? nullptr : rom_font(height);
         graphics_font_height_ = height;
         if (uint8_t *m = pc_) {
             const uint32_t at = height == 8 ? kRomFontLinear : height == 14 ? kRomFont8x14Linear : kRomFont8x16Linear;
@@ -139,8 +162,8 @@ BiosOutcome VideoBios::font_service(CpuRegs &r) {
 // AX=0x1130: where a font is, as ES:BP, with CX the character height and
 // DL the rows less one of the screen now. BH: 0 int 0x1F's table, 1 int
 // 0x43's, 2 the ROM's 8x14, 3 the 8x8's first 128 characters (F000:FA6E),
-// 4 its last 128, 6 the 8x16; 5 and 7, the 9-dot alternates, name an empty
-// list (this ROM's fonts need none).
+// 4 its last 128, 6 the 8x16; 5 and 7 the 9-dot alternates of the 8x14
+// and the 8x16 (docs/fonts.md: ours are empty lists).
 BiosOutcome VideoBios::font_information(CpuRegs &r) {
     uint16_t segment = kRomSegment, offset = 0;
     auto vector = [&](uint16_t v) {
@@ -154,8 +177,8 @@ BiosOutcome VideoBios::font_information(CpuRegs &r) {
     case 0x02: offset = (uint16_t)(kRomFont8x14Linear - 0xF0000); break;
     case 0x03: offset = kRomFontOffset; break;
     case 0x04: offset = (uint16_t)(kRomFont8x8UpperLinear - 0xF0000); break;
-    case 0x05:
-    case 0x07: offset = (uint16_t)(kRomNoAlternatesLinear - 0xF0000); break;
+    case 0x05: offset = (uint16_t)(kRomAlternates9x14Linear - 0xF0000); break;
+    case 0x07: offset = (uint16_t)(kRomAlternates9x16Linear - 0xF0000); break;
     case 0x06: offset = (uint16_t)(kRomFont8x16Linear - 0xF0000); break;
     default: return not_served("no such font");
     }

@@ -34,20 +34,6 @@ void put_word(uint8_t *d, uint16_t at, uint16_t v) {
     d[at + 1] = (uint8_t)(v >> 8);
 }
 
-struct GraphicsSize {
-    int width, height;
-};
-
-GraphicsSize graphics_size(uint8_t mode) {
-    switch (mode) {
-    case 0x0D:
-    case 0x13: return {320, 200};
-    case 0x0E: return {640, 200};
-    case 0x10: return {640, 350};
-    default: return {640, 480};
-    }
-}
-
 }  // namespace
 
 uint8_t *VideoBios::data_area() const { return pc_ ? pc_ + bda::kBase : nullptr; }
@@ -137,42 +123,6 @@ void VideoBios::write_cell(int page, int row, int column, uint8_t character, int
     const uint32_t cell = planes.cell(o);
     const uint32_t attr = attribute < 0 ? (cell >> 8) & 0xFF : (uint32_t)attribute;
     planes.set_cell(o, (cell & 0xFFFF0000u) | attr << 8 | character);
-}
-
-uint8_t VideoBios::read_pixel(int x, int y) const {
-    if (mode_ == 0x13) return memory_[y * 320 + x];
-    if (!vga_) return 0;
-    const uint16_t offset = (uint16_t)(y * (graphics_size(mode_).width / 8) + x / 8);
-    const unsigned bit = 7u - ((unsigned)x & 7u);
-    const uint32_t cell = vga_->planes.cell(offset);
-    uint8_t colour = 0;
-    for (unsigned p = 0; p < 4; p++) colour |= (uint8_t)(((cell >> (8 * p + bit)) & 1) << p);
-    return colour;
-}
-
-// Colour bit 7 XORs the colour in, in every graphics mode.
-void VideoBios::write_pixel(int x, int y, uint8_t colour) {
-    const bool xor_in = colour & 0x80;
-    if (mode_ == 0x13) {
-        uint8_t &p = memory_[y * 320 + x];
-        p = xor_in ? (uint8_t)(p ^ (colour & 0x7F)) : colour;
-        return;
-    }
-    if (!vga_) return;
-    const uint16_t offset = (uint16_t)(y * (graphics_size(mode_).width / 8) + x / 8);
-    const unsigned bit = 7u - ((unsigned)x & 7u);
-    VideoPlanes &planes = vga_->planes;
-    uint32_t cell = planes.cell(offset);
-    for (unsigned p = 0; p < 4; p++) {
-        const uint32_t mask = 1u << (8 * p + bit);
-        const bool on = (colour >> p) & 1;
-        if (xor_in) {
-            if (on) cell ^= mask;
-        } else {
-            cell = on ? cell | mask : cell & ~mask;
-        }
-    }
-    planes.set_cell(offset, cell);
 }
 
 void VideoBios::draw_glyph(int row, int column, uint8_t character, uint8_t colour) {

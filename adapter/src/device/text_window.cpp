@@ -25,6 +25,9 @@ struct View {
 View g_views[] = {
     {0xB0000000, 0xB0000, 0x10000, "0xB0000000 (B000:0000 written as one 32-bit number)", {}},
     {0xB8000000, 0xB8000, 0x8000, "0xB8000000 (B800:0000 written as one 32-bit number)", {}},
+    // A CGA screen's odd lines, B800:2000, as programs of the CGA's modes
+    // name them: a pointer of their own at BA00:0000.
+    {0xBA000000, 0xBA000, 0x6000, "0xBA000000 (BA00:0000 written as one 32-bit number)", {}},
     {0xB0000, 0xB0000, 0x10000, "0xB0000 (its flat address)", {}},
 };
 

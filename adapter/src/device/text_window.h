@@ -1,6 +1,7 @@
-// The text modes' video memory where DOS programs write it: B000:0000 and
-// B800:0000 as far pointers held in one 32-bit number (0xB0000000,
-// 0xB8000000), beside the flat 0xB0000..0xBFFFF that the PC's memory is
+// The text modes' video memory where DOS programs write it: B000:0000,
+// B800:0000 and BA00:0000 (the CGA modes' odd lines) as far pointers held
+// in one 32-bit number (0xB0000000, 0xB8000000, 0xBA000000), beside the
+// flat 0xB0000..0xBFFFF that the PC's memory is
 // mapped at already (conventional_memory.h). All are the same pages of the
 // PC's memory, so a character stored through any of them is where the
 // text scan reads it.
