@@ -121,7 +121,8 @@ TEST(BiosModes, TheDataAreaSaysEachModesColumnsPageRowsAndCharacter) {
         uint8_t mode;
         uint16_t columns, page;
         uint8_t rows_less_one, char_height;
-    } cases[] = {{0x03, 80, 0x1000, 24, 16}, {0x0D, 40, 0x2000, 24, 8}, {0x0E, 80, 0x4000, 24, 8},
+    } cases[] = {{0x03, 80, 0x1000, 24, 16}, {0x04, 40, 0x4000, 24, 8},  {0x06, 80, 0x4000, 24, 8},
+                 {0x0D, 40, 0x2000, 24, 8},  {0x0E, 80, 0x4000, 24, 8},
                  {0x10, 80, 0x8000, 24, 14}, {0x12, 80, 0xA000, 29, 16}, {0x13, 40, 0xFA00, 24, 8}};
     TestMachine t;
     const uint8_t *m = conventional_memory();
@@ -144,6 +145,41 @@ TEST(BiosModes, BackToModeThirteenIsChainFourAgain) {
     EXPECT_TRUE(t.m->vga().planes.direct());
     EXPECT_TRUE(mode13_layout(t.m->vga()));
     EXPECT_EQ(t.m->vga().attribute.mode_control(), 0x41);
+}
+
+// AH=0x0B, the CGA's colour register: in the 4-colour modes BH=1 picks
+// the palette and BH=0 the background (with bit 4 the palette's
+// intensity), each keeping what the other set; in mode 6 the background;
+// in text the border alone. The data area keeps the register (0x466).
+TEST(BiosCgaPalette, PaletteBackgroundAndIntensityInTheAttributeController) {
+    struct Call {
+        uint8_t bh, bl;
+    };
+    struct Case {
+        uint8_t mode;
+        std::vector<Call> calls;
+        uint8_t palette[4], overscan, register_466;
+    } cases[] = {
+        {0x04, {}, {0x00, 0x13, 0x15, 0x17}, 0x00, 0x30},
+        {0x04, {{1, 0}}, {0x00, 0x12, 0x14, 0x16}, 0x00, 0x10},
+        {0x05, {{1, 0}, {0, 0x01}}, {0x01, 0x02, 0x04, 0x06}, 0x01, 0x01},
+        {0x04, {{0, 0x1C}, {1, 1}}, {0x14, 0x13, 0x15, 0x17}, 0x14, 0x3C},
+        {0x06, {{0, 0x09}}, {0x11, 0x17, 0x17, 0x17}, 0x11, 0x29},
+        {0x03, {{0, 0x01}}, {0x00, 0x01, 0x02, 0x03}, 0x01, 0x21},
+    };
+    for (const Case &c : cases) {
+        TestMachine t;
+        t.bios(0x00, c.mode);
+        for (const Call &call : c.calls) {
+            VgaRegs r{};
+            r.ah = 0x0B, r.bh = call.bh, r.bl = call.bl;
+            t.m->int10(r);
+        }
+        const AttributeController &a = t.m->vga().attribute;
+        for (uint8_t i = 0; i < 4; i++) EXPECT_EQ(a.palette(i), c.palette[i]) << "mode " << (int)c.mode << " entry " << (int)i;
+        EXPECT_EQ(a.overscan(), c.overscan) << "mode " << (int)c.mode;
+        EXPECT_EQ(conventional_memory()[0x466], c.register_466) << "mode " << (int)c.mode;
+    }
 }
 
 TEST(BiosAttributePalette, OneRegisterAllOfThemOverscanAndBlink) {
