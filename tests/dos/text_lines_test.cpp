@@ -72,9 +72,11 @@ TEST(TextLines, ThreeHundredFiftyLinesAndTheEightByEightFontMake43RowsOnTheEgasD
 }
 
 TEST(TextLines, TurboCsC4350Is43RowsAt350LinesAnd50At400) {
+    // conio alone reaches the screen: this runs where the host refuses the
+    // far pointers' mappings too.
     const LinesRun r = run_lines({"conio"});
-    if (has_far_pointer_note(r.result.err)) GTEST_SKIP() << "this host refuses the mapping: " << r.result.err;
     EXPECT_EQ(r.result.exit_code, 0) << r.result.err;
+    EXPECT_EQ(without_far_pointer_note(r.result.err), "");
     EXPECT_EQ(r.result.out, "C4350 at 350 lines: 80x43\nC4350 at 400 lines: 80x50\n");
 }
 
