@@ -1,12 +1,13 @@
 // A program's handlers on the vectors it hooks, called when that interrupt
 // happens: software interrupts made through the vector table, Ctrl+Break
-// and Ctrl+C.
+// and Ctrl+C, the real-time clock's periodic interrupt.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
 #include <chrono>
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -83,5 +84,49 @@ TEST(BreakVectors, AProgramThatHooksThemDecides) {
         }
     }
 }
+
+// Int 70h from the real-time clock through the second controller, at the
+// rates register A sets, in emulated time on either clock: exact on the
+// virtual one; on the real one a loaded host takes handlers late (at most
+// a tenth of a second's are kept), so a count may come short.
+class RealTimeClockInterrupt : public testing::TestWithParam<const char *> {};
+
+TEST_P(RealTimeClockInterrupt, CountsAtItsRate) {
+    const bool real = std::string(GetParam()) == "real";
+    std::map<std::string, std::string> env = headless();
+    env["VGA_CLOCK"] = GetParam();
+    const RunResult r = run_program(TC_RTC_PATH, env, 30);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(without_far_pointer_note(r.err), "");
+    std::istringstream lines(r.out);
+    std::string line;
+    struct Want {
+        const char *begins;
+        unsigned long count, real_slack;
+    };
+    const Want want[] = {
+        {"register A 26, B 02, D 80", 0, 0},
+        {"1024 a second, half a second: ", 512, 40},
+        {"2 a second, a second: ", 2, 1},
+        {"a busy loop saw 100", 0, 0},
+        {"off, half a second: ", 0, 0},
+    };
+    for (const Want &w : want) {
+        ASSERT_TRUE(std::getline(lines, line)) << r.out;
+        const std::string begins = w.begins;
+        ASSERT_EQ(line.substr(0, begins.size()), begins) << r.out;
+        if (begins.back() != ' ') continue;
+        const unsigned long got = std::stoul(line.substr(begins.size()));
+        if (real) {
+            EXPECT_LE(got, w.count + w.real_slack) << line;
+            EXPECT_GE(got + w.real_slack, w.count) << line;
+        } else {
+            EXPECT_EQ(got, w.count) << line;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Clocks, RealTimeClockInterrupt, testing::Values("virtual", "real"),
+                         [](const testing::TestParamInfo<const char *> &i) { return std::string(i.param); });
 
 }  // namespace

@@ -74,12 +74,12 @@ Machine::Machine(uint8_t *memory, MachineParts parts)
     ports_.claim(vga_.ports());
     ports_.claim(timer_.ports());
     ports_.claim(keyboard_.ports());
-    ports_.claim(PortTable{
-        {0x20, [](uint64_t) { return interrupt_controller_read(0x20); },
-         [](uint8_t v, uint64_t) { interrupt_controller_write(0x20, v); }},
-        {0x21, [](uint64_t) { return interrupt_controller_read(0x21); },
-         [](uint8_t v, uint64_t) { interrupt_controller_write(0x21, v); }},
-    });
+    ports_.claim(rtc_.ports());
+    PortTable controllers;
+    for (const uint16_t port : {0x20, 0x21, 0xA0, 0xA1})
+        controllers.push_back(Port{port, [port](uint64_t) { return interrupt_controller_read(port); },
+                                   [port](uint8_t v, uint64_t) { interrupt_controller_write(port, v); }});
+    ports_.claim(controllers);
     timer_seen_ = clock_->now();
     if (key_after_at_ && *key_after_at_ == 0) {
         keys_.push(kKeyEscape);
@@ -188,10 +188,25 @@ void Machine::timer_interrupts(uint64_t t) {
     if (t <= timer_seen_) return;
     const uint64_t from = timer_seen_;
     timer_seen_ = t;
-    if (!timer_taken()) return;
-    if (const uint64_t n = timer_.interrupts_between(from, t))
-        raise_irq(kTimerLine, (uint32_t)std::min<uint64_t>(n, UINT32_MAX),
-                  std::max<uint32_t>(1, timer_.interrupts_per_second() / 10));
+    if (timer_taken()) {
+        if (const uint64_t n = timer_.interrupts_between(from, t))
+            raise_irq(kTimerLine, (uint32_t)std::min<uint64_t>(n, UINT32_MAX),
+                      std::max<uint32_t>(1, timer_.interrupts_per_second() / 10));
+    }
+    if (rtc_taken()) {
+        if (const uint64_t n = rtc_.interrupts_between(from, t))
+            raise_irq(kRealTimeClockLine, (uint32_t)std::min<uint64_t>(n, UINT32_MAX),
+                      std::max<uint32_t>(1, rtc_.rate_hz() / 10));
+    }
+}
+
+bool Machine::rtc_taken() const { return rtc_.periodic_on() && program_handles(irq_vector(kRealTimeClockLine)); }
+
+uint64_t Machine::next_interrupt_after(uint64_t t) const {
+    uint64_t next = UINT64_MAX;
+    if (timer_taken()) next = timer_.next_interrupt_after(t);
+    if (rtc_taken()) next = std::min(next, rtc_.next_interrupt_after(t));
+    return next;
 }
 
 void Machine::interrupt_point() {
@@ -216,8 +231,7 @@ int64_t Machine::interrupt_timer_step(int idle_ms) {
         catch_up(t);
         timer_interrupts(t);
         if (keyboard_.waiting()) keyboard_interrupts();
-        if (!timer_taken()) return now_ns + 10 * 1000000;
-        const uint64_t next = timer_.next_interrupt_after(std::max(t, timer_seen_));
+        const uint64_t next = next_interrupt_after(std::max(t, timer_seen_));
         return next == UINT64_MAX ? now_ns + 10 * 1000000 : std::max(now_ns, clock_->host_ns(next));
     }
     // Idle by the processor time the program's thread spent since its last
@@ -233,7 +247,7 @@ int64_t Machine::interrupt_timer_step(int idle_ms) {
         // the host's keys to a program with its own keyboard handler.
         idle_cpu_ns_ = cpu;
         uint64_t next = UINT64_MAX;
-        if (timer_taken()) next = timer_.next_interrupt_after(std::max(clock_->now(), timer_seen_));
+        next = next_interrupt_after(std::max(clock_->now(), timer_seen_));
         if (program_handles(kKeyboardVector)) next = std::min(next, timing_.frame_start(next_refresh_));
         if (next != UINT64_MAX) {
             clock_->advance_to(next);
@@ -663,7 +677,7 @@ void Machine::sleep_towards(uint64_t target) {
         const uint64_t on_the_way =
             showing() && scan_.whole_at() > t ? scan_.whole_at() : timing_.frame_start(next_refresh_);
         uint64_t wake = std::min(target, on_the_way);
-        if (timer_taken()) wake = std::min(wake, timer_.next_interrupt_after(std::max(t, timer_seen_)));
+        wake = std::min(wake, next_interrupt_after(std::max(t, timer_seen_)));
         if (host_time_taken_ns_) mark_taken_time();
         asleep_++;
         if (entry_lock_) entry_lock_->unlock();
@@ -1068,7 +1082,8 @@ void Machine::delay(uint32_t ms) { wait_until(clock_->now() + (uint64_t)ms * kDo
 
 void Machine::halt() {
     const uint64_t now = clock_->now();
-    const uint64_t next = timer_.next_interrupt_after(now);
+    uint64_t next = timer_.next_interrupt_after(now);
+    if (rtc_taken()) next = std::min(next, rtc_.next_interrupt_after(now));
     wait_until(next == UINT64_MAX ? now + kDotClockHz / 1000 : next);   // a timer that raises none: a moment
 }
 

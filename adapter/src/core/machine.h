@@ -26,6 +26,7 @@
 #include "device/keyboard_controller.h"
 #include "core/mouse_cursor.h"
 #include "device/mouse_driver.h"
+#include "device/real_time_clock.h"
 #include "device/time_of_day.h"
 #include "device/timer_chip.h"
 #include "device/timing.h"
@@ -236,6 +237,11 @@ private:
     // The timer's interrupts up to `t`, raised when the program takes them.
     void timer_interrupts(uint64_t t);
     bool timer_taken() const;
+    // The program takes the real-time clock's periodic interrupt (int 70h)
+    // and has turned it on.
+    bool rtc_taken() const;
+    // The first interrupt the program takes after `t` (UINT64_MAX: none).
+    uint64_t next_interrupt_after(uint64_t t) const;
     // A step of a wait: interrupts that came are taken, the lock let go.
     void interrupt_point();
     void update_live_figures();
@@ -339,6 +345,7 @@ private:
     uint64_t refreshes_ = 0;
     KeyBuffer keys_;                // key presses waiting to be read, in the BIOS data area
     TimeOfDay time_of_day_;
+    RealTimeClock rtc_{time_of_day_};
     UnseenWork unseen_work_;
     uint64_t idle_poll_access_ = UINT64_MAX;   // the access count at the last key poll that found no key
     uint64_t accesses_ = 0;         // bus cycles so far

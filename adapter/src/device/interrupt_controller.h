@@ -1,6 +1,6 @@
 // The PC's interrupt controller (the 8259 at ports 0x20 and 0x21), as the
 // BIOS leaves it programmed: IRQ 0 to 7 on vectors 8 to 15, IRQ 0 (the
-// timer) first in priority. A line raised is requested (IRR); the one the
+// timer) first in priority; the second's likewise for its lines. A line raised is requested (IRR); the one the
 // CPU takes is in service (ISR) until the handler's end-of-interrupt
 // command, and while it is, it and every line below it wait. A masked line
 // (IMR, port 0x21) is requested but never taken.
@@ -16,7 +16,15 @@ namespace vga {
 
 constexpr int kTimerLine = 0;
 constexpr int kKeyboardLine = 1;
+constexpr int kCascadeLine = 2;   // the second controller's requests
+constexpr int kRealTimeClockLine = 8;
 constexpr uint8_t kFirstIrqVector = 0x08;
+// The AT's second controller (ports 0xA0 and 0xA1): IRQ 8 to 15 on
+// vectors 0x70 to 0x77, cascaded into the first's IRQ 2.
+constexpr uint8_t kSecondIrqVector = 0x70;
+constexpr uint8_t irq_vector(int line) {
+    return (uint8_t)(line < 8 ? kFirstIrqVector + line : kSecondIrqVector + (line - 8));
+}
 
 class InterruptController {
 public:

@@ -35,8 +35,10 @@ private:
 };
 
 SpinLock g_lock;
-InterruptController g_pic;
-uint32_t g_owed[8];                 // requests of each line still to be taken
+// The AT's two controllers: IRQ 8-15 on the second, cascaded into the
+// first's IRQ 2.
+InterruptController g_pic, g_pic2;
+uint32_t g_owed[16];                // requests of each line still to be taken
 bool g_enabled = true;              // the CPU's interrupt flag
 bool g_disabled_by_program = false; // cleared by the program's own code, not by a delivery
 constexpr size_t kCalls = 64;
@@ -79,12 +81,18 @@ void bios_timer() {
 }
 // An interrupt no one asked for, on a line of the controller: ended.
 void bios_unused_line() { eoi(); }
+// On a line of the second: ended at both.
+void bios_unused_second_line() {
+    interrupt_controller_write(0xA0, 0x20);
+    eoi();
+}
 void bios_iret() {}
 
 struct BiosDefaults {
     BiosDefaults() {
         for (int v = 0; v < 256; v++) g_bios[v].store(bios_iret);
         for (int v = kFirstIrqVector; v < kFirstIrqVector + 8; v++) g_bios[v].store(bios_unused_line);
+        for (int line = 8; line < 16; line++) g_bios[irq_vector(line)].store(bios_unused_second_line);
         g_bios[kFirstIrqVector + kTimerLine].store(bios_timer);
     }
 };
@@ -113,15 +121,26 @@ struct Choice {
 bool choose(Choice &c) {
     std::lock_guard<SpinLock> hold(g_lock);
     if (!g_enabled) return false;
-    const int line = g_pic.next();
+    // The second controller asks on the first's cascade line while it has
+    // a line to give.
+    if (g_pic2.next() >= 0) g_pic.raise(kCascadeLine);
+    else g_pic.lower(kCascadeLine);
+    int line = g_pic.next();
     if (line >= 0) {
         g_pic.acknowledge(line);
-        if (g_owed[line] > 0 && --g_owed[line] > 0) g_pic.raise(line);
-        c.handler = interrupt_vector((uint8_t)(kFirstIrqVector + line));
+        InterruptController *pic = &g_pic;
+        if (line == kCascadeLine) {
+            const int second = g_pic2.next();
+            g_pic2.acknowledge(second);
+            pic = &g_pic2;
+            line = 8 + second;
+        }
+        if (g_owed[line] > 0 && --g_owed[line] > 0) pic->raise(line & 7);
+        c.handler = interrupt_vector(irq_vector(line));
         c.is_call = false;
         return true;
     }
-    if (!g_pic.in_service() && g_calls_count > 0) {
+    if (!g_pic.in_service() && !g_pic2.in_service() && g_calls_count > 0) {
         c.call = g_calls[g_calls_head];
         g_calls_head = (g_calls_head + 1) % kCalls;
         g_calls_count--;
@@ -214,8 +233,9 @@ void raise_irq(int line, uint32_t times, uint32_t most) {
         // has the controller's one request; held off by the host's
         // scheduling (a handler still running when the next comes), each is
         // taken late.
-        g_pic.raise(line);
-        if (g_disabled_by_program || (g_pic.read_data() & (1u << line))) most = 1;
+        InterruptController &pic = line < 8 ? g_pic : g_pic2;
+        pic.raise(line & 7);
+        if (g_disabled_by_program || (pic.read_data() & (1u << (line & 7)))) most = 1;
         const uint32_t owed = g_owed[line] + times;
         g_owed[line] = owed < most ? owed : most;
     }
@@ -225,22 +245,23 @@ void raise_irq(int line, uint32_t times, uint32_t most) {
 bool irq_busy(int line) {
     Bookkeeping b;
     std::lock_guard<SpinLock> hold(g_lock);
-    return g_pic.busy(line);
+    return line < 8 ? g_pic.busy(line) : g_pic2.busy(line - 8);
 }
 
 void drop_irq(int line) {
     Bookkeeping b;
     std::lock_guard<SpinLock> hold(g_lock);
     g_owed[line] = 0;
-    g_pic.lower(line);
+    (line < 8 ? g_pic : g_pic2).lower(line & 7);
 }
 
 void interrupt_controller_write(uint16_t port, uint8_t value) {
     {
         Bookkeeping b;
         std::lock_guard<SpinLock> hold(g_lock);
-        if (port == 0x20) g_pic.command(value);
-        else g_pic.data(value);
+        InterruptController &pic = port >= 0xA0 ? g_pic2 : g_pic;
+        if ((port & 1) == 0) pic.command(value);
+        else pic.data(value);
     }
     // An end of interrupt or an unmasked line may let a waiting one in.
     g_attention.store(true, std::memory_order_release);
@@ -249,7 +270,8 @@ void interrupt_controller_write(uint16_t port, uint8_t value) {
 uint8_t interrupt_controller_read(uint16_t port) {
     Bookkeeping b;
     std::lock_guard<SpinLock> hold(g_lock);
-    return port == 0x20 ? g_pic.read_command() : g_pic.read_data();
+    const InterruptController &pic = port >= 0xA0 ? g_pic2 : g_pic;
+    return (port & 1) == 0 ? pic.read_command() : pic.read_data();
 }
 
 void set_interrupts_enabled(bool enabled) {

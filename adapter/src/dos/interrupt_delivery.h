@@ -44,7 +44,7 @@ bool program_handles(uint8_t vector);
 // The BIOS's handler at `vector` (the adapter's own, at start).
 void set_bios_handler(uint8_t vector, InterruptHandler handler);
 
-// An interrupt request on `line` (IRQ 0-7), `times` over: each is taken in
+// An interrupt request on `line` (IRQ 0-15), `times` over: each is taken in
 // turn, at most `most` waiting at once (the rest are lost, as a request
 // the CPU had no time for is).
 void raise_irq(int line, uint32_t times = 1, uint32_t most = 1);

@@ -44,8 +44,8 @@ void run() {
 
 bool hardware_vector_taken() {
     if (program_handles(0x1C)) return true;
-    for (int line = 0; line < 8; line++)
-        if (program_handles((uint8_t)(kFirstIrqVector + line))) return true;
+    for (int line = 0; line < 16; line++)
+        if (program_handles(irq_vector(line))) return true;
     return false;
 }
 

@@ -25,7 +25,7 @@ TEST(Ports, UnansweredPortsReadFFAndIgnoreWrites) {
     t.bios(0x00, 0x13);
     uint8_t before[768];
     memcpy(before, t.m->dac().entries(), 768);
-    for (uint16_t port : {0x000, 0x0A1, 0x3B4, 0x3B5, 0x3C3, 0xFFFF}) {   // 3B4/3B5: the mono CRTC, not chosen
+    for (uint16_t port : {0x000, 0x201, 0x3B4, 0x3B5, 0x3C3, 0xFFFF}) {   // 3B4/3B5: the mono CRTC, not chosen
         EXPECT_EQ(t.m->in(port), 0xFF) << port;
         t.m->out(port, 0x12);
     }

@@ -115,5 +115,65 @@ TEST_F(Delivery, AnInterruptInServiceHoldsCallsUntilItsEnd) {
     EXPECT_FALSE(program_handles(kFirstIrqVector + kTimerLine));
 }
 
+// A line of the second controller comes through the cascade on IRQ 2 at
+// its own vector; until its handler ends it at the first controller too,
+// the first's lines below the cascade wait, and one above it does not.
+std::atomic<int> g_rtc_runs{0}, g_line3_runs{0}, g_keyboard_runs{0};
+void rtc_ended_at_the_second_only() {
+    g_rtc_runs++;
+    interrupt_controller_write(0xA0, 0x20);
+}
+void line3() {
+    g_line3_runs++;
+    interrupt_controller_write(0x20, 0x20);
+}
+void keyboard_line() {
+    g_keyboard_runs++;
+    interrupt_controller_write(0x20, 0x20);
+}
+
+TEST_F(Delivery, TheSecondControllersLinesComeThroughTheCascade) {
+    set_interrupt_vector(irq_vector(kRealTimeClockLine), rtc_ended_at_the_second_only);
+    set_interrupt_vector(irq_vector(3), line3);
+    set_interrupt_vector(irq_vector(kKeyboardLine), keyboard_line);
+    EXPECT_EQ(irq_vector(kRealTimeClockLine), 0x70);
+    {
+        AdapterCall call;
+        raise_irq(kRealTimeClockLine);
+    }
+    EXPECT_EQ(g_rtc_runs.load(), 1);
+    EXPECT_EQ(interrupt_controller_read(0x20) & (1 << kCascadeLine), 0) << "no request left on the cascade";
+    {
+        AdapterCall call;
+        raise_irq(3);
+        raise_irq(kKeyboardLine);
+    }
+    EXPECT_EQ(g_keyboard_runs.load(), 1) << "above the cascade in service";
+    EXPECT_EQ(g_line3_runs.load(), 0) << "below it";
+    {
+        AdapterCall call;
+        interrupt_controller_write(0x20, 0x20);   // the cascade's end, at the first controller
+    }
+    EXPECT_EQ(g_line3_runs.load(), 1);
+
+    // Masked at the second controller (0xA1), the line waits there.
+    {
+        AdapterCall call;
+        interrupt_controller_write(0xA1, 0x01);
+        raise_irq(kRealTimeClockLine);
+    }
+    EXPECT_EQ(g_rtc_runs.load(), 1);
+    {
+        AdapterCall call;
+        interrupt_controller_write(0xA1, 0x00);
+    }
+    EXPECT_EQ(g_rtc_runs.load(), 2);
+    {
+        AdapterCall call;
+        interrupt_controller_write(0x20, 0x20);
+    }
+    for (const int line : {kRealTimeClockLine, 3, kKeyboardLine}) set_interrupt_vector(irq_vector(line), nullptr);
+}
+
 }  // namespace
 }  // namespace vga
