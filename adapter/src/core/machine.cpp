@@ -658,18 +658,21 @@ uint64_t Machine::recorded_frames_dropped() const {
 // lock is let go meanwhile: another thread may use the machine while this
 // one sleeps, and it is looked at afresh on each wake.
 //
-// A wake later than `target` is held there: a status read sleeps only
+// A wake later than `target` is held there, or at `same_until` where the
+// sleep woke early for an edge (by the margin): a status read sleeps only
 // through time in which every poll would have read what it read
 // (wait_pacing.h), so the read gives the state of the moment the program
-// would have polled next, and the emulated clock goes on from that moment,
+// would have polled next (a wake late past the margin's end meets the edge
+// as it happens, and polls no margin's worth after it), and the emulated clock goes on from that moment,
 // not from past the edge the program waits for (a wake the host made late
 // can then never turn a wait's first loop into a wait for the next retrace,
 // nor step over a line's blank); a delay lasts what it asked for, and a wait
 // for a key ends at the refresh that brings keys. The time held back is the
 // scheduler latency's, not the program's.
-void Machine::sleep_towards(uint64_t target) {
+void Machine::sleep_towards(uint64_t target, uint64_t same_until) {
     // The thread's next access begins no turn of its pace: it slept.
     turn_pace_.forget();
+    const uint64_t hold_at = std::max(target, same_until);
     for (uint64_t t = clock_->now(); t < target; t = clock_->now()) {
         // In mode 0x13 the wake is when the picture becomes whole, so that
         // it is handed over then, on time and not in the last stretch before
@@ -690,7 +693,7 @@ void Machine::sleep_towards(uint64_t target) {
         // A late wake is held at its sleep's end below: the program's work
         // after it is measured from here, not from before the sleep.
         if (work_mark_ >= 0 && work_mark_thread_ == std::this_thread::get_id()) work_mark_ = host_time_taken_ns_();
-        if (woke > target) woke = hold_clock_at(target);
+        if (woke > hold_at) woke = hold_clock_at(hold_at);
         // A racing program's long turns after the sleep are measured from
         // the kernel's figure as it stands now.
         if (host_time_taken_ns_ && turn_thread_ == std::this_thread::get_id() && pacing_.races_the_beam(woke))
@@ -735,7 +738,7 @@ uint8_t Machine::read_port(uint16_t port) {
     uint64_t t = access(kind);
     uint8_t v = read_device(port, t);
     while (const uint64_t until = pacing_.after_read(port, v, t)) {
-        sleep_towards(until);
+        sleep_towards(until, pacing_.same_until());
         t = access(kind);
         v = read_device(port, t);
     }

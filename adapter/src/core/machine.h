@@ -251,7 +251,8 @@ private:
     void key_read();
     BiosOutcome keyboard(CpuRegs &regs);
     void to_console(const std::string &text, bool error);
-    void sleep_towards(uint64_t target);
+    // A wake later than `same_until` (no earlier than `target`) is held there.
+    void sleep_towards(uint64_t target, uint64_t same_until = 0);
     uint64_t hold_clock_at(uint64_t t);
     uint8_t read_port(uint16_t port);
     uint8_t read_device(uint16_t port, uint64_t t);

@@ -23,6 +23,7 @@ uint64_t WaitPacing::after_read(uint16_t port, uint8_t value, uint64_t t) {
         const uint64_t pulse = shape.retrace_start * shape.line_dots, pulse_end = shape.retrace_end * shape.line_dots;
         if (in_frame < pulse || in_frame >= pulse_end) return 0;   // a latched retrace
         const uint64_t end = t - in_frame + pulse_end;
+        same_until_ = end;
         return end - t > kShortestSleepInPulse ? end : 0;
     }
     return clear_poll_sleep(value, t);
@@ -76,6 +77,7 @@ uint64_t WaitPacing::clear_poll_sleep(uint8_t value, uint64_t t) {
     if (edge - t <= margin + kShortestSleep) return 0;
     // The end of a vertical blank not seen to be acted on is no deadline.
     if (margin > 0) margin_wake_ = edge - margin;
+    same_until_ = edge;
     return edge - margin;
 }
 

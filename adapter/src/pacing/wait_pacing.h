@@ -66,6 +66,11 @@ public:
     // A read of `port` gave `value` at `t`. Returns the time to sleep until
     // before reading it again, or 0 to go on at once.
     uint64_t after_read(uint16_t port, uint8_t value, uint64_t t);
+    // After a sleep after_read asked for: until when every poll reads what
+    // the read did (the edge a sleep by the margin wakes before). A wake
+    // later than that is held there, not at the sleep's end: the program's
+    // next read is the one that meets the edge, as it happens.
+    uint64_t same_until() const { return same_until_; }
 
     // A wait for a key looked and found `key`. Returns the time to sleep
     // until (the refresh at `next_refresh`), or 0 to look again at once.
@@ -141,6 +146,7 @@ private:
     // The time the last sleep asked for by the margin was to end, 0 when the
     // last sleep asked for was not one.
     uint64_t margin_wake_ = 0;
+    uint64_t same_until_ = 0;       // the last sleep's edge
     bool blank_ = false;            // bit 0 as the last status read gave it
     bool in_vblank_ = false;        // and whether it was in the vertical blank
     uint64_t last_status_ = 0;      // when that read was

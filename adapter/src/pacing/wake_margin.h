@@ -13,15 +13,16 @@
 //     late as the margin allows meets the retrace 20 us into its 63.6 us
 //     pulse, seen as it happens, and a wake earlier than that polls the
 //     last stretch up to the edge.
-//   - A host whose late wakes are milliseconds late is one whose scheduler
-//     gives the processor to others, and no margin that a busy loop can
-//     afford covers that: waiting longer in a busy loop only loses the
-//     processor sooner. Then the margin covers the wakes that the timer
-//     alone makes late (nine in ten), and where even those are later than
-//     a busy loop may cost, only the guard: a wake later than its sleep's
-//     end is held there (machine.h), so a late wake loses the program no
-//     retrace, only the time held back, and a margin would cost the
-//     processor at every wait for nothing.
+//   - A wake later than the edge it woke early for is held at that edge
+//     (machine.h): it loses the program no retrace and costs no poll, only
+//     the time held back. A margin saves only that, and costs a busy loop
+//     at every wait, so it covers the recent wakes only as far as a busy
+//     loop of 30 us a refresh (0.2% of a core) allows: nearly all of them
+//     where that does, else the nine in ten that the timer alone makes
+//     late, and where even those are later (a virtual machine's host, a
+//     loaded scheduler: tens of microseconds at every wake), only the
+//     guard. Waiting longer in a busy loop would only lose the processor
+//     sooner.
 //
 // A busier host makes the margin grow within a second; a quieter one makes it
 // shrink as the late wakes age out.
@@ -60,9 +61,9 @@ public:
     // Until a few sleeps have been seen: the margin of a busy host.
     static constexpr size_t kSettled = 8;
     static constexpr uint64_t kFirstMargin = kDotClockHz / 3333;   // 0.3 ms
-    // The most a busy loop may cost: 2% of the processor at one wait a
-    // refresh.
-    static constexpr uint64_t kMaxMargin = kDotClockHz / 3333;     // 0.3 ms
+    // The most a busy loop may cost: 0.2% of the processor at one wait a
+    // refresh (an idle program's whole cost is a few times that).
+    static constexpr uint64_t kMaxMargin = kDotClockHz / 33333;    // 30 us
 
 private:
     uint64_t margin_from_samples();

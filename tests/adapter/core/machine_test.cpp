@@ -176,7 +176,7 @@ TEST(HostWait, AKeyPollNeverSleeps) {
 // have shown it, every wait meets the retrace in its pulse, as it happens,
 // whatever the lateness, and polls no more than the guard's worth.
 TEST(HostWait, TheWakeMarginFollowsTheHostsLateness) {
-    for (const uint64_t late : {0ul, 250ul, 1000ul, 2500ul, 7000ul}) {   // up to 0.28 ms
+    for (const uint64_t late : {0ul, 250ul, 1000ul, 1250ul}) {   // up to 50 us
         SCOPED_TRACE(late);
         auto clock = std::make_unique<FakeHostClock>();
         FakeHostClock *c = clock.get();
@@ -210,16 +210,28 @@ TEST(HostWait, TheWakeMarginFollowsTheHostsLateness) {
 }
 
 // A host that wakes later than a busy loop can afford to cover: the margin
-// is the guard alone, and every wake is held at its sleep's end, so every
-// retrace is met in its pulse.
+// is the guard alone, and every wake is held at the edge it woke early for,
+// so every retrace is met in its pulse, at its start, and the guard's
+// stretch before it is not polled after the late wake.
 TEST(HostWait, AHostTooLateForAnyMarginLosesNoRetrace) {
     auto clock = std::make_unique<FakeHostClock>();
+    FakeHostClock *c = clock.get();
     clock->overshoot = 25000;   // 1 ms late, every time
     TestMachine t(std::move(clock));
-    for (int frame = 0; frame < 50; frame++) t.wretrace();
+    std::vector<TraceEvent> log;
+    for (int frame = 0; frame < 50; frame++) {
+        if (frame == 10) t.m->trace = [&](const TraceEvent &e) { log.push_back(e); };
+        t.wretrace();
+        EXPECT_EQ(t.m->now() % kDotsPerFrame, kRetraceStart + c->step) << frame;
+    }
     EXPECT_EQ(t.m->wake_margin(), WakeMargin::kGuard);
     EXPECT_EQ(t.m->retraces_seen(), 50u);
     EXPECT_EQ(t.m->retraces_seen_late(), 0u);
+    size_t reads = 0;
+    for (const TraceEvent &e : log) reads += e.kind == TraceEvent::In;
+    // The pulse's reads and the first line's (polled until a blank has begun and
+    // ended), no more.
+    EXPECT_LE(reads / 40, 3 + kDotsPerLine / c->step) << reads;
 }
 
 TEST(HostWait, AWaitLetsOtherThreadsUseTheAdapterWhileItSleeps) {

@@ -13,7 +13,7 @@ namespace {
 
 using namespace vga;
 
-constexpr uint64_t kVeryLate = 5000;   // 0.2 ms: a margin of its own would be most of kMaxMargin
+constexpr uint64_t kVeryLate = 1200;   // 48 us: a margin of its own would be most of kMaxMargin
 constexpr uint64_t kOnTime = 500;      // 20 us: within what a wake may land in the pulse
 
 struct Case {

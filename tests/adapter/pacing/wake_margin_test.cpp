@@ -49,14 +49,15 @@ TEST(WakeMargin, TheMarginCoversNearlyAllRecentWakes) {
         {"too few sleeps to go by", repeat(100, WakeMargin::kSettled - 1), WakeMargin::kFirstMargin},
         {"a host that wakes on time", repeat(0, 20), G},
         {"late by less than the pulse allows", repeat(900, 20), G},
-        {"steady lateness", repeat(5000, 20), covering(5000)},
-        {"two outliers are ignored", repeat(1500, 20) + repeat(6000, 2), covering(1500)},
-        {"a third one is not", repeat(1500, 20) + repeat(6000, 3), covering(6000)},
-        {"late wakes age out", repeat(6000, 20) + repeat(1500, N), covering(1500)},
-        {"while three are still remembered", repeat(6000, 20) + repeat(1500, N - 3), covering(6000)},
-        {"a scheduler's lateness is not covered", repeat(3000, N - T) + repeat(50000, T), covering(3000)},
-        {"nor when it is most wakes': the guard alone", repeat(3000, N - T - 1) + repeat(50000, T + 1), G},
-        {"nine in ten just within a busy loop's cost", repeat(3000, N - T) + repeat(WakeMargin::kMaxMargin + WakeMargin::kInPulse - G, T), WakeMargin::kMaxMargin},
+        {"steady lateness", repeat(1200, 20), covering(1200)},
+        {"two outliers are ignored", repeat(1100, 20) + repeat(1250, 2), covering(1100)},
+        {"a third one is not", repeat(1100, 20) + repeat(1250, 3), covering(1250)},
+        {"late wakes age out", repeat(1250, 20) + repeat(1100, N), covering(1100)},
+        {"while three are still remembered", repeat(1250, 20) + repeat(1100, N - 3), covering(1250)},
+        {"a scheduler's lateness is not covered", repeat(1100, N - T) + repeat(50000, T), covering(1100)},
+        {"nor when it is most wakes': the guard alone", repeat(1100, N - T - 1) + repeat(50000, T + 1), G},
+        {"nine in ten just within a busy loop's cost", repeat(1100, N - T) + repeat(WakeMargin::kMaxMargin + WakeMargin::kInPulse - G, T), WakeMargin::kMaxMargin},
+        {"a virtual machine's wakes, all late past a busy loop's cost", repeat(2500, N), G},
     };
     for (const Case &c : cases) EXPECT_EQ(margin_after(c.lateness), c.margin) << c.what;
 }
@@ -70,7 +71,7 @@ TEST(WakeMargin, TheMarginIsTheRankedLatenessOfTheRecentWakes) {
     for (int run = 0; run < 50; run++) {
         WakeMargin w;
         std::deque<uint64_t> recent;
-        const uint64_t scale = run % 2 ? 60000 : 9000;
+        const uint64_t scale = run % 2 ? 60000 : 1500;
         for (int sleep = 0; sleep < 400; sleep++) {
             const uint64_t late = random() % 4 == 0 ? random() % 4 * 1000 : random() % scale;
             w.record(1000000, 1000000 + late);
