@@ -73,7 +73,11 @@ std::vector<std::string> web_compile_options() {
         // WebAssembly's linker has no common symbols: a global declared
         // without a value is defined where it is (two files that define
         // the same one from a header no longer link as one).
-        "-fno-common"};
+        "-fno-common",
+        // A call at each branch the program takes: the page's one thread
+        // brings the timer's interrupts there (adapter/src/host/web/
+        // program_steps.cpp), so a busy loop on a handler's counter ends.
+        "-fsanitize-coverage=trace-pc-guard"};
 }
 
 std::vector<std::string> web_link_options(const WebLayout &layout) {

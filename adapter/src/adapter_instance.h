@@ -13,6 +13,8 @@ namespace vga {
 // The machine, started if it has not been. The caller holds the entry lock
 // (or is a test with one thread).
 Machine &machine();
+// Whether the machine has started (and not ended), without starting it.
+bool machine_running();
 
 // An entry point's hold on the machine: the entry lock, from the start of
 // the call to its end, so that the program's threads use the machine one at

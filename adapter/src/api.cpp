@@ -160,6 +160,8 @@ Machine &start() {
 
 }  // namespace
 
+bool machine_running() { return g_machine != nullptr; }
+
 Machine &machine() {
     if (g_machine) return *g_machine;
     return g_exited ? start_after_exit() : start();

@@ -249,6 +249,13 @@ int64_t Machine::interrupt_timer_step(int idle_ms) {
         uint64_t next = UINT64_MAX;
         next = next_interrupt_after(std::max(clock_->now(), timer_seen_));
         if (program_handles(kKeyboardVector)) next = std::min(next, timing_.frame_start(next_refresh_));
+#ifdef __EMSCRIPTEN__
+        // A page's program reads the data area as plain memory, where no
+        // fault makes a read an access: with no handler to wait for, it is
+        // waiting on the BIOS's clock, as a read of the tick count that
+        // found it unchanged is natively.
+        if (next == UINT64_MAX) next = time_of_day_.next_tick_time(clock_->now());
+#endif
         if (next != UINT64_MAX) {
             clock_->advance_to(next);
             catch_up(clock_->now());

@@ -317,7 +317,14 @@ bool on_interrupt_thread() { return is_interrupt_thread(); }
 
 bool in_interrupt_handler() { return t_handlers > 0; }
 
+bool in_adapter_call() { return t_depth > 0; }
+
+std::atomic<int64_t (*)()> g_work_ns{nullptr};
+
+void set_program_thread_work(int64_t (*work_ns)()) { g_work_ns.store(work_ns); }
+
 int64_t interrupt_thread_cpu_ns() {
+    if (int64_t (*work)() = g_work_ns.load()) return work();
     if (!g_have_thread.load(std::memory_order_acquire)) return -1;
     clockid_t id;
     timespec ts;

@@ -75,9 +75,14 @@ bool queue_interrupt_call(const InterruptCall &call);
 // The processor time the interrupt thread has used, in ns (-1 when there
 // is no such thread or the host does not say).
 int64_t interrupt_thread_cpu_ns();
+// A host whose threads have no processor clock (a page) gives its own
+// measure of the program thread's work, in ns, rising.
+void set_program_thread_work(int64_t (*work_ns)());
 
 // Whether the calling thread is running an interrupt's handler.
 bool in_interrupt_handler();
+// Whether the calling thread is inside one of the adapter's calls.
+bool in_adapter_call();
 
 // INT: `handler` called now, on this thread, with the interrupt flag clear
 // until it returns (then as it was), _chain_intr ending it.

@@ -56,8 +56,10 @@ void interrupt_timer_wanted() {
     // The machine is the program thread's to start (its display, its
     // exit handler), not this thread's.
     (void)Entered().machine();
-    // A host that gives no thread (a page has one only) has the timer's
-    // interrupts come at the adapter's calls alone, which raise those due.
+    // A host that gives no thread (a page has one only) has the program's
+    // own thread do this thread's work: at the adapter's calls, which raise
+    // the interrupts due, and at the points a page's program is compiled
+    // with (host/web/program_steps.cpp).
     try {
         std::call_once(g_started, [] { std::thread(run).detach(); });
     } catch (const std::system_error &) {

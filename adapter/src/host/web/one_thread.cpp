@@ -7,7 +7,6 @@
 
 extern "C" int pthread_kill(pthread_t, int) { return ESRCH; }
 
-// Nor has a page a clock of one thread's processor time: the interrupts'
-// idle watch, which asks for the program thread's, has none to go by (that
-// watch runs on a thread of its own, which a page cannot start either).
+// Nor a clock of one thread's processor time: the interrupts' idle watch
+// measures the program's work in its steps instead (program_steps.cpp).
 extern "C" int pthread_getcpuclockid(pthread_t, clockid_t *) { return ENOENT; }
