@@ -127,6 +127,33 @@ TEST(TextLinesChoice, AFontLoadMakesTheRowsTheLinesHold) {
     }
 }
 
+// The 200-line text mode's picture: each font line scanned twice is one
+// line of the 640x200 picture, 8 of them a row of cells.
+TEST(TextLinesChoice, TwoHundredLineTextShowsEachFontLineOnce) {
+    Bios b;
+    b.choose_lines(0);
+    b.t.bios(0x00, 0x03);
+    uint8_t *text = conventional_memory() + 0xB8000;   // the program's stores
+    text[0] = 'A', text[1] = 0x0F;
+    text[(80 + 1) * 2] = 'B', text[(80 + 1) * 2 + 1] = 0x0F;
+    b.call(0x0100, 0, 0x2000);   // no cursor over the 'A'
+    PlanarScan scan;
+    scan.begin(b.t.m->vga(), 0);
+    ASSERT_EQ(scan.geometry().width, 640);
+    ASSERT_EQ(scan.geometry().height, 200);
+    std::vector<uint8_t> pixels((size_t)640 * 200);
+    scan.scan_to(scan.geometry().lines, b.t.m->vga(), 0xFF, pixels.data());
+    const uint8_t white = text_colour_index(b.t.m->vga().attribute, 0x0F);
+    int wrong = 0;
+    for (int y = 0; y < 16; y++)
+        for (int x = 0; x < 16; x++) {
+            const char c = y < 8 ? (x < 8 ? 'A' : ' ') : (x < 8 ? ' ' : 'B');
+            const bool on = (kRomFont8x8[(uint8_t)c * 8 + y % 8] >> (7 - x % 8)) & 1;
+            if ((pixels[(size_t)y * 640 + x] == white) != on) wrong++;
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
 // A ROM whose alternate tables list a character has it redrawn where the
 // cells are 9 dots wide (the 9x16 in 400-line text, the 9x14 in the
 // monochrome 350-line mode) and not in the 8-dot 350-line colour text.

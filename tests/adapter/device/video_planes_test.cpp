@@ -173,4 +173,43 @@ TEST(VideoPlanes, ChainFourCellsAreTheSegment) {
     EXPECT_EQ(window[0x2003], 0x99);
 }
 
+// Memory mapped at B800 is the PC's there: with odd/even (the CGA's
+// 4-colour modes) its bytes are planes 0 and 1 by turns, without it (the
+// 2-colour mode) plane 0's; the bytes go into the planes and out to the
+// window again as the addressing changes.
+TEST(VideoPlanes, TheB800WindowIsPlanesZeroAndOneOrPlaneZeroAlone) {
+    std::vector<uint8_t> window(65536, 0), b000(65536, 0);
+    uint8_t *b800 = b000.data() + 0x8000;
+    Sequencer seq{mode_registers(0x04)->sequencer};
+    GraphicsController gc{mode_registers(0x04)->graphics};
+    VideoPlanes planes{window.data(), seq, gc, b000.data()};
+    ASSERT_EQ(planes.text_window(), b800);
+    b800[0x2000] = 0x1B, b800[0x2001] = 0xE4;   // a store by the program
+    EXPECT_EQ(planes.plane_byte(0, 0x2000), 0x1B);
+    EXPECT_EQ(planes.plane_byte(1, 0x2000), 0xE4);
+
+    seq.load(mode_registers(0x06)->sequencer);
+    gc.load(mode_registers(0x06)->graphics);
+    planes.addressing_changed();
+    ASSERT_EQ(planes.text_window(), b800);
+    // Plane 0's bytes are the window's now, odd offsets too; plane 1's
+    // stay in the planes.
+    EXPECT_EQ(b800[0x2000], 0x1B);
+    EXPECT_EQ(b800[0x2001], 0x00);
+    EXPECT_EQ(planes.plane_byte(1, 0x2000), 0xE4);
+    b800[0x0051] = 0x81;
+    EXPECT_EQ(planes.plane_byte(0, 0x0051), 0x81);
+    planes.set_cell(0x0052, 0x0000AA55);
+    EXPECT_EQ(b800[0x0052], 0x55);
+    EXPECT_EQ(planes.plane_byte(1, 0x0052), 0xAA);
+
+    seq.load(mode_registers(0x0D)->sequencer);
+    gc.load(mode_registers(0x0D)->graphics);
+    planes.addressing_changed();
+    EXPECT_EQ(planes.text_window(), nullptr);
+    EXPECT_EQ(planes.plane_byte(0, 0x0051), 0x81);
+    EXPECT_EQ(planes.plane_byte(0, 0x0052), 0x55);
+    EXPECT_EQ(planes.plane_byte(1, 0x2000), 0xE4);
+}
+
 }  // namespace
