@@ -84,10 +84,12 @@
 //   WRetrace: busy-waits on port 0x3DA until the next retrace begins.
 //   GetPcx/GetSpritePcx: an open, a seek, then the file read in blocks of
 //   16 KiB and decoded in memory, 64 bytes of the file at a time: where the
-//   processor has AVX-512 VBMI, a window of short codes as 64-pixel stores
-//   (its pixels found all at once); with SSSE3, literals and runs of one
-//   packed by shuffles, other codes one or four 16-byte stores each;
-//   elsewhere one code at a time, a run of up to 8 pixels one 8-byte store.
+//   processor has AVX-512 VBMI2, windows laid end to end (a run may straddle
+//   two), one of runs of up to 8 pixels as four 64-pixel stores, of up to 16
+//   as eight, one with longer runs one 64-byte store per run and per stretch
+//   of literals; with SSSE3, literals and runs of one packed by shuffles,
+//   other codes one or four 16-byte stores each; elsewhere one code at a
+//   time, a run of up to 8 pixels one 8-byte store.
 //   GetRaw: an open, a seek and one 64000-byte block read.
 #ifndef VGALIB_H
 #define VGALIB_H
@@ -895,9 +897,10 @@ __attribute__((target("ssse3"))) inline uint32_t PackEight(uint8_t *to, __m128i 
 // in the next 64 bytes of the file. The last may be a run whose value is
 // the 65th.
 inline constexpr size_t kWindow = 64;
-// How far past the window's first pixel its stores may reach: 32 runs of
-// 63 pixels and a literal, then the 64 bytes a last store may cover.
-inline constexpr size_t kWindowReach = 32 * 63 + 1 + 64;
+// How far past the window's first pixel its stores may reach: the 8
+// pixels a run counted in the window before may still owe (AVX-512 below),
+// 32 runs of 63 pixels, then the 64 bytes a last store may cover.
+inline constexpr size_t kWindowReach = 8 + 32 * 63 + 64;
 // The file bytes a window may read: a 16-byte piece of literals may start
 // at its last byte.
 inline constexpr size_t kWindowRead = kWindow + 15;
@@ -989,96 +992,169 @@ __attribute__((target("ssse3"))) inline bool DecodeCodesSsse3(FastCodes &codes) 
     return !endless;
 }
 
-#define VGALIB_AVX512 __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+#define VGALIB_AVX512 __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,popcnt")))
 
-// The bytes of `x` at `index`, each index taken modulo 64. (GCC 12 warns of
-// the undefined vector inside the unmasked form.)
+// The unmasked forms of the intrinsics below that start from an undefined
+// vector are used in their all-lanes masked forms (the same instructions):
+// GCC 12 warns of the undefined vector inside the unmasked ones.
+
+// The bytes of `x` at `index`, each index taken modulo 64.
 VGALIB_AVX512 inline __m512i BytesAt(__m512i index, __m512i x) {
     return _mm512_maskz_permutexvar_epi8(~0ull, index, x);
 }
 
-// The window's pixels, 64 at a time, with no code waiting for the one
-// before it. Each byte of the window is given the pixels it stands for: a
-// literal 1, a run's first byte 0 and its value the run's length; their
-// sums from the window's start (saturating at 255) say where each byte's
-// pixels end. Pixel p is then the first byte whose sum is above p, found by
-// a binary search for all 64 pixels at once. False, with nothing decoded,
-// when the window stands for 255 pixels or more (long runs, which RunWindow
-// decodes as well as any loop).
-VGALIB_AVX512 inline bool ExpandWindow(FastCodes &s, __m512i x, uint64_t runs) {
-    const uint64_t values = runs << 1;
-    const __m512i byte_index = _mm512_set_epi8(
-        63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46, 45, 44, 43, 42, 41, 40, 39, 38, 37,
-        36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9,
-        8, 7, 6, 5, 4, 3, 2, 1, 0);
-    const __m512i one = _mm512_set1_epi8(1);
-    // Byte i-1 beside byte i: a value's run length.
-    const __m512i before = BytesAt(_mm512_sub_epi8(byte_index, one), x);
-    __m512i sums = _mm512_mask_blend_epi8(values, _mm512_maskz_mov_epi8(~runs, one),
-                                          _mm512_and_si512(before, _mm512_set1_epi8(0x3F)));
-    // The sums' steps and the search's below unrolled: their constants
-    // then stay in registers.
-#pragma GCC unroll 6
-    for (int step = 1; step < 64; step *= 2) {
-        const __mmask64 from = ~0ull << step;   // bytes with a byte `step` before them
-        sums = _mm512_adds_epu8(sums, _mm512_maskz_permutexvar_epi8(
-                                          from, _mm512_sub_epi8(byte_index, _mm512_set1_epi8((char)step)), sums));
-    }
-    alignas(64) uint8_t last[64];
-    _mm512_store_si512((__m512i *)last, sums);
-    const uint32_t total = last[63];
-    if (total == 255) return false;
-    uint8_t *to = s.Where + s.k;
-    // Two pieces of 64 whatever the total (a window of short codes stands
-    // for under 128 pixels), more only for more.
-    for (uint32_t first = 0; first < 128 || first < total; first += 64) {
-        const __m512i pixel = _mm512_add_epi8(byte_index, _mm512_set1_epi8((char)first));
-        __m512i at = _mm512_setzero_si512();   // how many bytes end at or before the pixel
-#pragma GCC unroll 6
-        for (int step = 32; step > 0; step /= 2) {
-            const __m512i probe = _mm512_add_epi8(at, _mm512_set1_epi8((char)(step - 1)));
-            const __mmask64 below = _mm512_cmple_epu8_mask(BytesAt(probe, sums), pixel);
-            at = _mm512_mask_add_epi8(at, below, at, _mm512_set1_epi8((char)step));
-        }
-        _mm512_storeu_si512((__m512i *)(to + first), BytesAt(at, x));
-    }
-    s.k += total;
-    s.at += kWindow;
-    if (runs >> 63) {   // a run in the last byte: its value is past the window
-        const __m512i value = _mm512_set1_epi8((char)s.at[0]);
-        _mm512_storeu_si512((__m512i *)(s.Where + s.k), value);
-        s.k += s.at[-1] & 0x3Fu;
-        s.at++;
-    }
-    return true;
+// With AVX-512 the windows lie end to end, 64 bytes each, whatever the codes:
+// a run whose count is a window's last byte has its value as the next
+// window's first. No window waits for the one before it to find where it
+// starts, so the processor works on several at once. What passes from one
+// to the next is this.
+struct WindowCarry {
+    bool value_first;   // byte 0 is the value of a run counted in the window before
+    uint32_t owed;      // that run's pixels still to put (at most 8)
+    __m512i owed_by;    // the window before's pixels owed to each byte after it
+};
+
+VGALIB_AVX512 inline __m512i ByteIndex() {
+    return _mm512_set_epi8(63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46, 45, 44, 43, 42,
+                           41, 40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20,
+                           19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
 }
 
-// As DecodeCodesSsse3, each window's pixels found at once where it is made
-// of short codes.
+// A window whose runs are at most 2F pixels (F is 4 or 8): every byte is
+// given F places for pixels, all holding its pixel value: a literal's own,
+// a run's value for both its count and its value byte. A literal fills one
+// place, a run's count byte its first min(L, F) pixels and its value byte
+// the rest. The filled places, taken in order 64 at a time (compressed
+// together), are the pixels: F stores of 64 bytes, each written over by
+// the next.
+template <int F>
+VGALIB_AVX512 inline void FieldWindow(const uint8_t *at, __m512i x, uint64_t runs, WindowCarry &c, uint8_t *&to) {
+    const __m512i length = _mm512_and_si512(x, _mm512_set1_epi8(0x3F));
+    const uint64_t values = runs << 1 | (uint64_t)c.value_first;
+    const __m512i pixel = _mm512_mask_blend_epi8(runs, x, _mm512_loadu_si512((const void *)(at + 1)));
+    const __m512i f = _mm512_set1_epi8(F);
+    const __m512i byte_index = ByteIndex();
+    const __m512i owed_by = _mm512_subs_epu8(length, f);
+    // Byte i is owed what byte i-1 leaves; byte 0 what the window before's last left.
+    const __m512i owed = _mm512_permutex2var_epi8(c.owed_by, _mm512_add_epi8(byte_index, _mm512_set1_epi8(63)), owed_by);
+    __m512i places = _mm512_mask_mov_epi8(_mm512_set1_epi8(1), runs, _mm512_min_epu8(length, f));
+    places = _mm512_mask_mov_epi8(places, values, owed);
+    // F bits a byte, the first `places` of them set: with F = 4 two bytes'
+    // nibbles packed into one.
+    const __m512i first_bits = _mm512_maskz_broadcast_i32x4(0xFFFF, _mm_setr_epi8(0, 1, 3, 7, 15, 31, 63, 127, (char)255, 0, 0, 0, 0, 0, 0, 0));
+    __m512i filled = _mm512_shuffle_epi8(first_bits, places);
+    __m512i source;   // place p of a 64-place piece: byte p / F of the piece's bytes
+    if (F == 4) {
+        filled = _mm512_castsi256_si512(_mm512_maskz_cvtepi16_epi8(~0u, _mm512_maddubs_epi16(filled, _mm512_set1_epi16(0x1001))));
+        source = _mm512_srli_epi16(_mm512_and_si512(byte_index, _mm512_set1_epi8(0x3C)), 2);
+    } else {
+        source = _mm512_srli_epi16(_mm512_and_si512(byte_index, _mm512_set1_epi8(0x38)), 3);
+    }
+    const __m256i filled_lo = _mm512_maskz_extracti64x4_epi64(0xFF, filled, 0), filled_hi = _mm512_maskz_extracti64x4_epi64(0xFF, filled, 1);
+    size_t put = 0;
+#pragma GCC unroll 8
+    for (int piece = 0; piece < F; piece++) {
+        const __m256i half = piece < 4 ? filled_lo : filled_hi;
+        const __m128i quarter = (piece & 2) ? _mm256_extracti128_si256(half, 1) : _mm256_castsi256_si128(half);
+        const uint64_t mask =
+            (piece & 1) ? (uint64_t)_mm_extract_epi64(quarter, 1) : (uint64_t)_mm_cvtsi128_si64(quarter);
+        const __m512i from = _mm512_add_epi8(source, _mm512_set1_epi8((char)(64 / F * piece)));
+        _mm512_storeu_si512((__m512i *)(to + put), _mm512_maskz_compress_epi8(mask, BytesAt(from, pixel)));
+        put += (size_t)_mm_popcnt_u64(mask);
+    }
+    to += put;
+    const uint32_t last = at[kWindow - 1] & 0x3Fu;
+    c.owed = (runs >> 63) && last > F ? last - F : 0;
+    c.owed_by = owed_by;
+}
+
+// A window with runs of any length: from run to run, the literals before it
+// as one 64-byte piece of the window and the run as one 64-byte piece of its
+// value, each written over by the next. A run counted in the last byte is
+// put whole here (its value is the next window's first byte).
+VGALIB_AVX512 inline void LongRunWindow(const uint8_t *at, __m512i x, uint64_t runs, WindowCarry &c, uint8_t *&to) {
+    const __m512i byte_index = ByteIndex();
+    uint32_t from = c.value_first;   // the next literal
+    _mm512_storeu_si512((__m512i *)to, _mm512_set1_epi8((char)at[0]));
+    to += c.owed;
+    for (uint64_t m = runs; m != 0; m &= m - 1) {
+        const uint32_t r = (uint32_t)__builtin_ctzll(m);
+        _mm512_storeu_si512((__m512i *)to, BytesAt(_mm512_add_epi8(byte_index, _mm512_set1_epi8((char)from)), x));
+        to += r - from;
+        _mm512_storeu_si512((__m512i *)to, _mm512_set1_epi8((char)at[r + 1]));
+        to += at[r] & 0x3Fu;
+        from = r + 2;
+    }
+    _mm512_storeu_si512((__m512i *)to, BytesAt(_mm512_add_epi8(byte_index, _mm512_set1_epi8((char)from)), x));
+    to += from < kWindow ? kWindow - from : 0;
+    c.owed = 0;
+    c.owed_by = _mm512_setzero_si512();
+}
+
+// The pixels the run counted in the window before still owes, from its
+// value at `at`: after it the codes start again at a code.
+VGALIB_AVX512 inline void SettleCarry(const uint8_t *&at, WindowCarry &c, uint8_t *&to) {
+    if (!c.value_first) return;
+    _mm512_storeu_si512((__m512i *)to, _mm512_set1_epi8((char)at[0]));
+    to += c.owed;
+    at++;
+    c = WindowCarry{false, 0, _mm512_setzero_si512()};
+}
+
+// Sixty-four bytes of the file at a time, end to end. A window of runs of
+// up to 8 pixels is decoded in 4-place fields, one of runs of up to 16 in
+// 8-place fields, one with longer runs run by run; one with a zero-length
+// run (which no encoder writes) a code at a time, counting them, after
+// which the windows start again from where that left off.
 VGALIB_AVX512 inline bool DecodeCodesAvx512(FastCodes &codes) {
     FastCodes s = codes;
     const size_t window_end = s.fast_end > kWindowReach ? s.fast_end - kWindowReach : 0;
+    uint8_t *const picture = s.Where;
+    uint8_t *to = s.Where + s.k;
+    const uint8_t *at = s.at;
+    WindowCarry c{false, 0, _mm512_setzero_si512()};
     bool endless = false;
-    while (!endless && s.k < window_end && (size_t)(s.end - s.at) >= kWindowRead) {
-        const __m512i x = _mm512_loadu_si512((const void *)s.at);
-        const uint64_t runs = RunStarts(_mm512_movepi8_mask(_mm512_and_si512(x, _mm512_add_epi8(x, x))));
-        if (runs & _mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8((char)0xC0))) {
-            const uint8_t *window_last = s.at + kWindow;
+    while (!endless && (size_t)(to - picture) < window_end && (size_t)(s.end - at) >= kWindowRead) {
+        const __m512i x = _mm512_loadu_si512((const void *)at);
+        const uint64_t high = _mm512_movepi8_mask(_mm512_and_si512(x, _mm512_add_epi8(x, x)));
+        // A value first: the codes, and any row of high bytes, start at byte 1.
+        const uint64_t runs = c.value_first ? RunStarts(high & ~1ull) : RunStarts(high);
+        // A run's length less one; a zero-length run's wraps to 255.
+        const __m512i less_one = _mm512_sub_epi8(x, _mm512_set1_epi8((char)0xC1));
+        if (!_mm512_mask_cmpgt_epu8_mask(runs, less_one, _mm512_set1_epi8(7)) && c.owed <= 4) {
+            FieldWindow<4>(at, x, runs, c, to);
+        } else if (!_mm512_mask_cmpgt_epu8_mask(runs, less_one, _mm512_set1_epi8(15))) {
+            FieldWindow<8>(at, x, runs, c, to);
+        } else if (!_mm512_mask_cmpeq_epi8_mask(runs, x, _mm512_set1_epi8((char)0xC0))) {
+            LongRunWindow(at, x, runs, c, to);
+        } else {
+            SettleCarry(at, c, to);
+            s.at = at;
+            s.k = (size_t)(to - picture);
+            const uint8_t *window_last = at + kWindow;
             while (!endless && s.at < window_last) endless = !DecodeCode(s);
+            at = s.at;
+            to = picture + s.k;
             continue;
         }
+        at += kWindow;
+        c.value_first = runs >> 63;
         s.zero_runs = 0;   // every code of the window puts a pixel
-        if (!ExpandWindow(s, x, runs)) RunWindow(s, runs);
     }
+    SettleCarry(at, c, to);
+    s.at = at;
+    s.k = (size_t)(to - picture);
     if (!endless) endless = !DecodeCodesPlain(s);
     codes = s;
     return !endless;
 }
 
-inline bool HasAvx512Vbmi() {
+inline bool HasAvx512Vbmi2() {
     static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx512f") != 0 &&
                                                        __builtin_cpu_supports("avx512bw") != 0 &&
-                                                       __builtin_cpu_supports("avx512vbmi") != 0);
+                                                       __builtin_cpu_supports("avx512vbmi") != 0 &&
+                                                       __builtin_cpu_supports("avx512vbmi2") != 0 &&
+                                                       __builtin_cpu_supports("popcnt") != 0);
     return has;
 }
 #undef VGALIB_AVX512
@@ -1091,7 +1167,7 @@ inline bool HasSsse3() {
 
 inline bool DecodeCodes(FastCodes &s) {
 #if VGALIB_X86_SIMD
-    if (HasAvx512Vbmi()) return DecodeCodesAvx512(s);
+    if (HasAvx512Vbmi2()) return DecodeCodesAvx512(s);
     if (HasSsse3()) return DecodeCodesSsse3(s);
 #endif
     return DecodeCodesPlain(s);

@@ -503,16 +503,20 @@ Bytes DecodeOneAtATime(const Bytes &stream, size_t pixels) {
 }
 
 // The kinds of code a stream is made of, by weight: literals, runs of one,
-// runs of 2 to `longest`, zero-length runs. `high_values` of the run values
-// are 0xC0 and above, so runs and values make rows of such bytes of every
-// length, which the fast loops must split exactly. Runs of a few pixels,
-// as encoders write bands and dithering, fill a window of the file with
-// codes that stand for under 255 pixels; long ones with more.
+// runs of 2 to `longest`, zero-length runs, and (rarer, as a picture's
+// flat patches among its short runs) runs of `longest` + 1 to
+// `longer_longest`. `high_values` of the run values are 0xC0 and above, so
+// runs and values make rows of such bytes of every length, which the fast
+// loops must split exactly. The lengths a stretch of the file holds decide
+// how a fast loop decodes it (runs of up to 8, of up to 16, longer ones, a
+// zero-length run among them), and a run may straddle the stretches: the
+// rare longer runs make stretches of one kind follow stretches of another.
 struct CodeMix {
     const char *name;
     int literals, runs_of_one, long_runs, zero_runs;
     double high_values;
     int longest = 63;
+    int longer_runs = 0, longer_longest = 63;
 };
 
 void PrintTo(const CodeMix &m, std::ostream *os) { *os << m.name; }
@@ -528,7 +532,7 @@ Bytes StreamOf(const CodeMix &m, size_t pixels, uint32_t seed) {
         return (x >> 8) % n;
     };
     auto value = [&] { return rand(1000) < m.high_values * 1000 ? (uint8_t)(0xC0 + rand(64)) : (uint8_t)rand(0xC0); };
-    const int total = m.literals + m.runs_of_one + m.long_runs + m.zero_runs;
+    const int total = m.literals + m.runs_of_one + m.long_runs + m.zero_runs + m.longer_runs;
     while (made < pixels) {
         const int pick = (int)rand((uint32_t)total);
         if (pick < m.literals) {
@@ -541,8 +545,12 @@ Bytes StreamOf(const CodeMix &m, size_t pixels, uint32_t seed) {
             const uint8_t n = (uint8_t)(2 + rand((uint32_t)m.longest - 1));
             out.insert(out.end(), {(uint8_t)(0xC0 | n), value()});
             made += n;
-        } else {
+        } else if (pick < m.literals + m.runs_of_one + m.long_runs + m.zero_runs) {
             out.insert(out.end(), {0xC0, value()});
+        } else {
+            const uint8_t n = (uint8_t)(m.longest + 1 + (int)rand((uint32_t)(m.longer_longest - m.longest)));
+            out.insert(out.end(), {(uint8_t)(0xC0 | n), value()});
+            made += n;
         }
     }
     return out;
@@ -561,7 +569,7 @@ TEST_P(PcxLongStream, EveryLoopDecodesAsOneCodeAtATime) {
         {"plain", vgalib_detail::DecodeCodesPlain}};
 #if VGALIB_X86_SIMD
     if (vgalib_detail::HasSsse3()) loops.push_back({"ssse3", vgalib_detail::DecodeCodesSsse3});
-    if (vgalib_detail::HasAvx512Vbmi()) loops.push_back({"avx512", vgalib_detail::DecodeCodesAvx512});
+    if (vgalib_detail::HasAvx512Vbmi2()) loops.push_back({"avx512", vgalib_detail::DecodeCodesAvx512});
 #endif
     const Bytes header = PcxHeaderBytes(0, 0, 319, 199, 320);
     for (uint32_t seed = 1; seed <= 4; seed++) {
@@ -609,6 +617,10 @@ INSTANTIATE_TEST_SUITE_P(
                     CodeMix{"LongRunsOfHighValues", 1, 1, 6, 1, 0.9},
                     CodeMix{"ShortRunsAsBandsAre", 2, 1, 6, 0, 0.5, 6},
                     CodeMix{"ShortRunsOfHighValuesAndLiterals", 3, 2, 4, 0, 0.9, 12},
+                    CodeMix{"RunsUpTo16OfHighValues", 2, 1, 5, 0, 0.9, 16},
+                    CodeMix{"RunsUpTo8BesideRunsUpTo16", 20, 6, 20, 0, 0.9, 8, 1, 16},
+                    CodeMix{"RunsUpTo16BesideLongerOnes", 20, 6, 20, 0, 0.9, 16, 1, 63},
+                    CodeMix{"RunsUpTo8BesideZeroLengthOnes", 30, 6, 20, 1, 0.9, 8},
                     CodeMix{"RunsUpTo31", 1, 0, 4, 0, 0.5, 31}),
     [](const testing::TestParamInfo<CodeMix> &mix_info) { return std::string(mix_info.param.name); });
 
