@@ -64,7 +64,10 @@ void BM_fread(benchmark::State &state, const std::string &path) {
 // one at a time, a run of up to 8 pixels put as one 8-byte store (the
 // screen has 64 bytes to spare, for that and for a last run past its end),
 // the palette cut to 6 bits. The pictures' lines have no pad, so the stream
-// is the screen.
+// is the screen. A literal is stored as it is met: the stretches of
+// literals between runs in these pictures are a byte or two, and finding
+// each stretch's end and copying it with memcpy made the decoding take
+// about three times as long on the plasma (the floor is the faster way).
 void BM_plain_loader(benchmark::State &state, const std::string &path) {
     std::vector<uint8_t> file(FileSize(path)), screen(64000 + 64), palette(768);
     if (file.size() < 128 + 769) state.SkipWithError("no picture: the build writes them with Pillow and ImageMagick");
