@@ -13,6 +13,8 @@
 
 #include "adapter_instance.h"
 #include "signals/break_signals.h"
+#include "contracts/host_clock.h"
+#include "core/counted_clock.h"
 #include "core/key_poll_gate.h"
 #include "core/machine.h"
 #include "dos/interrupt_timer.h"
@@ -145,7 +147,9 @@ Machine &start() {
     if (!explain_a_run_that_cannot_end_by_a_key(parts.settings, *parts.display, passed_over) && !window_failed.empty())
         std::fprintf(stderr, "vga: no window: %s; the run goes on with the %s display\n", window_failed.c_str(),
                      parts.display->shows_nothing() ? "none" : "terminal");
-    parts.clock = parts.settings.clock == ClockKind::Virtual ? make_virtual_clock() : make_real_clock();
+    parts.clock = parts.settings.clock == ClockKind::Virtual ? make_virtual_clock()
+                  : host_clock_times_lines()                   ? make_real_clock()
+                                                               : make_counted_clock(host_time());
     if (parts.clock->real()) parts.host_time_taken_ns = run_queue_delay_ns;
     if (recording) {
         RecordOptions options;

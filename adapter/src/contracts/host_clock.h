@@ -26,6 +26,11 @@ void host_nap_ns(int64_t ns) noexcept;
 // can wake it (a thread that waits for the retrace). Cheap after the first
 // call on a thread.
 void host_precise_wakes() noexcept;
+// Whether the host's clock can time a line's blank (a few microseconds),
+// on a thread of the program's own. A Linux process's can. A page's cannot:
+// its clock steps by 100 us, and its one thread is the browser's too; its
+// real clock counts the program's accesses instead (core/counted_clock.h).
+bool host_clock_times_lines() noexcept;
 
 }  // namespace vga
 

@@ -23,6 +23,9 @@ public:
     // clock: nothing, there is no host time to give back.
     virtual void sleep_until(uint64_t t) = 0;
     virtual bool real() const = 0;
+    // A sleep ends exactly at the emulated time asked for, never later: the
+    // clock counts accesses and holds the host to the count (counted_clock.h).
+    virtual bool exact_sleeps() const { return false; }
     // Real clock: the host's monotonic time, in nanoseconds, at emulated
     // time `t`. Virtual clock: -1, it has no host time.
     virtual int64_t host_ns(uint64_t) const { return -1; }

@@ -61,7 +61,7 @@ Machine::Machine(uint8_t *memory, MachineParts parts)
       status_(clock_->now(), timing_),
       monitor_(display_.get(), recorder_.get()),
       scan_(timing_),
-      pacing_(clock_->real(), timing_),
+      pacing_(clock_->real(), timing_, clock_->exact_sleeps()),
       host_time_taken_ns_(clock_->real() ? std::move(parts.host_time_taken_ns) : nullptr),
       keys_(conventional_memory() + bda::kBase),
       time_of_day_(clock_->real() ? TimeOfDay::host_ticks_now() : 0),

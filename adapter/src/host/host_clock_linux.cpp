@@ -28,4 +28,6 @@ void host_nap_ns(int64_t ns) noexcept {
 
 void host_precise_wakes() noexcept { tight_timer_slack(); }
 
+bool host_clock_times_lines() noexcept { return true; }
+
 }  // namespace vga

@@ -38,6 +38,7 @@ void WaitPacing::follow_blank(uint8_t value, uint64_t t, bool polling) {
         run_ = Run{};
     } else {
         run_.at_edge = blank != blank_;
+        run_.alike = run_.at_edge ? 1 : run_.alike + 1;
         run_.rise_passed |= run_.rise_seen;
         run_.fall_passed |= run_.fall_seen;
         run_.start_passed |= run_.start_seen;
@@ -53,6 +54,10 @@ void WaitPacing::follow_blank(uint8_t value, uint64_t t, bool polling) {
 
 uint64_t WaitPacing::clear_poll_sleep(uint8_t value, uint64_t t) {
     if (run_.at_edge) return 0;   // maybe the edge waited for: the program must see it now
+    // The third read alike: the first may have ended one loop and the
+    // second begun the next with the same value (a wait for a blank's end,
+    // then for the next blank).
+    if (exact_sleeps_) return run_.alike >= kSetReadsOfAWait ? timing_.next_change(t) : 0;
     const FrameShape &shape = timing_.shape(t);
     const uint64_t in_frame = timing_.in_frame(t);
     const bool in_picture = in_frame < shape.display_lines * shape.line_dots;

@@ -44,6 +44,14 @@
 //     its first look finds none it sleeps until the next refresh, which is
 //     when keys arrive.
 //
+// On a clock whose sleeps end exactly where they are asked to (emulated
+// time counted by accesses, core/counted_clock.h) no wake is late: the
+// third poll in a row that reads what the two before it read sleeps to the
+// register's next change, the line's blank in the picture as well as the
+// retrace, and the poll after the sleep reads the change as it comes. (The
+// first two may be the end of one loop and the start of the next: a wait
+// for a blank's end, then one for the next blank.)
+//
 // On the virtual clock there is no host time to give back: nothing sleeps.
 #ifndef VGA_WAIT_PACING_H
 #define VGA_WAIT_PACING_H
@@ -60,8 +68,8 @@ class WaitPacing {
 public:
     // Sleeps end at the times `timing` gives (the machine's, as the
     // registers set it).
-    explicit WaitPacing(bool host_clock, const BeamTiming &timing = BeamTiming::mode13())
-        : host_clock_(host_clock), timing_(timing) {}
+    explicit WaitPacing(bool host_clock, const BeamTiming &timing = BeamTiming::mode13(), bool exact_sleeps = false)
+        : host_clock_(host_clock), exact_sleeps_(exact_sleeps), timing_(timing) {}
 
     // A read of `port` gave `value` at `t`. Returns the time to sleep until
     // before reading it again, or 0 to go on at once.
@@ -128,6 +136,7 @@ private:
     static constexpr uint64_t kPictureStartLines = 4;
 
     const bool host_clock_;
+    const bool exact_sleeps_;
     const BeamTiming &timing_;
     Last last_ = Last::Other;
     unsigned set_reads_ = 0;        // reads in a row that found the retrace
@@ -137,6 +146,7 @@ private:
     // vertical blank.
     struct Run {
         bool at_edge = false;                            // the last read was one
+        unsigned alike = 1;                              // reads in a row that gave bit 0 as the last did
         bool rise_seen = false, rise_passed = false;
         bool fall_seen = false, fall_passed = false;
         bool start_seen = false, start_passed = false;   // the fall that begins the picture

@@ -58,4 +58,8 @@ void give_the_browser_a_turn_if_due() noexcept {
 // The browser's timers are what they are.
 void host_precise_wakes() noexcept {}
 
+// The browser's clock steps by 100 us to a page that is not isolated from
+// other origins (one from file:// never is).
+bool host_clock_times_lines() noexcept { return false; }
+
 }  // namespace vga
