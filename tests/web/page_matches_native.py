@@ -22,7 +22,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from devtools import Browser, BrowserError  # noqa: E402
 
 
-def native_run(program, refreshes, gif, status):
+def native_recording(program, refreshes, gif, status=0):
+    """The native run on the virtual clock, recorded into `gif`; what it printed."""
     env = dict(os.environ, VGA_DISPLAY="none", VGA_CLOCK="virtual", VGA_KEY_AFTER=str(refreshes),
                VGA_RECORD=gif, VGA_RECORD_RATE="exact")
     r = subprocess.run([program], env=env, cwd=os.path.dirname(program), capture_output=True, timeout=60,
@@ -30,10 +31,15 @@ def native_run(program, refreshes, gif, status):
     if r.returncode != status:
         sys.exit("the native %s ended with %d, not %d: %s" % (program, r.returncode, status,
                                                             r.stderr.decode(errors="replace")))
+    return r.stdout.decode(errors="replace")
+
+
+def native_run(program, refreshes, gif, status):
+    words = native_recording(program, refreshes, gif, status)
     with Image.open(gif) as im:
         im.seek(im.n_frames - 1)
         frame = im.convert("RGB")
-    return frame, r.stdout.decode(errors="replace")
+    return frame, words
 
 
 READ_CANVAS = """(() => {
