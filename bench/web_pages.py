@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """The web pages' figures, in Debian's chromium headless (not a test: the
 real clock's rate and the processor's time depend on the machine and its
 load).
