@@ -18,7 +18,16 @@ public:
         return count_;
     }
 
-    uint64_t now() const override { return count_; }
+    // A program that computes without an access (a busy loop on a count its
+    // timer handler moves) still has time go on, up to the slack behind the
+    // host's: the interrupts come.
+    uint64_t now() const override {
+        if (!held_) {
+            const int64_t floor = host_dots(host_.now_ns()) - (int64_t)kCountBehindDots;
+            if (floor > (int64_t)count_) count_ = (uint64_t)floor;
+        }
+        return count_;
+    }
 
     int64_t host_ns(uint64_t t) const override { return start_ns_ + (int64_t)ns_from_dots(t); }
 
@@ -79,13 +88,13 @@ private:
     // later than the slack is the host's, and is left out.
     void host_sleep_to_count() {
         host_.sleep_until_ns(host_ns(count_));
-        const int64_t late = host_dots(host_.now_ns()) - (int64_t)count_ - (int64_t)kCountBehindDots;
-        if (late > 0) start_ns_ += (int64_t)ns_from_dots((uint64_t)late);
+        const int64_t late = host_.now_ns() - host_ns(count_) - (int64_t)ns_from_dots(kCountBehindDots);
+        if (late > 0) start_ns_ += late;
     }
 
     HostTime host_;
     const uint64_t step_;
-    uint64_t count_ = 0;
+    mutable uint64_t count_ = 0;
     // The host's clock is looked at every few lines of the count, not at
     // every access: a page's look at it costs as much as several accesses.
     static constexpr uint64_t kLookEveryDots = 8 * kDotsPerLine;

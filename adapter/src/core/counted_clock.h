@@ -19,8 +19,10 @@
 //     held there: the thread goes back to the host until its time catches
 //     up.
 //   - A program that falls behind by more than the slack (its own computing
-//     takes longer than the refreshes it draws) has the count moved up to
-//     the slack: it misses retraces, as on a slow PC. A host that woke a
+//     takes longer than the refreshes it draws, or it makes no access at
+//     all while its timer's interrupts move a count it waits on) has the
+//     count moved up to the slack: it misses retraces, as on a slow PC, and
+//     its interrupts come. A host that woke a
 //     sleep later than that took the time itself: that lateness is left out
 //     of the count, as the host's clock's late wakes are held back.
 #ifndef VGA_CORE_COUNTED_CLOCK_H

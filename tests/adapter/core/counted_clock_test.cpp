@@ -119,6 +119,23 @@ TEST(CountedClock, ASleepEndsAtItsCountAndWaitsForTheHostsTimeOfIt) {
     }
 }
 
+// A program that makes no access (a busy loop on a count its timer's
+// handler moves) still sees time go on, the slack behind the host's.
+TEST(CountedClock, TimeGoesOnWithoutAccessesTheSlackBehindTheHost) {
+    FakeHost host;
+    std::unique_ptr<Clock> clock = make_counted_clock(host.time());
+    const int64_t origin = clock->host_ns(0);
+    EXPECT_EQ(clock->now(), 0u);
+    host.ns += (int64_t)ns_from_dots(kCountBehindDots) / 2;
+    EXPECT_EQ(clock->now(), 0u);
+    host.ns += 1000000000;
+    const uint64_t later = dots_from_ns((uint64_t)(host.ns - origin)) - kCountBehindDots;
+    EXPECT_NEAR((double)clock->now(), (double)later, 2.0);
+    const uint64_t ticked = clock->tick();
+    EXPECT_EQ(clock->now(), ticked);
+    EXPECT_GE(ticked, later + kVirtualStep - 2);
+}
+
 // A pause leaves the host's time it lasted out of the count's.
 TEST(CountedClock, APauseIsLeftOut) {
     FakeHost host;
