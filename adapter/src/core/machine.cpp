@@ -505,10 +505,11 @@ void Machine::host_events() {
 
 // Each key press the display names goes to the keyboard buffer as it gave
 // it (or through the controller, with the releases and shift keys a window
-// tells in their places among the presses); a press it cannot name (the window closed) reads as Escape. Pause
-// halts the program, and the key after it only ends the halt, as the PC's
-// BIOS had it: that key is never buffered. A window closed during a pause
-// ends it too, and still reads as Escape, so the program ends as usual.
+// tells in their places among the presses); a press it cannot name (the
+// window closed) reads as Escape. Pause halts the program, and the key
+// after it only ends the halt, as the PC's BIOS had it: that key is never
+// buffered. A window closed during a pause ends it too, and still reads as
+// Escape, so the program ends as usual.
 void Machine::take_key_press(const HostEvents &e) {
     size_t change = 0;
     const auto changes_up_to = [&](size_t presses) {
