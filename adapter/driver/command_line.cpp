@@ -13,7 +13,8 @@ bool takes_value(const std::string &option) {
         "-o",        "-I",       "-iquote",        "-isystem",    "-idirafter",   "-include", "-imacros",
         "-D",        "-U",       "-x",             "-MF",         "-MT",          "-MQ",      "-L",
         "-l",        "-Xlinker", "-Xpreprocessor", "-Xassembler", "-u",           "-T",       "-e",
-        "-aux-info", "--param",  "-iprefix",       "-iwithprefix", "-isysroot",   "-specs",   "-z"};
+        "-aux-info", "--param",  "-iprefix",       "-iwithprefix", "-isysroot",   "-specs",   "-z",
+        "--embed-file"};
     return std::any_of(std::begin(with_value), std::end(with_value), [&](const char *o) { return option == o; });
 }
 
@@ -34,7 +35,7 @@ ArgKind kind_of_option(const std::string &a) {
         starts_with(a, "-MQ"))
         return ArgKind::Dependency;
     if (starts_with(a, "-l") || starts_with(a, "-L") || starts_with(a, "-Wl,") || a == "-Xlinker" || a == "-u" ||
-        a == "-T" || a == "-z" || a == "-static" || a == "-shared" || a == "-rdynamic")
+        a == "-T" || a == "-z" || a == "-static" || a == "-shared" || a == "-rdynamic" || a == "--embed-file")
         return ArgKind::LinkOnly;
     return ArgKind::Option;
 }

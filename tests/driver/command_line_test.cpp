@@ -71,6 +71,11 @@ TEST(CommandLine, AsAWebPage) {
     ASSERT_EQ(c.args.size(), 3u);
     EXPECT_EQ(c.args[0].words, std::vector<std::string>{"-O2"});
     EXPECT_TRUE(vga_cc::parse_command_line({"--web", "A.C"}).web);
+    // emcc's files for the page's own file system go to the link alone.
+    const vga_cc::DriverCommand e = vga_cc::parse_command_line({"--web", "A.C", "--embed-file", "SHIP.PCX@/SHIP.PCX"});
+    ASSERT_EQ(e.args.size(), 2u);
+    EXPECT_EQ(e.args[1].kind, vga_cc::ArgKind::LinkOnly);
+    EXPECT_EQ(e.args[1].words, (std::vector<std::string>{"--embed-file", "SHIP.PCX@/SHIP.PCX"}));
     EXPECT_FALSE(vga_cc::parse_command_line({"A.C"}).web);
 }
 
