@@ -60,8 +60,11 @@ SourceCopies::~SourceCopies() {
 std::string SourceCopies::copy_source(const std::string &original, Language language, std::string &error) {
     // Under the original's own name: gcc names its outputs after it (PROG.C
     // gives PROG.o) and the linker's messages name it; the language is
-    // given to gcc with -x.
-    return copy_file(original, fs::path(original).filename().string(), language, error);
+    // given to gcc with -x. emcc takes the language from the name alone
+    // (`.C` is C++ to it), so for a page the copy's extension says it.
+    fs::path name = fs::path(original).filename();
+    if (page_) name.replace_extension(language == Language::C ? ".c" : ".cpp");
+    return copy_file(original, name.string(), language, error);
 }
 
 std::string SourceCopies::copy_file(const std::string &original, const std::string &copy_name, Language language,
