@@ -36,7 +36,9 @@ target_link_options(vga_adapter_web PUBLIC -fexceptions)
 # The program's memory from 5 MiB on: below it, the emulated PC's first
 # megabyte at its own addresses, where programs reach video memory and the
 # data area by number (adapter/src/device/page_low_memory.h).
-target_link_options(vga_adapter_web PUBLIC -sGLOBAL_BASE=0x500000)
+# Address 0 is the vector table there, not the runtime's guard word, which
+# a build with assertions (unoptimised) would check.
+target_link_options(vga_adapter_web PUBLIC -sGLOBAL_BASE=0x500000 -sSTACK_OVERFLOW_CHECK=0)
 target_include_directories(vga_adapter_web PUBLIC ${vga_top}/adapter/include ${vga_top}/INCLUDE PRIVATE ${vga_src})
 
 set(VGA_WEB_PAGE_JS ${vga_src}/host/web/web_page.js)

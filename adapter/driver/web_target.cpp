@@ -86,6 +86,12 @@ std::vector<std::string> web_link_options(const WebLayout &layout) {
             // The PC's first megabyte (and the segments below 0x50 as far
             // pointers) at their own addresses: the program from 5 MiB on.
             "-sGLOBAL_BASE=0x500000",
+            // Address 0 is the vector table, not the runtime's guard word
+            // (which an unoptimised build's assertions check), and a
+            // program's exit() from inside a wait is its end, which the
+            // assertions would call a mistake in the page's console.
+            "-sSTACK_OVERFLOW_CHECK=0",
+            "-sASSERTIONS=0",
             "-sASYNCIFY",
             "-sASYNCIFY_STACK_SIZE=65536",
             "-sASYNCIFY_IMPORTS=[page_sleep_until]",
