@@ -58,6 +58,10 @@
     consoleText.textContent = state.console;
   }
   Module.print = write;
+  // A page has no standard input: a program reading it meets its end at
+  // once, as natively from /dev/null (the browser's runtime would ask with
+  // a prompt dialog, which holds the page).
+  Module.stdin = function () { return null; };
   Module.printErr = function (text) { write(text); console.warn(text); };
   // A fault of the page's own script shows where the program's words do.
   window.addEventListener('error', function (e) { write('vga: ' + e.message + (e.error && e.error.stack ? ' ' + e.error.stack : '')); });
