@@ -309,7 +309,9 @@ uint64_t Machine::hold_late_turn(AccessKind kind, uint64_t t) {
     }
     if (!turn_pace_.has_last()) return t;
     const uint64_t from = turn_pace_.last();
-    const bool racing = pacing_.races_the_beam(t);
+    // Racing when the turn began: a turn the host made long may end past
+    // the time the program is taken to race for.
+    const bool racing = pacing_.races_the_beam(from);
     // A turn too long for the pace alone to judge: what the kernel counts
     // since the thread's last sleep, or its last such look.
     uint64_t taken = 0;
