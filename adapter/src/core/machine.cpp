@@ -289,9 +289,7 @@ uint64_t Machine::hold_late_poll(uint64_t t) {
     uint64_t to = poll_run_.polled(latest_seen_, t, change);
     if (to == t && t >= change + PollRun::kLatePoll) to = run_queue_hold(t, change);
     if (to >= t) return t;
-    clock_->hold_back(t - to);
-    held_back_ += t - to;
-    return clock_->now();
+    return hold_clock_at(to);
 }
 
 // In a program racing the beam, an access that a turn many times as long as
@@ -320,11 +318,9 @@ uint64_t Machine::hold_late_turn(AccessKind kind, uint64_t t) {
         if (turn_mark_ >= 0 && figure > turn_mark_) taken = host_ns_to_dots(figure - turn_mark_);
         turn_mark_ = figure;
     }
-    const uint64_t to = std::max(turn_pace_.judge(kind, t, next_status_change(from), racing, taken), latest_seen_);
+    const uint64_t to = turn_pace_.judge(kind, t, next_status_change(from), racing, taken);
     if (to >= t) return t;
-    clock_->hold_back(t - to);
-    held_back_ += t - to;
-    return clock_->now();
+    return hold_clock_at(to);
 }
 
 // An access of the program's own work after a wait (its drawing, the next
@@ -352,9 +348,7 @@ uint64_t Machine::hold_late_work(uint64_t t) {
     const uint64_t back = std::min(host_ns_to_dots(taken - work_mark_), t - latest_seen_);
     work_mark_ = taken;
     if (back == 0) return t;
-    clock_->hold_back(back);
-    held_back_ += back;
-    return clock_->now();
+    return hold_clock_at(t - back);
 }
 
 // The register's value stays the same from one change to the next, so a
@@ -716,7 +710,10 @@ void Machine::sleep_towards(uint64_t target, uint64_t same_until) {
 }
 
 // The emulated clock goes back to `t`, or to the latest time an access has
-// seen (another thread's, while this one slept) where that is later.
+// seen (another thread's, while this one slept) where that is later. From
+// the clock as it is now: the time the access itself has taken since its
+// tick is the host's too (a thread taken off the processor at the kernel's
+// figure's read, say), and is held back with the rest.
 uint64_t Machine::hold_clock_at(uint64_t t) {
     const uint64_t now = clock_->now(), to = std::max(t, latest_seen_);
     if (now <= to) return now;
