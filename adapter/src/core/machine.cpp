@@ -697,13 +697,17 @@ void Machine::sleep_towards(uint64_t target, uint64_t same_until) {
         // A late wake is held at its sleep's end below: the program's work
         // after it is measured from here, not from before the sleep.
         if (work_mark_ >= 0 && work_mark_thread_ == std::this_thread::get_id()) work_mark_ = host_time_taken_ns_();
-        if (woke > hold_at) woke = hold_clock_at(hold_at);
+        woke = std::min(woke, hold_at);
         // A racing program's long turns after the sleep are measured from
         // the kernel's figure as it stands now.
         if (host_time_taken_ns_ && turn_thread_ == std::this_thread::get_id() && pacing_.races_the_beam(woke))
             turn_mark_ = host_time_taken_ns_();
         catch_up(woke);
         timer_interrupts(woke);
+        // The wake's own work (the refresh's picture handed over at its
+        // start, the figures) is the host's time too: a wake late past
+        // `hold_at`, or carried past it by that work, goes on from there.
+        if (clock_->now() > hold_at) hold_clock_at(hold_at);
         if (const int sig = pending_break()) act_on_break(sig);
         interrupt_point();
     }
