@@ -124,16 +124,17 @@ TEST_P(WaitArrangement, OnTheRealClockOfABusyHostTakesTheVirtualClocksRefreshes)
 
 // A wait for each line's blank runs 400 of them a refresh, each a few
 // microseconds from the last: the host holding it off in its own work
-// between them (the colour changes), which no poll shows late, may cost it
-// a refresh now and then (8 to 17 in 100 on a host loaded fivefold by
-// others; a wait slept through as one for the retrace costs a refresh in
-// every frame).
+// between them (the colour changes), or inside an access, which no poll
+// shows late, is told by the program's pace (a turn many times its kind's
+// quickest) and held back, so it keeps every line as the other arrangements
+// keep every retrace (a wait slept through as one for the retrace costs a
+// refresh in every frame).
 INSTANTIATE_TEST_SUITE_P(Programs, WaitArrangement,
                          testing::Values(Case{"AfterTheProgramsOwnRead", "checked", 100, 3, 0},
                                          Case{"AfterTheFirstLoopWrittenOut", "loop-first", 100, 3, 0},
                                          Case{"CheckThenWaitFrames", "check-frame", 100, 3, 0},
                                          Case{"WorkInThePulse", "pulse-work", 100, 3, 0},
-                                         Case{"LineBlanks", "line-blanks", 100, 30, 10},
+                                         Case{"LineBlanks", "line-blanks", 100, 3, 10},
                                          Case{"BackToBack", "back-to-back", 100, 3, 0}),
                          [](const testing::TestParamInfo<Case> &p) { return p.param.name; });
 
