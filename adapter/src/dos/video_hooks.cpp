@@ -13,6 +13,7 @@
 #include <vga/adapter.h>
 
 #include "adapter_instance.h"
+#include "dos/plane_cells.h"
 
 namespace vga {
 
@@ -111,32 +112,6 @@ struct InHook {
     InHook() { t_in_hook = true; }
     ~InHook() { t_in_hook = false; }
 };
-
-// A plane's bytes out of the cells and into them: word operations the
-// compiler makes vector ones (a cell is the four planes' bytes of one
-// offset, plane p in bits 8p..8p+7).
-__attribute__((optimize("O3"))) void plane_out(const uint8_t *cells, unsigned p, uint8_t *dst, uint32_t n) {
-    const unsigned shift = 8 * p;
-    for (uint32_t i = 0; i < n; i++) {
-        uint32_t c;
-        std::memcpy(&c, cells + 4 * (size_t)i, 4);
-        dst[i] = (uint8_t)(c >> shift);
-    }
-}
-
-__attribute__((optimize("O3"))) void planes_in(uint8_t *cells, uint8_t mask, const uint8_t *src, uint32_t n) {
-    uint32_t keep = 0, spread = 0;
-    for (unsigned p = 0; p < 4; p++) {
-        if (mask & (1u << p)) spread |= 1u << (8 * p);
-        else keep |= 0xFFu << (8 * p);
-    }
-    for (uint32_t i = 0; i < n; i++) {
-        uint32_t c;
-        std::memcpy(&c, cells + 4 * (size_t)i, 4);
-        c = (c & keep) | (uint32_t)src[i] * spread;
-        std::memcpy(cells + 4 * (size_t)i, &c, 4);
-    }
-}
 
 void close_run_locked() {
     if (g_run.size == 0) return;
