@@ -1,2 +1,4 @@
 #define MODE_X_FRAME mode_x_frame_hooked
 #include "mode_x_frame.inc"
+#define MODE_X_PIXELS mode_x_pixels_hooked
+#include "mode_x_pixels.inc"
