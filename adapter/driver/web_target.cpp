@@ -77,7 +77,12 @@ std::vector<std::string> web_compile_options() {
         // A call at each branch the program takes: the page's one thread
         // brings the timer's interrupts there (adapter/src/host/web/
         // program_steps.cpp), so a busy loop on a handler's counter ends.
-        "-fsanitize-coverage=trace-pc-guard"};
+        "-fsanitize-coverage=trace-pc-guard",
+        // printf kept printf: clang makes a call with no floating-point
+        // argument the C library's integer-only form, whose %f is a null
+        // function, and a program of the time passing a long to %f (which
+        // prints 0.000000 natively) ended there.
+        "-fno-builtin-printf", "-fno-builtin-fprintf", "-fno-builtin-sprintf", "-fno-builtin-snprintf"};
 }
 
 std::vector<std::string> web_link_options(const WebLayout &layout) {
