@@ -56,11 +56,18 @@ class Browser:
             return ""
 
     def open(self, url, timeout=20):
-        """Opens `url` in a new tab and keeps to it."""
+        """Opens `url` in a new tab and keeps to it; the tab opened before is
+        closed, so that its page runs on no longer beside this one."""
         import urllib.request
         req = urllib.request.Request("http://127.0.0.1:%d/json/new?about:blank" % self.port, method="PUT")
         with urllib.request.urlopen(req, timeout=timeout) as r:
             target = json.load(r)
+        if self.ws:
+            self.ws.close()
+            with urllib.request.urlopen("http://127.0.0.1:%d/json/close/%s" % (self.port, self.target_id),
+                                        timeout=timeout):
+                pass
+        self.target_id = target["id"]
         self.ws = websocket.create_connection(target["webSocketDebuggerUrl"], timeout=timeout,
                                               suppress_origin=True)
         self.call("Page.enable")
