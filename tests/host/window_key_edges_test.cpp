@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -15,6 +14,7 @@
 #include "support/run_program.h"
 #include "support/tools.h"
 #include "support/x_server.h"
+#include "support/xvfb_window_test.h"
 
 namespace {
 
@@ -50,26 +50,7 @@ std::string hex(const std::vector<unsigned> &codes) {
     return s;
 }
 
-class WindowKeyEdges : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(tool_installed("Xvfb"));
-        ASSERT_TRUE(tool_installed("xdotool"));
-        x_ = std::make_unique<XServer>(1280, 1024);
-        ASSERT_TRUE(x_->ok()) << "Xvfb did not start";
-    }
-
-    std::map<std::string, std::string> env() const {
-        return {{"DISPLAY", x_->name()}, {"VGA_DISPLAY", "window"}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}};
-    }
-
-    void xdotool(const std::string &args) {
-        const std::string cmd = "DISPLAY=" + x_->name() + " xdotool " + args + " >/dev/null 2>&1";
-        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    }
-
-    std::unique_ptr<XServer> x_;
-};
+class WindowKeyEdges : public XvfbWindowTest {};
 
 // Waits (at most 10 s) until the codes said since `from` are `want`.
 bool says_codes(RunningProgram &p, size_t from, const std::vector<unsigned> &want, std::vector<unsigned> &seen) {

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -13,35 +12,18 @@
 #include "support/run_program.h"
 #include "support/tools.h"
 #include "support/x_server.h"
+#include "support/xvfb_window_test.h"
 
 namespace {
 
-class WindowMouse : public ::testing::Test {
+class WindowMouse : public XvfbWindowTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(tool_installed("Xvfb"));
-        ASSERT_TRUE(tool_installed("xdotool"));
-        x_ = std::make_unique<XServer>(1280, 1024);
-        ASSERT_TRUE(x_->ok()) << "Xvfb did not start";
-    }
-
-    std::map<std::string, std::string> env() const {
-        return {{"DISPLAY", x_->name()}, {"VGA_DISPLAY", "window"}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}};
-    }
-
-    void xdotool(const std::string &args) {
-        const std::string cmd = "DISPLAY=" + x_->name() + " xdotool " + args + " >/dev/null 2>&1";
-        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    }
-
     // The screen point at the middle of picture pixel (px, py): the window
     // on this screen is 984x744, the picture 960x720 at its middle.
     std::string screen_point(const ScreenRect &win, int px, int py) const {
         const double left = win.x + (win.w - 960) / 2.0, top = win.y + (win.h - 720) / 2.0;
         return std::to_string((int)(left + (px + 0.5) * 3)) + " " + std::to_string((int)(top + (py + 0.5) * 3.6));
     }
-
-    std::unique_ptr<XServer> x_;
 };
 
 // Waits (at most 10 s) for the program to say `line` on standard error.

@@ -9,7 +9,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <thread>
 
 #include "contracts/picture.h"
@@ -19,6 +18,7 @@
 #include "support/tmux_session.h"   // eventually
 #include "support/tools.h"
 #include "support/x_server.h"
+#include "support/xvfb_window_test.h"
 
 namespace {
 
@@ -63,19 +63,11 @@ Png read_indexed_png(const std::string &path) {
     return out;
 }
 
-class WindowOverlay : public ::testing::Test {
+class WindowOverlay : public XvfbWindowTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(tool_installed("Xvfb"));
-        ASSERT_TRUE(tool_installed("xdotool"));
-        x_ = std::make_unique<XServer>(1280, 1024);
-        ASSERT_TRUE(x_->ok()) << "Xvfb did not start";
+        XvfbWindowTest::SetUp();
         dir_ = scratch_dir();
-    }
-
-    void xdotool(const std::string &args) {
-        const std::string cmd = "DISPLAY=" + x_->name() + " xdotool " + args + " >/dev/null 2>&1";
-        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     }
 
     Screenshot grab(const std::string &name) {
@@ -84,16 +76,14 @@ protected:
         return s;
     }
 
-    std::unique_ptr<XServer> x_;
     std::string dir_;
 };
 
 TEST_F(WindowOverlay, F1DrawsOverThePictureAloneNotOverScreenshotOrRecording) {
     const std::string gif = dir_ + "/still.gif";
-    RunningProgram p(STILL_PICTURE_PATH,
-                     {{"DISPLAY", x_->name()}, {"VGA_DISPLAY", "window"}, {"WAYLAND_DISPLAY", ""},
-                      {"SDL_VIDEODRIVER", ""}, {"VGA_RECORD", gif}},
-                     dir_);
+    std::map<std::string, std::string> e = env();
+    e["VGA_RECORD"] = gif;
+    RunningProgram p(STILL_PICTURE_PATH, e, dir_);
     const unsigned long w = x_->wait_for_window(p.pid(), 20);
     ASSERT_NE(w, 0u) << p.err_so_far();
     const std::string focus = "windowfocus --sync " + std::to_string(w);

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 namespace {
@@ -156,6 +157,11 @@ void XServer::pause_server() {
 
 void XServer::resume_server() {
     if (pid_ > 0) kill(pid_, SIGCONT);
+}
+
+bool XServer::xdotool(const std::string &args) const {
+    const std::string cmd = "DISPLAY=" + name_ + " xdotool " + args + " >/dev/null 2>&1";
+    return std::system(cmd.c_str()) == 0;
 }
 
 int XServer::width() const { return DisplayWidth(dpy(display_), DefaultScreen(dpy(display_))); }

@@ -53,6 +53,9 @@ public:
     // Stops the server (SIGSTOP), as a hung one is, and lets it go on.
     void pause_server();
     void resume_server();
+    // Runs xdotool with `args` on this server, as a person's keys and
+    // pointer would come; true when it did what it was asked.
+    bool xdotool(const std::string &args) const;
     // Starts `program` (a window manager, say "openbox") on this server and
     // waits until it has taken the screen (_NET_SUPPORTING_WM_CHECK) and maps
     // a window it is given; it is ended with the server. False when it did
