@@ -1027,7 +1027,14 @@ VGALIB_AVX512 inline __m512i ByteIndex() {
 // the rest. The filled places, taken in order 64 at a time (compressed
 // together), are the pixels: F stores of 64 bytes, each written over by
 // the next.
-template <int F>
+//
+// With `Longer`, a few runs may be longer than 2F (a flat patch among a
+// picture's short runs): such a run's value byte fills its F places, and
+// the pixels it still owes go in as one 64-byte store of its value where
+// its places end, the rest of its piece compressed once more after them.
+// That costs three stores a longer run where decoding the window run by
+// run costs two a run.
+template <int F, bool Longer = false>
 VGALIB_AVX512 inline void FieldWindow(const uint8_t *at, __m512i x, uint64_t runs, WindowCarry &c, uint8_t *&to) {
     const __m512i length = _mm512_and_si512(x, _mm512_set1_epi8(0x3F));
     const uint64_t values = runs << 1 | (uint64_t)c.value_first;
@@ -1038,7 +1045,15 @@ VGALIB_AVX512 inline void FieldWindow(const uint8_t *at, __m512i x, uint64_t run
     // Byte i is owed what byte i-1 leaves; byte 0 what the window before's last left.
     const __m512i owed = _mm512_permutex2var_epi8(c.owed_by, _mm512_add_epi8(byte_index, _mm512_set1_epi8(63)), owed_by);
     __m512i places = _mm512_mask_mov_epi8(_mm512_set1_epi8(1), runs, _mm512_min_epu8(length, f));
-    places = _mm512_mask_mov_epi8(places, values, owed);
+    places = _mm512_mask_mov_epi8(places, values, Longer ? _mm512_min_epu8(owed, f) : owed);
+    // Past its F places, what each longer run's value byte still owes.
+    alignas(64) uint8_t beyond[64];
+    uint64_t longer = 0;
+    if (Longer) {
+        const __m512i past = _mm512_subs_epu8(owed, f);
+        longer = _mm512_mask_test_epi8_mask(values, past, past);
+        _mm512_store_si512((__m512i *)beyond, past);
+    }
     // F bits a byte, the first `places` of them set: with F = 4 two bytes'
     // nibbles packed into one.
     const __m512i first_bits = _mm512_maskz_broadcast_i32x4(0xFFFF, _mm_setr_epi8(0, 1, 3, 7, 15, 31, 63, 127, (char)255, 0, 0, 0, 0, 0, 0, 0));
@@ -1059,7 +1074,21 @@ VGALIB_AVX512 inline void FieldWindow(const uint8_t *at, __m512i x, uint64_t run
         const uint64_t mask =
             (piece & 1) ? (uint64_t)_mm_extract_epi64(quarter, 1) : (uint64_t)_mm_cvtsi128_si64(quarter);
         const __m512i from = _mm512_add_epi8(source, _mm512_set1_epi8((char)(64 / F * piece)));
-        _mm512_storeu_si512((__m512i *)(to + put), _mm512_maskz_compress_epi8(mask, BytesAt(from, pixel)));
+        const __m512i piece_pixels = BytesAt(from, pixel);
+        _mm512_storeu_si512((__m512i *)(to + put), _mm512_maskz_compress_epi8(mask, piece_pixels));
+        if (Longer) {
+            constexpr int kBytes = 64 / F;   // of the window, in this piece
+            for (uint64_t m = longer >> (kBytes * piece) & ((1ull << kBytes) - 1); m != 0; m &= m - 1) {
+                const int j = __builtin_ctzll(m), b = kBytes * piece + j;
+                // The piece's places up to and with byte j's.
+                const uint64_t through = F * (j + 1) == 64 ? ~0ull : (1ull << (F * (j + 1))) - 1;
+                const size_t filled_through = (size_t)_mm_popcnt_u64(mask & through);
+                _mm512_storeu_si512((__m512i *)(to + put + filled_through), _mm512_set1_epi8((char)at[b]));
+                put += beyond[b];
+                _mm512_storeu_si512((__m512i *)(to + put + filled_through),
+                                    _mm512_maskz_compress_epi8(mask & ~through, piece_pixels));
+            }
+        }
         put += (size_t)_mm_popcnt_u64(mask);
     }
     to += put;
@@ -1101,9 +1130,16 @@ VGALIB_AVX512 inline void SettleCarry(const uint8_t *&at, WindowCarry &c, uint8_
     c = WindowCarry{false, 0, _mm512_setzero_si512()};
 }
 
+// A window with at most this many runs of over 16 pixels is decoded in
+// 8-place fields too, the longer runs put beside (a plasma's flat patches
+// make one or two in a window among some 27 short runs); with more, run by
+// run (a paint program's windows are nearly all long runs).
+inline constexpr int kFewLongerRuns = 4;
+
 // Sixty-four bytes of the file at a time, end to end. A window of runs of
 // up to 8 pixels is decoded in 4-place fields, one of runs of up to 16 in
-// 8-place fields, one with longer runs run by run; one with a zero-length
+// 8-place fields, one with a few longer runs in 8-place fields with those
+// put beside, one with more run by run; one with a zero-length
 // run (which no encoder writes) a code at a time, counting them, after
 // which the windows start again from where that left off.
 VGALIB_AVX512 inline bool DecodeCodesAvx512(FastCodes &codes) {
@@ -1121,11 +1157,15 @@ VGALIB_AVX512 inline bool DecodeCodesAvx512(FastCodes &codes) {
         const uint64_t runs = c.value_first ? RunStarts(high & ~1ull) : RunStarts(high);
         // A run's length less one; a zero-length run's wraps to 255.
         const __m512i less_one = _mm512_sub_epi8(x, _mm512_set1_epi8((char)0xC1));
+        const uint64_t over_16 = _mm512_mask_cmpgt_epu8_mask(runs, less_one, _mm512_set1_epi8(15));
         if (!_mm512_mask_cmpgt_epu8_mask(runs, less_one, _mm512_set1_epi8(7)) && c.owed <= 4) {
             FieldWindow<4>(at, x, runs, c, to);
-        } else if (!_mm512_mask_cmpgt_epu8_mask(runs, less_one, _mm512_set1_epi8(15))) {
+        } else if (!over_16 && c.owed <= 8) {
             FieldWindow<8>(at, x, runs, c, to);
-        } else if (!_mm512_mask_cmpeq_epi8_mask(runs, x, _mm512_set1_epi8((char)0xC0))) {
+        } else if (_mm512_mask_cmpeq_epi8_mask(runs, x, _mm512_set1_epi8((char)0xC0)) == 0 &&
+                   _mm_popcnt_u64(over_16) <= kFewLongerRuns) {
+            FieldWindow<8, true>(at, x, runs, c, to);
+        } else if (_mm512_mask_cmpeq_epi8_mask(runs, x, _mm512_set1_epi8((char)0xC0)) == 0) {
             LongRunWindow(at, x, runs, c, to);
         } else {
             SettleCarry(at, c, to);
