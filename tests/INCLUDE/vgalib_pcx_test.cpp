@@ -508,9 +508,10 @@ Bytes DecodeOneAtATime(const Bytes &stream, size_t pixels) {
 // `longer_longest`. `high_values` of the run values are 0xC0 and above, so
 // runs and values make rows of such bytes of every length, which the fast
 // loops must split exactly. The lengths a stretch of the file holds decide
-// how a fast loop decodes it (runs of up to 8, of up to 16, longer ones, a
-// zero-length run among them), and a run may straddle the stretches: the
-// rare longer runs make stretches of one kind follow stretches of another.
+// how a fast loop decodes it (runs of up to 8, of up to 16, a few longer
+// ones among them or many, a zero-length run among them), and a run may
+// straddle the stretches: the rare longer runs make stretches of one kind
+// follow stretches of another.
 struct CodeMix {
     const char *name;
     int literals, runs_of_one, long_runs, zero_runs;
@@ -620,6 +621,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CodeMix{"RunsUpTo16OfHighValues", 2, 1, 5, 0, 0.9, 16},
                     CodeMix{"RunsUpTo8BesideRunsUpTo16", 20, 6, 20, 0, 0.9, 8, 1, 16},
                     CodeMix{"RunsUpTo16BesideLongerOnes", 20, 6, 20, 0, 0.9, 16, 1, 63},
+                    CodeMix{"RunsUpTo16BesideAFewLongerOnesInEachStretch", 6, 2, 10, 0, 0.9, 16, 2, 63},
                     CodeMix{"RunsUpTo8BesideZeroLengthOnes", 30, 6, 20, 1, 0.9, 8},
                     CodeMix{"RunsUpTo31", 1, 0, 4, 0, 0.5, 31}),
     [](const testing::TestParamInfo<CodeMix> &mix_info) { return std::string(mix_info.param.name); });
