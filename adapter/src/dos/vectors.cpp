@@ -59,6 +59,10 @@ extern "C" {
 
 void vga_dos_setvect(int number, vga_dos_handler handler) {
     install_bios_handlers();
+    // A break is the program's from its hook on: the machine's signal
+    // handlers must be in place to note it, or a SIGINT before the program's
+    // first other call ends the process by default.
+    if (number == vga::kCtrlBreakVector || number == vga::kCtrlCVector) (void)vga::Entered().machine();
     vga::deliver_interrupts_to_this_thread();
     vga::set_interrupt_vector((uint8_t)number, handler);
     vga::interrupt_timer_wanted();
