@@ -21,14 +21,21 @@ struct Recorded {
     std::vector<GifFrame> frames;
 };
 
+// The limit is for a hang only: on the virtual clock a run takes the host
+// time its work does, and a sanitized build on a loaded host records the
+// palette example's 460 refreshes in over a minute.
+constexpr double kExampleLimitS = 240;
+
 Recorded run_example(const std::string &program, int refreshes) {
     const std::string gif = scratch_dir() + "/example.gif";
     Recorded r;
-    r.result = run_program(program, {{"VGA_DISPLAY", "none"},
-                                     {"VGA_CLOCK", "virtual"},
-                                     {"VGA_KEY_AFTER", std::to_string(refreshes)},
-                                     {"VGA_RECORD", gif},
-                                     {"VGA_RECORD_RATE", "exact"}});
+    r.result = run_program(program,
+                           {{"VGA_DISPLAY", "none"},
+                            {"VGA_CLOCK", "virtual"},
+                            {"VGA_KEY_AFTER", std::to_string(refreshes)},
+                            {"VGA_RECORD", gif},
+                            {"VGA_RECORD_RATE", "exact"}},
+                           kExampleLimitS);
     std::string error;
     r.frames = read_gif_frames(gif, error);
     return r;
