@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <thread>
@@ -63,6 +64,28 @@ Found find_picture(const Screenshot &s, const ScreenRect &win) {
     return f;
 }
 
+// The demo's rows drawn so far, as colour bands down the window's middle
+// column: each frame of the first sweep adds two rows above the block, and
+// from its 40th on the block is the 81 rows 119..199 for good (the
+// climbing rows repaint it, each row a colour unlike its neighbours').
+// Pixels of no flame colour (a scaler's blend at a row's edge) are passed
+// over.
+int bands_drawn(const Screenshot &s, const ScreenRect &win) {
+    const int x = win.x + win.w / 2;
+    if (x < 0 || x >= s.w) return 0;
+    int bands = 0;
+    const Rgb *last = nullptr;
+    for (int y = std::max(win.y, 0); y < std::min(win.y + win.h, s.h); y++) {
+        const Rgb c = s.at(x, y);
+        for (const Rgb *k : {&kGreen, &kYellow, &kRed})
+            if (near(c, *k)) {
+                bands += k != last;
+                last = k;
+            }
+    }
+    return bands;
+}
+
 // F12's line on standard error, once it is whole: true, with the file it
 // names in `path`.
 bool screenshot_said(const std::string &err, std::string &path) {
@@ -103,6 +126,19 @@ protected:
         return s;
     }
 
+    // Waits (at most 30 s) for the demo in `window` to be past its first
+    // sweep, its picture settled: a sanitized demo on a loaded host can take
+    // seconds over those 40 refreshes. The last grab, settled or not.
+    Screenshot grab_past_the_first_sweep(unsigned long window, const std::string &name) {
+        Screenshot s;
+        for (int i = 0; i < 150; i++) {
+            s = grab(name);
+            if (bands_drawn(s, x_->window_rect(window)) >= 81) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        return s;
+    }
+
     std::unique_ptr<XServer> x_;
     std::string dir_;
 };
@@ -115,9 +151,8 @@ TEST_F(WindowXvfb, TheFlameAt4By3CentredInItsWindowThenAKeyEndsWithTheCredit) {
     const ScreenRect win = x_->window_rect(w);
     EXPECT_EQ(win.w, 984);   // 3 x (320x240 and its ring): the largest that fits 80% of 1280x1024
     EXPECT_EQ(win.h, 744);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));   // past the first sweep
 
-    const Screenshot s = grab("window");
+    const Screenshot s = grab_past_the_first_sweep(w, "window");
     const Found f = find_picture(s, win);
     ASSERT_GE(f.block_top, 0) << "nothing drawn; see " << dir_ << "/window.png";
     // 4:3, the size the window holds it at (960x720), centred in it.
@@ -255,7 +290,7 @@ TEST_F(WindowXvfb, F12SavesTheCurrentPictureAsAnIndexedPngAndSaysWhere) {
     RunningProgram p(TREMOLAN_PATH, env(), dir_);
     const unsigned long w = x_->wait_for_window(p.pid(), 20);
     ASSERT_NE(w, 0u) << p.err_so_far();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    grab_past_the_first_sweep(w, "before-f12");
     press(w, "F12");
     std::string path;
     ASSERT_TRUE(eventually([&] { return screenshot_said(p.err_so_far(), path); }, 10))
@@ -378,7 +413,7 @@ TEST_F(WindowXvfb, AResizedWindowKeepsThePicture4By3AndCentred) {
         ASSERT_TRUE(eventually([&] { return x_->window_rect(w).w == size.first; }, 5));
         std::this_thread::sleep_for(std::chrono::milliseconds(1000));
         const ScreenRect win = x_->window_rect(w);
-        const Screenshot s = grab("resized-" + std::to_string(size.first));
+        const Screenshot s = grab_past_the_first_sweep(w, "resized-" + std::to_string(size.first));
         const Found f = find_picture(s, win);
         ASSERT_GE(f.block_top, 0) << size.first;
         EXPECT_NEAR(f.w / f.h, 4.0 / 3.0, 0.015) << size.first;
@@ -485,9 +520,8 @@ TEST_F(WindowXvfb, IntegerScalingGivesEveryPixelTheSameBlock) {
     RunningProgram p(TREMOLAN_PATH, e);
     const unsigned long w = x_->wait_for_window(p.pid(), 20);
     ASSERT_NE(w, 0u) << p.err_so_far();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));   // past the first sweep
     const ScreenRect win = x_->window_rect(w);
-    const Screenshot s = grab("integer");
+    const Screenshot s = grab_past_the_first_sweep(w, "integer");
     // 984x744: blocks of 3x3, the picture 960x600 at (12, 72).
     const int kx = 3, ky = 3, px = win.x + 12, py = win.y + 72;
     for (int y = 0; y < 600; y++)
