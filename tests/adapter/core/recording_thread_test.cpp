@@ -112,6 +112,11 @@ struct TestPicture {
     }
 };
 
+// Long enough for work that goes on to end on a loaded host in a sanitized
+// build (40 virtual-clock refreshes with a recording took over 5 s there);
+// work held by a stuck format is held until the gate opens, never ending.
+constexpr std::chrono::milliseconds kGoesOnWithin = 60000ms;
+
 // Work run on a thread of its own, to tell whether it ends within a time: a
 // call that blocked keeps it running. The test opens the gate before this
 // goes, so the work ends either way and is joined.
@@ -197,12 +202,12 @@ TEST(RecordingThread, AFullQueueWaitsOnlyWhenToldTo) {
                     r.frame(p.picture(), (uint64_t)n * kDotsPerFrame);
                 }
             });
-            const bool ended = program.ends_within(when == WhenQueueFull::Wait ? 200ms : 5000ms);
+            const bool ended = program.ends_within(when == WhenQueueFull::Wait ? 200ms : kGoesOnWithin);
             if (when == WhenQueueFull::Wait) EXPECT_FALSE(ended) << "20 frames queued in 3 buffers, the format stuck";
             else EXPECT_TRUE(ended) << "the program waited for the encoder";
             log.open_gate();
             // Once the format takes frames again, the program goes on.
-            EXPECT_TRUE(program.ends_within(5000ms));
+            EXPECT_TRUE(program.ends_within(kGoesOnWithin));
         }
         EXPECT_TRUE(r.finish(21 * kDotsPerFrame));
         if (when == WhenQueueFull::Wait) EXPECT_EQ(log.taken().size(), 21u);   // 20 frames, the finish
@@ -271,7 +276,7 @@ TEST(RecordingThread, APauseReturnsOnceTheFormatHasHadEverythingBeforeIt) {
             Background program([&] { r.pause(3 * kDotsPerFrame); });
             EXPECT_FALSE(program.ends_within(100ms)) << "the pause came before the format had the frames";
             log.open_gate();
-            EXPECT_TRUE(program.ends_within(5000ms));
+            EXPECT_TRUE(program.ends_within(kGoesOnWithin));
         }
         std::vector<Call> got = log.taken();
         ASSERT_EQ(got.size(), 3u);
@@ -377,7 +382,7 @@ TEST(RecordingThread, TheMachineDropsOnTheRealClockAndRecordsEveryFrameOnTheVirt
                 dropped = t.m->recorded_frames_dropped();
                 presented = t.m->frames_presented();
             });
-            EXPECT_TRUE(program.ends_within(5000ms)) << "the program was held up by its recording";
+            EXPECT_TRUE(program.ends_within(kGoesOnWithin)) << "the program was held up by its recording";
             log.open_gate();
         }
         t.m->shutdown();
