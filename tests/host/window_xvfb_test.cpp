@@ -408,12 +408,15 @@ TEST_F(WindowXvfb, AResizedWindowKeepsThePicture4By3AndCentred) {
     RunningProgram p(TREMOLAN_PATH, env());
     const unsigned long w = x_->wait_for_window(p.pid(), 20);
     ASSERT_NE(w, 0u) << p.err_so_far();
+    // Settled at the window's first size, where every row has pixels of its
+    // own colour, it stays so at the smaller ones.
+    grab_past_the_first_sweep(w, "before-resizing");
     for (const auto &size : {std::pair{1000, 400}, {500, 800}}) {
         x_->resize(w, size.first, size.second);
         ASSERT_TRUE(eventually([&] { return x_->window_rect(w).w == size.first; }, 5));
         std::this_thread::sleep_for(std::chrono::milliseconds(1000));
         const ScreenRect win = x_->window_rect(w);
-        const Screenshot s = grab_past_the_first_sweep(w, "resized-" + std::to_string(size.first));
+        const Screenshot s = grab("resized-" + std::to_string(size.first));
         const Found f = find_picture(s, win);
         ASSERT_GE(f.block_top, 0) << size.first;
         EXPECT_NEAR(f.w / f.h, 4.0 / 3.0, 0.015) << size.first;
