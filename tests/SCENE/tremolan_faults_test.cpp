@@ -90,7 +90,7 @@ TEST(TremolanRecordingFaults, OneLineTheRunGoesOnAndNoPartialFileIsLeft) {
     // The limit case failed mid-run, not at the start: the same run with
     // room enough records more than the limit.
     const std::string roomy = scratch + "/roomy.gif";
-    const RunResult r = run_program(TREMOLAN_PATH, headless(roomy, 400));
+    const RunResult r = run_program(TREMOLAN_PATH, headless(roomy, 400), 120);
     EXPECT_EQ(r.err, "");
     struct stat st;
     ASSERT_EQ(stat(roomy.c_str(), &st), 0);
