@@ -63,7 +63,10 @@ int main() {
     });
     unsigned blocks = 0, torn = 0;
     uint8_t set[300], got[300];
-    while (g_ticks.load() < 300) {
+    // Both the ticks and the blocks, whichever takes longer: on the real
+    // clock a loaded host's sanitized build does far fewer blocks in the
+    // 0.3 s of 300 ticks than an idle one.
+    while (g_ticks.load() < 300 || blocks <= 100) {
         for (int i = 0; i < 300; i++) set[i] = (uint8_t)((i + blocks) & 63);
         vga_outb(0x3C8, 0);
         vga_outsb(0x3C9, set, sizeof set);
