@@ -126,6 +126,17 @@ protected:
         return s;
     }
 
+    // Something other than black down the middle of `window`.
+    bool shows_a_picture(unsigned long window) {
+        const Screenshot s = grab("showing");
+        const ScreenRect win = x_->window_rect(window);
+        const int x = win.x + win.w / 2;
+        if (x < 0 || x >= s.w) return false;
+        for (int y = std::max(win.y, 0); y < std::min(win.y + win.h, s.h); y++)
+            if (!is_black(s.at(x, y))) return true;
+        return false;
+    }
+
     // Waits (at most 30 s) for the demo in `window` to be past its first
     // sweep, its picture settled: a sanitized demo on a loaded host can take
     // seconds over those 40 refreshes. The last grab, settled or not.
@@ -345,10 +356,12 @@ TEST_F(WindowXvfb, F12SavesARacedPictureInTruecolourAsScanned) {
     RunningProgram p(RASTERBARS_PATH, e, dir_);
     const unsigned long w = x_->wait_for_window(p.pid(), 20);
     ASSERT_NE(w, 0u) << p.err_so_far();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The bars on the screen first: the window is drawing, and so taking
+    // keys (a loaded host's sanitized program can be seconds getting there).
+    ASSERT_TRUE(eventually([&] { return shows_a_picture(w); }, 30));
     press(w, "F12");
     std::string path;
-    ASSERT_TRUE(eventually([&] { return screenshot_said(p.err_so_far(), path); }, 10))
+    ASSERT_TRUE(eventually([&] { return screenshot_said(p.err_so_far(), path); }, 30))
         << p.err_so_far();
     press(w, "x");
     EXPECT_EQ(p.finish(20).exit_code, 0);
@@ -494,12 +507,16 @@ TEST_F(WindowXvfb, AStoppedDisplayServerNeverHoldsTheProgram) {
     ASSERT_NE(x_->wait_for_window(p.pid(), 20), 0u) << p.err_so_far();
     x_->pause_server();
     const auto start = std::chrono::steady_clock::now();
-    const RunResult r = p.finish(20);
+    const RunResult r = p.finish(30);
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     x_->resume_server();
     EXPECT_EQ(r.exit_code, 0) << "signal " << r.signal << "\n" << r.err;
     EXPECT_EQ(r.out, kCredit);
-    EXPECT_LT(took, 8.0);
+    // Held, it would wait for the server for ever. Its own end is the rest
+    // of its 100 refreshes, the adapter's 4 s at most for a window thread
+    // stuck in the server, and the exit, which a loaded host's sanitized
+    // build took past 8 s.
+    EXPECT_LT(took, 20.0);
 }
 
 // Under Xvfb GL is Mesa's software rasteriser: the CPU path draws, and
