@@ -6,6 +6,7 @@
 
 #include "device/rom_font.h"
 #include "os/mapped_memory.h"
+#include "device/little_endian.h"
 
 namespace vga {
 
@@ -15,11 +16,6 @@ bool emulated(uint8_t mode) { return mode == 0x13 || planar_mode(mode) || text_m
 
 uint8_t columns(uint8_t mode) {
     return (mode == 0x00 || mode == 0x01 || mode == 0x04 || mode == 0x05 || mode == 0x0D || mode == 0x13) ? 40 : 80;
-}
-
-void put_word(uint8_t *d, uint16_t at, uint16_t v) {
-    d[at] = (uint8_t)v;
-    d[at + 1] = (uint8_t)(v >> 8);
 }
 
 }  // namespace

@@ -3,17 +3,9 @@
 #include <cstring>
 
 #include "device/rom_font.h"
+#include "device/little_endian.h"
 
 namespace vga {
-
-namespace {
-
-void word(uint8_t *m, uint32_t at, uint16_t v) {
-    m[at] = (uint8_t)v;
-    m[at + 1] = (uint8_t)(v >> 8);
-}
-
-}  // namespace
 
 void lay_out_low_memory(uint8_t *m) {
     std::memset(m, 0, 0x500);
@@ -21,23 +13,23 @@ void lay_out_low_memory(uint8_t *m) {
     // not serve; 0x43 at the 8x8 font of the graphics modes, 0x1F (its
     // upper half) at nothing, as before a program loads one.
     for (uint32_t v = 0; v < 256; v++) {
-        word(m, v * 4, (uint16_t)(kRomIretLinear - 0xF0000));
-        word(m, v * 4 + 2, kRomSegment);
+        put_word(m, v * 4, (uint16_t)(kRomIretLinear - 0xF0000));
+        put_word(m, v * 4 + 2, kRomSegment);
     }
-    word(m, 0x1F * 4, 0);
-    word(m, 0x1F * 4 + 2, 0);
-    word(m, 0x43 * 4, kRomFontOffset);
-    word(m, 0x43 * 4 + 2, kRomSegment);
+    put_word(m, 0x1F * 4, 0);
+    put_word(m, 0x1F * 4 + 2, 0);
+    put_word(m, 0x43 * 4, kRomFontOffset);
+    put_word(m, 0x43 * 4 + 2, kRomSegment);
 
     uint8_t *d = m + bda::kBase;
-    word(d, bda::kEquipment, 0x0022);   // a maths coprocessor, 80x25 colour
-    word(d, bda::kMemoryKiB, 640);
-    word(d, bda::kKeyBufferStart, 0x1E);
-    word(d, bda::kKeyBufferEnd, 0x3E);
-    word(d, 0x1A, 0x1E);
-    word(d, 0x1C, 0x1E);
-    word(d, bda::kCrtcPort, 0x3D4);
-    word(d, bda::kCursorShape, 0x0607);
+    put_word(d, bda::kEquipment, 0x0022);   // a maths coprocessor, 80x25 colour
+    put_word(d, bda::kMemoryKiB, 640);
+    put_word(d, bda::kKeyBufferStart, 0x1E);
+    put_word(d, bda::kKeyBufferEnd, 0x3E);
+    put_word(d, 0x1A, 0x1E);
+    put_word(d, 0x1C, 0x1E);
+    put_word(d, bda::kCrtcPort, 0x3D4);
+    put_word(d, bda::kCursorShape, 0x0607);
     d[0x87] = 0x60, d[0x88] = 0x09, d[0x89] = 0x11;   // a VGA's own switches
     note_video_state(m, 0x03, 0, 0);
 
@@ -79,20 +71,20 @@ void note_video_state(uint8_t *m, uint8_t mode, uint8_t cursor_row, uint8_t curs
     for (const ModeFacts &f : kModeFacts)
         if (f.mode == mode) facts = f;
     d[bda::kVideoMode] = mode;
-    word(d, bda::kColumns, facts.columns);
-    word(d, bda::kPageSize, facts.page_size);
-    word(d, bda::kPageStart, 0);
+    put_word(d, bda::kColumns, facts.columns);
+    put_word(d, bda::kPageSize, facts.page_size);
+    put_word(d, bda::kPageStart, 0);
     d[bda::kCursor] = cursor_column;
     d[bda::kCursor + 1] = cursor_row;
     d[bda::kActivePage] = 0;
     d[bda::kRows] = facts.rows_less_one;
-    word(d, bda::kCharHeight, facts.char_height);
+    put_word(d, bda::kCharHeight, facts.char_height);
 }
 
 void note_ticks(uint8_t *m, uint32_t ticks, bool midnight) {
     uint8_t *d = m + bda::kBase;
-    word(d, bda::kTicks, (uint16_t)ticks);
-    word(d, bda::kTicks + 2, (uint16_t)(ticks >> 16));
+    put_word(d, bda::kTicks, (uint16_t)ticks);
+    put_word(d, bda::kTicks + 2, (uint16_t)(ticks >> 16));
     d[bda::kMidnight] = midnight ? 1 : 0;
 }
 

@@ -13,17 +13,9 @@
 #include "device/bios_data_area.h"
 #include "device/rom_font.h"
 #include "os/mapped_memory.h"
+#include "device/little_endian.h"
 
 namespace vga {
-
-namespace {
-
-void put_word(uint8_t *d, uint16_t at, uint16_t v) {
-    d[at] = (uint8_t)v;
-    d[at + 1] = (uint8_t)(v >> 8);
-}
-
-}  // namespace
 
 // The ROM's font of `height` lines (14: the 8x16's without its first and
 // last line, as laid out in the ROM).

@@ -23,17 +23,13 @@
 #include "device/bios_data_area.h"
 #include "device/rom_font.h"
 #include "os/mapped_memory.h"
+#include "device/little_endian.h"
 
 namespace vga {
 
 namespace {
 
 uint16_t word_at(const uint8_t *d, uint16_t at) { return (uint16_t)(d[at] | d[at + 1] << 8); }
-void put_word(uint8_t *d, uint16_t at, uint16_t v) {
-    d[at] = (uint8_t)v;
-    d[at + 1] = (uint8_t)(v >> 8);
-}
-
 }  // namespace
 
 uint8_t *VideoBios::data_area() const { return pc_ ? pc_ + bda::kBase : nullptr; }
